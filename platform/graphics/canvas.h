@@ -1,0 +1,61 @@
+// Drawing on a TBitmap: pen, brush, ellipses and rectangle copies.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics/color.h"
+
+class TBitmap;
+
+struct TRect {
+  int32_t Left, Top, Right, Bottom;
+};
+
+enum TBrushStyle { bsSolid, bsClear };
+
+class TPen {
+ public:
+  TColor Color() const { return color_; }
+  void SetColor(TColor c) { color_ = c; }
+
+ private:
+  TColor color_ = clBlack;  // width 1
+};
+
+class TBrush {
+ public:
+  TColor Color() const { return color_; }
+  void SetColor(TColor c) { color_ = c; }
+  TBrushStyle Style() const { return style_; }
+  // bsClear also sets the colour to white, as the old library does.
+  void SetStyle(TBrushStyle s) {
+    style_ = s;
+    if (s == bsClear) color_ = clWhite;
+  }
+
+ private:
+  TColor color_ = clWhite;
+  TBrushStyle style_ = bsSolid;
+};
+
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+
+  TPen Pen;
+  TBrush Brush;
+
+  // The ellipse inscribed in the box whose right and bottom edges are excluded (pixels x1..x2-1,
+  // y1..y2-1): outlined with the pen, filled with the brush unless its style is bsClear. An
+  // inverted box is normalised, an empty one draws nothing. Clipped to the bitmap first, so the
+  // cost follows the pixels inside the bitmap, whatever the box.
+  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // A plain pixel copy of equal-sized rectangles; destination pixels whose source lies outside
+  // the source bitmap get clBtnFace.
+  void CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect);
+
+  TBitmap& Bitmap() const { return bitmap_; }
+
+ private:
+  TBitmap& bitmap_;
+};

@@ -1,0 +1,82 @@
+// The run-time library's exception classes. Every failure of the program is one of these; what()
+// is the message exactly as the error box shows it before the full-stop rule (ErrorBoxText).
+// Messages are windows-1250 bytes, like all program text.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& Message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// A number text that does not fit the grammar.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A file operation failed; ErrorCode is the run-time library's code (2 "File not found", ...).
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(int code);
+  int ErrorCode;
+};
+
+// Floating-point faults, raised explicitly where a division or conversion would produce them.
+class EMathError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EZeroDivide : public EMathError {
+ public:
+  EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+class EInvalidOp : public EMathError {
+ public:
+  EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+class EOverflow : public EMathError {
+ public:
+  EOverflow() : EMathError("Floating point overflow") {}
+};
+
+// Picture loading.
+class EFOpenError : public Exception {  // "Cannot open file "%s". %s"
+ public:
+  using Exception::Exception;
+};
+class EInvalidGraphic : public Exception {
+ public:
+  EInvalidGraphic() : Exception("Bitmap image is not valid") {}
+};
+class EReadError : public Exception {
+ public:
+  EReadError() : Exception("Stream read error") {}
+};
+
+// A control property set out of its range ("Scrollbar property out of range").
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The message of a file error code: 2 "File not found", 3 "Invalid filename", 4 "Too many open
+// files", 5 "File access denied", 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid
+// numeric input", any other "I/O error %d".
+std::string InOutErrorMessage(int code);
+
+// The file error code for a C library errno: ENOENT 2; ENAMETOOLONG, EINVAL 3; EMFILE, ENFILE 4;
+// EACCES, EPERM, EISDIR 5; any other errno is its own code.
+int InOutErrorCodeFromErrno(int err);
+
+// The text of the error box for a message: a full stop is appended when the message's last
+// character comes after the full stop in the code table (a letter or a digit, for example).
+std::string ErrorBoxText(std::string_view message);
