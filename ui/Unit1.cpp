@@ -1,1 +1,479 @@
-// to be written
+#include "ui/Unit1.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/graphics/jpeg.h"
+#include "platform/rtl/numbers.h"
+#include "platform/rtl/textfile.h"
+#include "ui/colours/Unit2.h"
+#include "ui/design_picture.h"
+
+namespace {
+
+constexpr int kFont16 = -16;
+constexpr int kFont15 = -15;
+constexpr TAlignment kRight = TAlignment::taRightJustify;
+
+// Nearest-transmitter search bound, in viewport pixels.
+constexpr double kMezHledani = 2000.0;
+// Signal delay: metres divided by this give nanoseconds.
+constexpr long double kDelitelZpozdeni = 0.313L;
+
+// A box edge for the canvas: positions far off the viewport are pinned to the int32 range,
+// where they draw exactly as far off.
+int32_t okraj(int64_t v) {
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+// Metres per viewport pixel at a zoom level.
+double metry_na_pixel(int32_t level) {
+  switch (level) {
+    case 1: return 1400.0 / 87.0;
+    case 2: return 362.0 / 47.0;
+    case 3: return 1448.0 / 363.0;
+    default: return 0.0;
+  }
+}
+
+}  // namespace
+
+TForm1::TForm1()
+    : TForm("Vysilmapa", 206, 166, 1066, 730),
+      Image1(Client(), 0, 0, 873, 713),
+      Button1(Client(), 896, 8, 121, 25, "Načti vysílače"),
+      Button2(Client(), 896, 696, 75, 25, "Konec"),
+      Bevel1(Client(), 872, 0, 1, 713, TBevelShape::bsLeftLine),
+      Bevel2(Client(), -32, 712, 873, 9, TBevelShape::bsTopLine),
+      OpenDialog1("souradnice.dat"),
+      Label5(Client(), 896, 616, 61, 13, "Souřadnice: "),
+      Label6(Client(), 896, 640, 43, 13, "Severně:"),
+      Label7(Client(), 896, 664, 51, 13, "Východně:"),
+      Label8(Client(), 968, 640, 7, 20, "°", kFont16, kRight),
+      Label9(Client(), 992, 640, 4, 20, "'", kFont16, kRight),
+      Label10(Client(), 1048, 640, 6, 20, "\"", kFont16, kRight),
+      Label11(Client(), 968, 664, 7, 20, "°", kFont16, kRight),
+      Label12(Client(), 992, 664, 4, 20, "'", kFont16, kRight),
+      Label13(Client(), 1048, 664, 6, 20, "\"", kFont16, kRight),
+      Label15(Client(), 896, 200, 77, 13, "Délka zpoždění:"),
+      ScrollBar1(Client(), 896, 304, 97, 17, TScrollBarKind::sbHorizontal, 1, 3, 1),
+      Label16(Client(), 896, 280, 81, 13, "Úroveň zvětšení:"),
+      Label17(Client(), 984, 280, 6, 13, "1"),
+      Label18(Client(), 944, 664, 17, 13, "", kFont15, kRight, false),
+      Label19(Client(), 976, 664, 17, 16, "", kFont15, kRight, false),
+      Label20(Client(), 1000, 664, 42, 17, "", kFont15, kRight, false),
+      Label21(Client(), 944, 640, 17, 13, "", kFont15, kRight, false),
+      Label22(Client(), 976, 640, 17, 16, "", kFont15, kRight, false),
+      Label23(Client(), 1000, 640, 42, 17, "", kFont15, kRight, false),
+      Edit1(Client(), 992, 72, 25, 21),
+      Button3(Client(), 896, 40, 121, 25, "Načti poloměry"),
+      Label24(Client(), 896, 72, 77, 13, "Počet poloměrů:"),
+      Button4(Client(), 896, 128, 121, 25, "Vykresli"),
+      OpenDialog2("polomery.dat"),
+      ListBox1(Client(), 896, 328, 161, 273, 13),
+      ScrollBar2(Client(), 0, 712, 873, 17, TScrollBarKind::sbHorizontal, 0, 100, 0),
+      ScrollBar3(Client(), 872, 0, 17, 713, TScrollBarKind::sbVertical, 0, 100, 0),
+      Label25(Client(), 896, 224, 55, 13, "Vzdálenost:"),
+      Label27(Client(), 976, 200, 49, 25, "", kDefaultFontHeight, TAlignment::taLeftJustify,
+              false),
+      Label28(Client(), 976, 224, 49, 25, "", kDefaultFontHeight, TAlignment::taLeftJustify,
+              false),
+      Label29(Client(), 1024, 224, 8, 13, "m"),
+      CheckBox1(Client(), 896, 248, 169, 17, "Zobrazení nejbližšího vysílače"),
+      Button5(Client(), 896, 160, 121, 25, "Zobraz údaje o signálu"),
+      Button6(Client(), 896, 160, 121, 25, "Skryj údaje o signálu"),
+      Button7(Client(), 896, 96, 121, 25, "Změň barvy"),
+      Label30(Client(), 1024, 200, 25, 25, "ns", kDefaultFontHeight, TAlignment::taLeftJustify,
+              false) {
+  // Controls are created in field order, so the windowed ones lie above the picture, the
+  // bevels and the labels that they overlap.
+  for (TControl* c : std::initializer_list<TControl*>{&Label15, &Label24, &Label25, &Label27,
+                                                      &Label28, &Label29, &Label30, &Edit1,
+                                                      &Button3, &Button4, &Button6, &Button7}) {
+    c->SetVisible(false);
+  }
+  Button1.SetTabOrder(0);
+  Button2.SetTabOrder(1);
+  ScrollBar1.SetTabOrder(2);
+  Edit1.SetTabOrder(3);
+  Button3.SetTabOrder(4);
+  Button4.SetTabOrder(5);
+  ListBox1.SetTabOrder(6);
+  ScrollBar2.SetTabOrder(7);
+  ScrollBar3.SetTabOrder(8);
+  CheckBox1.SetTabOrder(9);
+  Button5.SetTabOrder(10);
+  Button6.SetTabOrder(11);
+  Button7.SetTabOrder(12);
+  ApplyTabOrder({&Button1, &Button2, &ScrollBar1, &Edit1, &Button3, &Button4, &ListBox1,
+                 &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7});
+
+  Image1.OnMouseMove = [this](int x, int y) { Image1MouseMove(x, y); };
+  Button1.OnClick = [this] { Button1Click(); };
+  Button2.OnClick = [this] { Button2Click(); };
+  Button3.OnClick = [this] { Button3Click(); };
+  Button4.OnClick = [this] { Button4Click(); };
+  Button5.OnClick = [this] { Button5Click(); };
+  Button6.OnClick = [this] { Button6Click(); };
+  Button7.OnClick = [this] { Button7Click(); };
+  ScrollBar1.OnChange = [this] { ScrollBar1Change(); };
+  ScrollBar2.OnChange = [this] { ScrollBar2Change(); };
+  ScrollBar3.OnChange = [this] { ScrollBar3Change(); };
+  Edit1.OnChange = [this] { Edit1Change(); };
+
+  // The stored design picture, on view until start-up loads the level-1 map.
+  Application().Guard([this] { DecodeJpeg(kDesignPicture, kDesignPictureSize, Image1.Bitmap()); });
+
+  Application().Guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+  SetCursorPos(800, 500);
+  // The viewport at level 1.
+  nacti_obrazek(kMapaUrovne1);
+  init_jina_mapa();
+  mapa_nactena = true;
+  pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
+  pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
+  vystred(ScrollBar2);
+  vystred(ScrollBar3);
+  uroven = 1;
+  vysilace_nacteny = false;
+  polomery_vykresleny = false;
+  nastav_barvy();
+}
+
+// ---- Quit --------------------------------------------------------------------------------------
+
+void TForm1::Button2Click() {
+  if (MessageDlgYes("Opravdu si přejete skončit?")) Close();
+}
+
+// ---- Calibration ------------------------------------------------------------------------------
+
+TSouradnice TForm1::vypocti_mapa1_vychodne(int32_t pixel, int32_t level) {
+  return ::vypocti_mapa1_vychodne(kalibrace, pixel, level, mapa.Width(), ScrollBar2.Position());
+}
+
+TSouradnice TForm1::vypocti_mapa1_severne(int32_t pixel, int32_t level) {
+  return ::vypocti_mapa1_severne(kalibrace, pixel, level, mapa.Height(), ScrollBar3.Position());
+}
+
+void TForm1::init_jina_mapa() {
+  vypocti_mapa1_vychodne(1, ScrollBar1.Position());
+  vypocti_mapa1_severne(1, ScrollBar1.Position());
+}
+
+// ---- Viewport ---------------------------------------------------------------------------------
+
+void TForm1::nacti_obrazek(const std::string& jmeno) {
+  mapa.LoadFromFile(jmeno);
+  Image1.Bitmap().Assign(mapa);
+  Image1.Invalidate();
+}
+
+// The range rule: the map's last column and row never come into view.
+void TForm1::pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velikost_pohledu) {
+  const int64_t d = int64_t{velikost_mapy} - 1 - velikost_pohledu;
+  bar.SetMax(d > 0 ? static_cast<int32_t>(d) : 0);
+}
+
+void TForm1::vystred(TScrollBar& bar) {
+  bar.SetPosition(Round(static_cast<long double>(bar.Max()) / 2));
+}
+
+// The proportional rule. With an old maximum of 0 there is no proportion to keep: position 0.
+int32_t TForm1::umerne(int32_t nove_max, int32_t stara_pozice, int32_t stare_max) {
+  if (stare_max == 0) return 0;
+  const int64_t soucin = int64_t{nove_max} * stara_pozice;
+  return Round(static_cast<long double>(soucin) / stare_max);
+}
+
+void TForm1::zkopiruj_pohled() {
+  const int32_t x = ScrollBar2.Position();
+  const int32_t y = ScrollBar3.Position();
+  const int32_t w = Image1.Width();
+  const int32_t h = Image1.Height();
+  Image1.Canvas().CopyRect(TRect{0, 0, w, h}, mapa.Canvas(), TRect{x, y, x + w, y + h});
+}
+
+void TForm1::prekresli() {
+  // Until a map is loaded the viewport keeps its stored picture.
+  if (!mapa_nactena) return;
+  zkopiruj_pohled();
+  Image1.Invalidate();
+  if (vysilace_nacteny) {
+    vypocti_vzdalenosti_bodu();
+    vykresli_body();
+  }
+  if (polomery_vykresleny) vykresli_polomery();
+}
+
+void TForm1::ScrollBar2Change() {
+  pozice_x = ScrollBar2.Position();
+  prekresli();
+}
+
+void TForm1::ScrollBar3Change() {
+  pozice_y = ScrollBar3.Position();
+  prekresli();
+}
+
+void TForm1::ScrollBar1Change() {
+  Label17.SetCaption(IntToStr(ScrollBar1.Position()));
+  switch (ScrollBar1.Position()) {
+    case 1:
+      nacti_obrazek(kMapaUrovne1);
+      init_jina_mapa();
+      mapa_nactena = true;
+      // The level-1 map gets its own pan ranges, so the view never pans past its edges.
+      pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
+      pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
+      ScrollBar2.SetPosition(0);
+      ScrollBar3.SetPosition(0);
+      prekresli();
+      uroven = 1;
+      break;
+    case 2: {
+      nacti_obrazek(kMapaUrovne2);
+      const int32_t a = pozice_x;
+      const int32_t b = pozice_y;
+      const int32_t stare_max_x = ScrollBar2.Max();
+      const int32_t stare_max_y = ScrollBar3.Max();
+      pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
+      pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
+      if (uroven == 3) {
+        ScrollBar2.SetPosition(umerne(ScrollBar2.Max(), a, stare_max_x));
+        ScrollBar3.SetPosition(umerne(ScrollBar3.Max(), b, stare_max_y));
+      } else {
+        vystred(ScrollBar2);
+        vystred(ScrollBar3);
+      }
+      init_jina_mapa();
+      mapa_nactena = true;
+      prekresli();
+      uroven = 2;
+      break;
+    }
+    case 3: {
+      nacti_obrazek(kMapaUrovne3);
+      const int32_t stare_max_x = ScrollBar2.Max();
+      const int32_t stare_max_y = ScrollBar3.Max();
+      pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
+      pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
+      ScrollBar2.SetPosition(umerne(ScrollBar2.Max(), pozice_x, stare_max_x));
+      ScrollBar3.SetPosition(umerne(ScrollBar3.Max(), pozice_y, stare_max_y));
+      init_jina_mapa();
+      mapa_nactena = true;
+      prekresli();
+      uroven = 3;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- Pointer readout --------------------------------------------------------------------------
+
+void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
+  if (!mapa_nactena) return;
+  const TSouradnice e = vypocti_mapa1_vychodne(X, ScrollBar1.Position());
+  Label18.SetCaption(IntToStr(e.stupne));
+  Label19.SetCaption(IntToStr(e.minuty));
+  Label20.SetCaption(FloatToStr(e.vteriny));
+  const TSouradnice n = vypocti_mapa1_severne(Y, ScrollBar1.Position());
+  Label21.SetCaption(IntToStr(n.stupne));
+  Label22.SetCaption(IntToStr(n.minuty));
+  Label23.SetCaption(FloatToStr(n.vteriny));
+  prekresli();
+  if (vysilace_nacteny) Najdi_nejblizsi_bod(X, Y);
+}
+
+// ---- Transmitters -----------------------------------------------------------------------------
+
+void TForm1::Button1Click() {
+  bool prilis_mnoho = false;
+  if (OpenDialog1.Execute()) {
+    // The list is emptied only once the chosen file has been read.
+    TTextFile soubor(OpenDialog1.FileName);
+    ListBox1.Clear();
+    int32_t k = 1;
+    while (!soubor.Eof()) {
+      std::string radek = soubor.ReadLine();
+      if (k > kMaxVysilacu) {
+        prilis_mnoho = true;
+        break;
+      }
+      ListBox1.Add(polozka_seznamu(radek));
+      radky[k - 1] = std::move(radek);
+      ++k;
+    }
+  }
+  vypocti_vzdalenosti_bodu();
+  vykresli_body();
+  vysilace_nacteny = true;
+  Button3.SetVisible(true);
+  if (prilis_mnoho) throw Exception(zprava_prilis_mnoho_vysilacu());
+}
+
+void TForm1::vypocti_vzdalenosti_bodu() {
+  vypocti_polohy(radky, ListBox1.Count(), kalibrace, body);
+}
+
+void TForm1::vykresli_body() {
+  TCanvas& canvas = Image1.Canvas();
+  const int32_t count = ListBox1.Count();
+  for (int32_t i = 1; i <= count; ++i) {
+    const int64_t vx = int64_t{body[i].x} - ScrollBar2.Position();
+    const int64_t vy = int64_t{body[i].y} - ScrollBar3.Position();
+    if (vx > 0 && vy > 0) {
+      canvas.Brush.SetColor(clRed);
+      canvas.Brush.SetStyle(bsSolid);
+      canvas.Ellipse(okraj(vx - 2), okraj(vy - 2), okraj(vx + 2), okraj(vy + 2));
+    }
+  }
+  Image1.Invalidate();
+}
+
+// ---- Radius profiles and coverage circles -----------------------------------------------------
+
+void TForm1::Button3Click() {
+  bool prilis_mnoho = false;
+  if (OpenDialog2.Execute()) prilis_mnoho = nacti_polomery(OpenDialog2.FileName, polomery);
+  Label24.SetVisible(true);
+  Edit1.SetVisible(true);
+  if (prilis_mnoho) throw Exception(zprava_prilis_mnoho_profilu());
+}
+
+void TForm1::Edit1Change() {
+  Button4.SetVisible(true);
+  Button7.SetVisible(true);
+}
+
+void TForm1::nastav_barvy() {
+  barvy[1] = 0x000D0DF3;
+  barvy[2] = 0x00FB0606;
+  barvy[3] = 0x00187F04;
+  barvy[4] = 0x00A0763B;
+  barvy[5] = 0x002231FF;
+  barvy[6] = 0x00076F7D;
+  barvy[7] = 0x0029BC66;
+  barvy[8] = 0x00F305F6;
+  barvy[9] = 0x00F9CB72;
+  barvy[10] = 0x0068AD00;
+}
+
+void TForm1::vykresli_polomery() {
+  const int32_t count = ListBox1.Count();
+  const int32_t n = StrToInt(Edit1.Text());
+  for (int32_t i = 1; i <= count; ++i) {
+    const int64_t vx = int64_t{body[i].x} - ScrollBar2.Position();
+    const int64_t vy = int64_t{body[i].y} - ScrollBar3.Position();
+    const std::string& typ = body[i].typ;
+    const int32_t idx = StrToInt(typ.size() > 3 ? std::string_view(typ).substr(3) : "");
+    // A code naming no profile of the table draws no circles.
+    if (idx < 1 || idx > kMaxProfilu) continue;
+    for (int32_t k = 1; k <= 10; ++k) {
+      if (n >= k) vykresli_polomer(vx, vy, polomery[idx].polomer[k], k);
+    }
+  }
+  Image1.Invalidate();
+}
+
+void TForm1::vykresli_polomer(int64_t vx, int64_t vy, int32_t value, int32_t k) {
+  const long double kv = kalibrace.krok_vychodne;
+  const long double ks = kalibrace.krok_severne;
+  const double s = StoreDouble(std::sqrt(kv * kv + ks * ks));
+  int32_t r;
+  switch (ScrollBar1.Position()) {
+    case 1: r = value; break;
+    case 2:
+    case 3: r = Round(Divide(value, s)); break;
+    default: r = 0; break;
+  }
+  if (vx <= 0 || vy <= 0) return;
+  TCanvas& canvas = Image1.Canvas();
+  canvas.Pen.SetColor(barvy[k]);
+  canvas.Brush.SetStyle(bsClear);
+  canvas.Ellipse(okraj(vx - r), okraj(vy - r), okraj(vx + r), okraj(vy + r));
+}
+
+void TForm1::Button4Click() {
+  zkopiruj_pohled();
+  vykresli_body();
+  vykresli_polomery();
+  polomery_vykresleny = true;
+  Image1.Invalidate();
+}
+
+// ---- Nearest transmitter ----------------------------------------------------------------------
+
+void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
+  const int32_t count = ListBox1.Count();
+  for (int32_t i = 1; i <= count; ++i) {
+    // 64-bit differences: transmitters far off the map neither overflow nor win.
+    const int64_t vx = int64_t{body[i].x} - ScrollBar2.Position();
+    const int64_t vy = int64_t{body[i].y} - ScrollBar3.Position();
+    const long double dx = static_cast<long double>(vx > X ? vx - X : X - vx);
+    const long double dy = static_cast<long double>(vy > Y ? vy - Y : Y - vy);
+    body[i].vzdalenost = static_cast<double>(std::sqrt(dx * dx + dy * dy));
+  }
+  double best = kMezHledani;
+  int32_t selected = 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    if (body[i].vzdalenost < best) {
+      best = body[i].vzdalenost;
+      selected = i;
+    }
+  }
+  // No transmitter within reach: the labels keep their values and nothing is marked.
+  if (selected == 0) return;
+
+  if (CheckBox1.Checked()) {
+    const int64_t vx = int64_t{body[selected].x} - ScrollBar2.Position();
+    const int64_t vy = int64_t{body[selected].y} - ScrollBar3.Position();
+    TCanvas& canvas = Image1.Canvas();
+    canvas.Pen.SetColor(clRed);
+    canvas.Brush.SetStyle(bsSolid);
+    canvas.Ellipse(okraj(vx - 5), okraj(vy - 5), okraj(vx + 5), okraj(vy + 5));
+    Image1.Invalidate();
+  }
+  const double f = metry_na_pixel(ScrollBar1.Position());
+  const double d = StoreDouble(static_cast<long double>(body[selected].vzdalenost) * f);
+  Label28.SetCaption(FloatToStr(RoundTo(d, -3)));
+  const double t = StoreDouble(d / kDelitelZpozdeni);
+  Label27.SetCaption(FloatToStr(RoundTo(t, -3)));
+}
+
+void TForm1::Button5Click() {
+  Button5.SetVisible(false);
+  for (TLabel* l : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
+    l->SetVisible(true);
+  }
+  Button6.SetVisible(true);
+}
+
+void TForm1::Button6Click() {
+  Button6.SetVisible(false);
+  Button5.SetVisible(true);
+  for (TLabel* l : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
+    l->SetVisible(false);
+  }
+}
+
+// ---- Colours ----------------------------------------------------------------------------------
+
+void TForm1::Button7Click() {
+  Form2 = std::make_unique<TForm2>(Widget());
+  Form2->ShowModal();
+  for (int32_t k = 1; k <= 10; ++k) {
+    if (Form2->vybrano[k]) barvy[k] = Form2->nove_barvy[k];
+  }
+  // The instance has done its work once its colours are copied.
+  Form2.reset();
+}

@@ -1,0 +1,161 @@
+#include "data/polomery.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// One record of 11 lines: name line, radii 1 to 9 after 13-character labels, radius 10 after a
+// 14-character label.
+std::vector<std::string> zaznam(const std::string& nazev, int zaklad) {
+  std::vector<std::string> r{"N\xE1zev profilu:      " + nazev};
+  for (int k = 1; k <= 9; ++k) r.push_back("Polom\xECr " + std::to_string(k) + ":   " + std::to_string(zaklad + k));
+  r.push_back("Polom\xECr 10:   " + std::to_string(zaklad + 10));
+  return r;
+}
+
+std::string spoj(const std::vector<std::string>& radky, const std::string& konec = "\r\n",
+                 bool posledni_konec = true) {
+  std::string s;
+  for (size_t i = 0; i < radky.size(); ++i) {
+    s += radky[i];
+    if (i + 1 < radky.size() || posledni_konec) s += konec;
+  }
+  return s;
+}
+
+std::vector<std::string> zaznamy(int pocet) {
+  std::vector<std::string> all;
+  for (int j = 1; j <= pocet; ++j) {
+    auto r = zaznam("Profil " + std::to_string(j), 100 * j);
+    all.insert(all.end(), r.begin(), r.end());
+  }
+  return all;
+}
+
+class NactiPolomery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Earlier contents that a load must keep where the file does not reach.
+    for (int j = 1; j <= 10; ++j) {
+      tab[j].nazev = "stary " + std::to_string(j);
+      for (int k = 1; k <= 10; ++k) tab[j].polomer[k] = -j;
+    }
+  }
+  // The error message of a load, or "" when it succeeded.
+  std::string nacti(const std::string& obsah, bool* vice = nullptr) {
+    const std::string path = dir.Write("polomery.dat", obsah);
+    try {
+      const bool v = nacti_polomery(path, tab);
+      if (vice) *vice = v;
+      return "";
+    } catch (const Exception& e) {
+      return e.what();
+    }
+  }
+  TempDir dir;
+  TTabulkaPolomeru tab;
+};
+
+TEST_F(NactiPolomery, ReadsRecordsWhateverTheLineEnds) {
+  // Label lines are checked to be exactly the widths the format gives.
+  ASSERT_EQ(zaznam("x", 0)[0].size(), 21u);
+  ASSERT_EQ(zaznam("x", 0)[1].size(), 13u + 3u);
+  ASSERT_EQ(zaznam("x", 0)[10].size(), 14u + 4u);
+  const std::string variants[] = {spoj(zaznamy(2)), spoj(zaznamy(2), "\n"),
+                                  spoj(zaznamy(2), "\r\n", false),
+                                  spoj(zaznamy(2)) + "\x1A"};
+  for (const auto& obsah : variants) {
+    SetUp();
+    bool vice = true;
+    EXPECT_EQ(nacti(obsah, &vice), "");
+    EXPECT_FALSE(vice);
+    EXPECT_EQ(tab[1].nazev, "Profil 1");
+    EXPECT_EQ(tab[2].polomer[1], 201);
+    EXPECT_EQ(tab[2].polomer[10], 210);
+    EXPECT_EQ(tab[3].nazev, "stary 3");
+    EXPECT_EQ(tab[3].polomer[1], -3);
+  }
+}
+
+TEST_F(NactiPolomery, NamesKeepBlanksAndCzechLetters) {
+  auto r = zaznam("  LTE 800 \x9A\xEC\xE8  ", 0);
+  r[3] = "Polom\xECr 3:        42";  // spaces between label and number are accepted
+  r[4] = "Polom\xECr 4:   -7";      // a negative radius is stored as it is
+  EXPECT_EQ(nacti(spoj(r)), "");
+  EXPECT_EQ(tab[1].nazev, "  LTE 800 \x9A\xEC\xE8  ");
+  EXPECT_EQ(tab[1].polomer[3], 42);
+  EXPECT_EQ(tab[1].polomer[4], -7);
+}
+
+TEST_F(NactiPolomery, ErrorsLeaveWhatWasStoredBefore) {
+  struct Case {
+    const char* what;
+    std::string obsah;
+    std::string zprava;
+    int plne_profily;     // profiles wholly replaced
+    std::string nazev;    // the name of the profile the error stopped in
+    int nove_polomery;    // its radii replaced before the error
+  };
+  auto mezera = zaznamy(2);
+  mezera[11 + 5] += " ";  // radius 5 of record 2 has a blank after the number
+  auto zkraceny = zaznamy(2);
+  zkraceny.resize(11 + 4);  // record 2 ends after its radius 3
+  const Case cases[] = {
+      {"empty line after the last record", spoj(zaznamy(2)) + "\r\n",
+       "'' is not a valid integer value", 2, "", 0},
+      {"record cut short", spoj(zkraceny), "'' is not a valid integer value", 1, "Profil 2", 3},
+      {"space after a number", spoj(mezera), "'205 ' is not a valid integer value", 1,
+       "Profil 2", 4},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    EXPECT_EQ(nacti(c.obsah), c.zprava) << c.what;
+    for (int j = 1; j <= c.plne_profily; ++j) EXPECT_EQ(tab[j].polomer[10], 100 * j + 10) << c.what;
+    const int j = c.plne_profily + 1;
+    EXPECT_EQ(tab[j].nazev, c.nazev) << c.what;
+    for (int k = 1; k <= 10; ++k) {
+      EXPECT_EQ(tab[j].polomer[k], k <= c.nove_polomery ? 100 * j + k : -j) << c.what << k;
+    }
+    EXPECT_EQ(tab[j + 1].nazev, "stary " + std::to_string(j + 1)) << c.what;
+  }
+}
+
+TEST_F(NactiPolomery, EmptyFileChangesNothing) {
+  EXPECT_EQ(nacti(""), "");
+  EXPECT_EQ(tab[1].nazev, "stary 1");
+}
+
+TEST_F(NactiPolomery, MissingFileChangesNothing) {
+  try {
+    nacti_polomery(dir.File("neni.dat"), tab);
+    FAIL();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, 2);
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_EQ(tab[1].nazev, "stary 1");
+}
+
+TEST_F(NactiPolomery, MoreThanTenRecordsStoresTheFirstTen) {
+  bool vice = false;
+  EXPECT_EQ(nacti(spoj(zaznamy(12)), &vice), "");
+  EXPECT_TRUE(vice);
+  EXPECT_EQ(tab[10].nazev, "Profil 10");
+  EXPECT_EQ(tab[10].polomer[10], 1010);
+  EXPECT_EQ(zprava_prilis_mnoho_profilu(),
+            "Soubor obsahuje v\xEDce ne\x9E 10 profil\xF9; na\xE8teno prvn\xEDch 10");
+}
+
+TEST_F(NactiPolomery, ExactlyTenRecordsIsNotTooMany) {
+  bool vice = true;
+  EXPECT_EQ(nacti(spoj(zaznamy(10)), &vice), "");
+  EXPECT_FALSE(vice);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "data/vysilace.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/numbers.h"
+
+namespace {
+
+// A transmitter line in the file's columns: 12 characters of id, the north field, 3 blanks, the
+// east field, 10 blanks, the type code, a blank and the name.
+std::string radek(const std::string& sever, const std::string& vychod, const std::string& typ,
+                  const std::string& nazev = "") {
+  return "BTS-001     " + sever + "   " + vychod + "          " + typ + " " + nazev;
+}
+
+TEST(PolozkaSeznamu, CutsColumns13To39AndFrom55) {
+  const std::string line60 = "123456789012" "abcdefghijklmnopqrstuvwxyz0" "ABCDEFGHIJKLMNO" "xyzuvw";
+  ASSERT_EQ(line60.size(), 60u);
+  struct Case {
+    std::string radek;
+    std::string polozka;
+  } cases[] = {
+      {line60, "abcdefghijklmnopqrstuvwxyz0xyzuvw"},
+      {line60.substr(0, 39), "abcdefghijklmnopqrstuvwxyz0"},
+      {line60.substr(0, 54), "abcdefghijklmnopqrstuvwxyz0"},
+      {line60.substr(0, 55), "abcdefghijklmnopqrstuvwxyz0x"},
+      {line60.substr(0, 20), "abcdefgh"},
+      {line60.substr(0, 12), ""},
+      {"short", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(polozka_seznamu(c.radek), c.polozka) << c.radek;
+}
+
+class Polohy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator('.');
+    kal.pocatek_vychodne = {15, 40, 0.0};
+    kal.pocatek_severne = {50, 5, 0.0};
+    kal.krok_vychodne = 2.0;
+    kal.krok_severne = 1.0;
+  }
+  Kalibrace kal;
+  TRadky radky;
+  TTabulkaBodu body;
+};
+
+TEST_F(Polohy, RoundsHalvesToEvenAndGoesNegativeOffTheEdges) {
+  struct Case {
+    std::string sever, vychod;
+  } cases[] = {
+      // 247 s east / 2 = 123.5 -> 124; 245 s / 2 = 122.5 -> 122; 10 s south / 1 = 10.
+      {"50\xB0" "04'50.000", "15\xB0" "44'07.000"},
+      {"50\xB0" "04'50.000", "15\xB0" "44'05.000"},
+      // West of the west edge (-1 s / 2 = -0.5 -> 0) and north of the north edge.
+      {"50\xB0" "05'10.000", "15\xB0" "39'59.000"},
+      {"49\xB0" "59'00.000", "15\xB0" "52'00.000"},
+  };
+  int32_t n = 0;
+  for (const auto& c : cases) {
+    radky[n] = radek(c.sever, c.vychod, "GSM" + std::to_string(n + 1));
+    ++n;
+  }
+  vypocti_polohy(radky, n, kal, body);
+  EXPECT_EQ(body[1].x, 124);
+  EXPECT_EQ(body[1].y, 10);
+  EXPECT_EQ(body[2].x, 122);
+  EXPECT_EQ(body[3].x, 0);  // -0.5 goes to the even neighbour 0
+  EXPECT_EQ(body[3].y, -10);
+  EXPECT_EQ(body[4].x, 360);
+  EXPECT_EQ(body[4].y, 360);
+  EXPECT_EQ(body[1].typ, "GSM1");
+  EXPECT_EQ(body[4].typ, "GSM4");
+}
+
+TEST_F(Polohy, StopsAtTheFirstBadLineKeepingEarlierValues) {
+  body[2].x = 77;
+  body[3].x = 88;
+  radky[0] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
+  radky[1] = "";  // an empty line: the degrees of nothing
+  radky[2] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
+  try {
+    vypocti_polohy(radky, 3, kal, body);
+    FAIL() << "expected a conversion error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'' is not a valid integer value");
+  }
+  EXPECT_EQ(body[1].x, 124);
+  EXPECT_EQ(body[2].x, 77);
+  EXPECT_EQ(body[3].x, 88);
+}
+
+TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
+  radky[0] = radek("50\xB0" "04'50,000", "15\xB0" "44'07.000", "GSM1");
+  EXPECT_THROW(
+      {
+        try {
+          vypocti_polohy(radky, 1, kal, body);
+        } catch (const EConvertError& e) {
+          EXPECT_STREQ(e.what(), "'50,000' is not a valid floating point value");
+          throw;
+        }
+      },
+      EConvertError);
+
+  radky[0] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
+  Kalibrace nula;
+  nula.pocatek_vychodne = kal.pocatek_vychodne;
+  nula.pocatek_severne = kal.pocatek_severne;
+  EXPECT_THROW(vypocti_polohy(radky, 1, nula, body), EZeroDivide);
+}
+
+TEST_F(Polohy, ShortLinesGiveShortTypeCodes) {
+  radky[0] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1").substr(0, 51);
+  vypocti_polohy(radky, 1, kal, body);
+  EXPECT_EQ(body[1].typ, "GS");
+}
+
+}  // namespace
