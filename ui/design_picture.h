@@ -1,5 +1,5 @@
-// The picture the viewport holds until start-up replaces it with the level-1 map: an 873 x 713
-// JFIF image built into the program.
+// The JPEG shown in the viewport while no map is loaded, built into the program from
+// ui/design_picture.jpg (see design_picture.cmake).
 #pragma once
 
 extern const unsigned char kDesignPicture[];
