@@ -1,1 +1,97 @@
-// to be written
+#include "platform/graphics/bitmap.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/graphics/bmp.h"
+#include "platform/rtl/exceptions.h"
+
+TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)) {}
+
+TBitmap::TBitmap(int32_t width, int32_t height, TColor fill)
+    : canvas_(std::make_unique<TCanvas>(*this)) {
+  SetSize(width, height, fill);
+}
+
+void TBitmap::SetSize(int32_t width, int32_t height, TColor fill) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == 0 || height == 0) width = height = 0;
+  const int64_t count = int64_t{width} * height;
+  if (count > kMaxBitmapPixels) throw EInvalidGraphic();
+  pixels_.assign(static_cast<size_t>(count), ColorToPixel(fill));
+  width_ = width;
+  height_ = height;
+}
+
+void TBitmap::Assign(const TBitmap& source) {
+  if (&source == this) return;
+  pixels_ = source.pixels_;
+  width_ = source.width_;
+  height_ = source.height_;
+}
+
+TColor TBitmap::Pixel(int32_t x, int32_t y) const { return PixelToColor(scanline(y)[x]); }
+
+void TBitmap::SetPixel(int32_t x, int32_t y, TColor color) { scanline(y)[x] = ColorToPixel(color); }
+
+void TBitmap::Adopt(int32_t width, int32_t height, std::vector<uint32_t>&& pixels) {
+  pixels_ = std::move(pixels);
+  width_ = width;
+  height_ = height;
+}
+
+namespace {
+
+[[noreturn]] void raise_open_error(const std::string& path, int err) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(path, ec);
+  std::string shown = ec ? path : full.lexically_normal().string();
+  throw EFOpenError("Cannot open file \"" + shown + "\". " + std::strerror(err));
+}
+
+struct TFileDescriptor {
+  int fd;
+  ~TFileDescriptor() { ::close(fd); }
+};
+
+}  // namespace
+
+void TBitmap::LoadFromFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) raise_open_error(path, errno);
+  TFileDescriptor guard{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) raise_open_error(path, errno);
+  if (S_ISDIR(st.st_mode)) raise_open_error(path, EISDIR);
+
+  // One read into an uninitialised buffer: the file is decoded straight from it. The size may
+  // change under us, so read until the end rather than trusting st_size.
+  size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity + 1]);
+  size_t size = 0;
+  for (;;) {
+    if (size == capacity + 1) {
+      // Grew while we read: continue into a bigger buffer.
+      const size_t bigger = capacity * 2 + 4096;
+      std::unique_ptr<uint8_t[]> next(new uint8_t[bigger + 1]);
+      std::memcpy(next.get(), buffer.get(), size);
+      buffer = std::move(next);
+      capacity = bigger;
+    }
+    const ssize_t n = ::read(fd, buffer.get() + size, capacity + 1 - size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EReadError();
+    }
+    if (n == 0) break;
+    size += static_cast<size_t>(n);
+  }
+  DecodeBmp(buffer.get(), size, *this);
+}

@@ -1,1 +1,168 @@
-// to be written
+#include "platform/graphics/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+// The rows of an ellipse in a box W x H pixels (each up to 2^32 - 1). In half-pixel units from
+// the box centre, pixel i of a row sits at u = 2i + 1 - W and row j at v = 2j + 1 - H; a pixel is
+// inside when u^2 H^2 + v^2 W^2 <= W^2 H^2, the ellipse through the box's outer edges tested at
+// pixel centres. Every row keeps at least its centre pixel(s) and the middle row(s) reach both
+// sides, so the shape touches all four edges even when it is very flat or thin. Only u^2 and v^2
+// enter, so the shape is exactly symmetric. Sizes up to 32767 use 64-bit integers; larger ones
+// 128-bit integers with a long double first guess.
+class TEllipseRows {
+ public:
+  TEllipseRows(int64_t w, int64_t h)
+      : w_(w), h_(h), small_(w <= 32767 && h <= 32767), min_u_((w - 1) & 1) {}
+
+  // The half-width in half pixels of row j (pixels from (W-1-U)/2 to (W-1+U)/2), or -1 for a
+  // row outside the box.
+  int64_t HalfWidth(int64_t j) const {
+    if (j < 0 || j >= h_) return -1;
+    const int64_t v = 2 * j + 1 - h_;
+    const int64_t av = v < 0 ? -v : v;
+    if (av <= 1) return w_ - 1;
+    int64_t u = small_ ? SmallHalfWidth(av) : BigHalfWidth(av);
+    if ((u ^ (w_ - 1)) & 1) --u;
+    return std::max(u, min_u_);
+  }
+
+  int64_t Width() const { return w_; }
+
+ private:
+  int64_t SmallHalfWidth(int64_t av) const {
+    const int64_t k = w_ * w_ * ((h_ - av) * (h_ + av));
+    const int64_t h2 = h_ * h_;
+    int64_t u = static_cast<int64_t>(std::sqrt(static_cast<double>(k)) / static_cast<double>(h_));
+    while (u > 0 && u * u * h2 > k) --u;
+    while ((u + 1) * (u + 1) * h2 <= k) ++u;
+    return u;
+  }
+
+  int64_t BigHalfWidth(int64_t av) const {
+    using u128 = unsigned __int128;
+    const uint64_t w = static_cast<uint64_t>(w_), h = static_cast<uint64_t>(h_);
+    const uint64_t a = static_cast<uint64_t>(av);
+    const u128 k = static_cast<u128>(w * w) * ((h - a) * (h + a));
+    const uint64_t h2 = h * h;
+    auto fits = [&](uint64_t u) { return static_cast<u128>(u * u) * h2 <= k; };
+    const long double guess =
+        static_cast<long double>(w) * std::sqrt(static_cast<long double>((h - a) * (h + a))) /
+        static_cast<long double>(h);
+    uint64_t u = guess <= 0 ? 0 : std::min(static_cast<uint64_t>(guess), w - 1);
+    while (u > 0 && !fits(u)) --u;
+    while (u + 1 < w && fits(u + 1)) ++u;
+    return static_cast<int64_t>(u);
+  }
+
+  int64_t w_, h_;
+  bool small_;
+  int64_t min_u_;
+};
+
+inline void fill_span(uint32_t* row, int64_t from, int64_t to, int64_t width, uint32_t pixel) {
+  from = std::max<int64_t>(from, 0);
+  to = std::min<int64_t>(to, width - 1);
+  if (from <= to) std::fill(row + from, row + to + 1, pixel);
+}
+
+}  // namespace
+
+void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  const int64_t w = right - left, h = bottom - top;
+  const int64_t bw = bitmap_.Width(), bh = bitmap_.Height();
+  if (w == 0 || h == 0) return;
+  // Clip first: only rows and columns inside the bitmap cost anything.
+  if (right <= 0 || left >= bw || bottom <= 0 || top >= bh) return;
+  const int64_t first = std::max<int64_t>(top, 0), last = std::min<int64_t>(bottom, bh) - 1;
+
+  const TEllipseRows rows(w, h);
+  const uint32_t pen = ColorToPixel(Pen.Color());
+  const uint32_t brush = ColorToPixel(Brush.Color());
+  const bool filled = Brush.Style() != bsClear;
+
+  int64_t above = rows.HalfWidth(first - 1 - top);
+  int64_t here = rows.HalfWidth(first - top);
+  for (int64_t y = first; y <= last; ++y) {
+    const int64_t below = rows.HalfWidth(y + 1 - top);
+    uint32_t* row = bitmap_.scanline(static_cast<int32_t>(y));
+    const int64_t l = left + (w - 1 - here) / 2, r = left + (w - 1 + here) / 2;
+    // A pixel is outline when a 4-neighbour lies outside the shape; the rest is fill.
+    const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
+    if (inner < 0) {
+      fill_span(row, l, r, bw, pen);
+    } else {
+      const int64_t il = left + (w - 1 - inner) / 2, ir = left + (w - 1 + inner) / 2;
+      fill_span(row, l, il - 1, bw, pen);
+      fill_span(row, ir + 1, r, bw, pen);
+      if (filled) fill_span(row, il, ir, bw, brush);
+    }
+    above = here;
+    here = below;
+  }
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
+  const int64_t dw = int64_t{dest.Right} - dest.Left, dh = int64_t{dest.Bottom} - dest.Top;
+  if (dw <= 0 || dh <= 0) return;
+  const int64_t sw = int64_t{sourceRect.Right} - sourceRect.Left;
+  const int64_t sh = int64_t{sourceRect.Bottom} - sourceRect.Top;
+  const TBitmap& src = source.Bitmap();
+  const int64_t bw = bitmap_.Width(), bh = bitmap_.Height();
+  const int64_t sbw = src.Width(), sbh = src.Height();
+  const int64_t x0 = std::max<int64_t>(dest.Left, 0), x1 = std::min<int64_t>(dest.Right, bw);
+  const int64_t y0 = std::max<int64_t>(dest.Top, 0), y1 = std::min<int64_t>(dest.Bottom, bh);
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint32_t background = ColorToPixel(clBtnFace);
+
+  // Copying within one bitmap reads from a snapshot, so overlapping rectangles copy cleanly.
+  std::vector<uint32_t> snapshot;
+  const uint32_t* sbits = src.bits();
+  if (&src == &bitmap_) {
+    snapshot.assign(src.bits(), src.bits() + sbw * sbh);
+    sbits = snapshot.data();
+  }
+
+  if (sw == dw && sh == dh) {
+    // The repaint's path: whole runs of each row by memcpy.
+    const int64_t shift_x = sourceRect.Left - int64_t{dest.Left};
+    const int64_t shift_y = sourceRect.Top - int64_t{dest.Top};
+    const int64_t cx0 = std::clamp<int64_t>(-shift_x, x0, x1);  // first x with a source column
+    const int64_t cx1 = std::clamp<int64_t>(sbw - shift_x, cx0, x1);
+    for (int64_t y = y0; y < y1; ++y) {
+      uint32_t* out = bitmap_.scanline(static_cast<int32_t>(y));
+      const int64_t sy = y + shift_y;
+      if (sy < 0 || sy >= sbh) {
+        std::fill(out + x0, out + x1, background);
+        continue;
+      }
+      std::fill(out + x0, out + cx0, background);
+      if (cx1 > cx0) {
+        std::memcpy(out + cx0, sbits + sy * sbw + cx0 + shift_x,
+                    static_cast<size_t>(cx1 - cx0) * sizeof(uint32_t));
+      }
+      std::fill(out + cx1, out + x1, background);
+    }
+    return;
+  }
+
+  // Different sizes: nearest source pixel (a negative source size mirrors).
+  for (int64_t y = y0; y < y1; ++y) {
+    uint32_t* out = bitmap_.scanline(static_cast<int32_t>(y));
+    const int64_t sy = sourceRect.Top + static_cast<int64_t>(
+                                            std::floor(((y - dest.Top) + 0.5L) * sh / dh));
+    for (int64_t x = x0; x < x1; ++x) {
+      const int64_t sx = sourceRect.Left + static_cast<int64_t>(
+                                               std::floor(((x - dest.Left) + 0.5L) * sw / dw));
+      out[x] = (sx >= 0 && sx < sbw && sy >= 0 && sy < sbh) ? sbits[sy * sbw + sx] : background;
+    }
+  }
+}
