@@ -1,1 +1,114 @@
-// to be written
+#include "geo/kalibrace.h"
+
+#include "platform/rtl/numbers.h"
+
+namespace {
+
+// Corners of each level's map picture.
+constexpr TSouradnice kZapad1{15, 40, 53.276};
+constexpr TSouradnice kVychod1{15, 52, 35.753};
+constexpr TSouradnice kSever1{50, 5, 1.005};
+constexpr TSouradnice kJih1{49, 59, 0.067};
+constexpr TSouradnice kZapad23{15, 41, 18.661};
+constexpr TSouradnice kVychod23{15, 54, 9.337};
+constexpr TSouradnice kSever23{50, 4, 29.797};
+constexpr TSouradnice kJih23{50, 0, 0.002};
+
+int32_t na_32_bitu(int64_t hodnota) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(hodnota)));
+}
+
+// The offset from the picture's edge split into whole degrees, whole minutes and seconds rounded
+// to thousandths; each remainder is stored as a double before the next step.
+struct TRozklad {
+  int32_t dd;
+  int32_t dm;
+  double ds;
+};
+
+TRozklad rozloz(double posun_vterin) {
+  TRozklad r{};
+  r.dd = Trunc(static_cast<long double>(posun_vterin) / 3600.0L);
+  const double o1 = StoreDouble(posun_vterin - static_cast<long double>(na_32_bitu(int64_t{3600} * r.dd)));
+  r.dm = Trunc(static_cast<long double>(o1) / 60.0L);
+  const double o2 = StoreDouble(o1 - static_cast<long double>(na_32_bitu(int64_t{60} * r.dm)));
+  r.ds = RoundTo(o2, -3);
+  return r;
+}
+
+}  // namespace
+
+TSouradnice vypocti_mapa1_vychodne(Kalibrace& k, int32_t pixel, int32_t uroven,
+                                   int32_t sirka_mapy, int32_t posun) {
+  // Levels 2 and 3 share one rectangle; anything but 1 takes it.
+  const TSouradnice& p = uroven == 1 ? kZapad1 : kZapad23;
+  const TSouradnice& q = uroven == 1 ? kVychod1 : kVychod23;
+  k.pocatek_vychodne = p;
+  const TSouradnice rozpeti = vrat_rozdil(p, q);
+  k.krok_vychodne = StoreDouble(Divide(celkove_vteriny(rozpeti), sirka_mapy));
+
+  const int32_t sloupec = na_32_bitu(int64_t{pixel} + posun);
+  const double o = StoreDouble(static_cast<long double>(sloupec) * k.krok_vychodne);
+  const TRozklad r = rozloz(o);
+
+  TSouradnice v{};
+  v.stupne = na_32_bitu(int64_t{p.stupne} + r.dd);
+  v.minuty = na_32_bitu(int64_t{p.minuty} + r.dm);
+  if (v.minuty >= 60) {
+    v.minuty -= 60;
+    v.stupne = na_32_bitu(int64_t{v.stupne} + 1);
+  }
+  const long double s = static_cast<long double>(p.vteriny) + r.ds;
+  if (s >= 60.0L) {
+    v.vteriny = RoundTo(StoreDouble(s - 60.0L), -3);
+    v.minuty = na_32_bitu(int64_t{v.minuty} + 1);
+    if (v.minuty == 60) {
+      v.minuty = 0;
+      v.stupne = na_32_bitu(int64_t{v.stupne} + 1);
+    }
+  } else {
+    v.vteriny = RoundTo(StoreDouble(s), -3);
+  }
+  return v;
+}
+
+TSouradnice vypocti_mapa1_severne(Kalibrace& k, int32_t pixel, int32_t uroven,
+                                  int32_t vyska_mapy, int32_t posun) {
+  const TSouradnice& p = uroven == 1 ? kSever1 : kSever23;
+  const TSouradnice& q = uroven == 1 ? kJih1 : kJih23;
+  k.pocatek_severne = p;
+  const TSouradnice rozpeti = vrat_rozdil(q, p);
+  k.krok_severne = StoreDouble(Divide(celkove_vteriny(rozpeti), vyska_mapy));
+
+  const int32_t radek = na_32_bitu(int64_t{pixel} + posun);
+  const double o = StoreDouble(static_cast<long double>(radek) * k.krok_severne);
+  const TRozklad r = rozloz(o);
+
+  TSouradnice v{};
+  v.stupne = na_32_bitu(int64_t{p.stupne} - r.dd);
+  const int32_t m = na_32_bitu(int64_t{p.minuty} - r.dm);
+  if (m > 0) {
+    v.minuty = m;
+  } else {
+    // A difference of exactly 0 borrows too; the check below gives the degree back.
+    v.minuty = na_32_bitu(int64_t{m} + 60);
+    v.stupne = na_32_bitu(int64_t{v.stupne} - 1);
+  }
+  const double rozdil = RoundTo(StoreDouble(static_cast<long double>(p.vteriny) - r.ds), -3);
+  if (rozdil >= 0) {
+    v.vteriny = rozdil;
+  } else {
+    v.vteriny = StoreDouble(static_cast<long double>(rozdil) + 60.0L);
+    v.minuty = na_32_bitu(int64_t{v.minuty} - 1);
+  }
+  if (v.minuty == 60) {
+    v.minuty = 0;
+    v.stupne = na_32_bitu(int64_t{v.stupne} + 1);
+  }
+  return v;
+}
+
+void init_jina_mapa(Kalibrace& k, int32_t uroven, int32_t sirka_mapy, int32_t vyska_mapy) {
+  vypocti_mapa1_vychodne(k, 1, uroven, sirka_mapy, 0);
+  vypocti_mapa1_severne(k, 1, uroven, vyska_mapy, 0);
+}

@@ -1,0 +1,120 @@
+#include "geo/souradnice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/numbers.h"
+
+namespace {
+
+class SeparatorGuard {
+ public:
+  explicit SeparatorGuard(char separator) : saved_(DecimalSeparator()) {
+    SetDecimalSeparator(separator);
+  }
+  ~SeparatorGuard() { SetDecimalSeparator(saved_); }
+
+ private:
+  char saved_;
+};
+
+std::string IntegerError(const std::string& piece) {
+  return "'" + piece + "' is not a valid integer value";
+}
+std::string FloatError(const std::string& piece) {
+  return "'" + piece + "' is not a valid floating point value";
+}
+
+struct ReadCase {
+  char separator;
+  std::string text;  // windows-1250 bytes: \xB0 is the degree sign
+  int32_t stupne, minuty;
+  double vteriny;
+  std::string error;  // empty when the text reads
+};
+
+TEST(PredelejNaSouradnice, Reading) {
+  const std::vector<ReadCase> cases = {
+      {'.', "50\xB0" "05'01.005", 50, 5, 1.005, ""},
+      {'.', "15 52 35.753", 15, 52, 35.753, ""},
+      {'.', " 9:07: 1.500", 9, 7, 1.5, ""},
+      {'.', "9 :07:01.500", 0, 0, 0, IntegerError("9 ")},
+      {'.', "-5\xB0" "05'01.005", -5, 5, 1.005, ""},
+      {'.', "50\xB0" "05'01", 50, 5, 1, ""},
+      {'.', "50\xB0" "05", 0, 0, 0, FloatError("")},
+      {'.', "", 0, 0, 0, IntegerError("")},
+      {'.', "5", 0, 0, 0, IntegerError("")},  // the minutes piece is empty
+      {'.', "50\xB0" "05'01,005", 0, 0, 0, FloatError("01,005")},
+      {'.', "50\xB0" "05'01.005xyz", 50, 5, 1.005, ""},
+      {'.', "xx\xB0yy'01.005", 0, 0, 0, IntegerError("xx")},
+      {'.', "50\xB0yy'zz", 0, 0, 0, IntegerError("yy")},
+      {',', "50\xB0" "05'01,005", 50, 5, 1.005, ""},
+      {',', "50\xB0" "05'01.005", 0, 0, 0, FloatError("01.005")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.separator) + " '" + c.text + "'");
+    SeparatorGuard guard(c.separator);
+    if (c.error.empty()) {
+      const TSouradnice s = predelej_na_souradnice(c.text);
+      EXPECT_EQ(s.stupne, c.stupne);
+      EXPECT_EQ(s.minuty, c.minuty);
+      EXPECT_EQ(s.vteriny, c.vteriny);
+    } else {
+      try {
+        predelej_na_souradnice(c.text);
+        ADD_FAILURE() << "read";
+      } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), c.error);
+      }
+    }
+  }
+}
+
+struct DifferenceCase {
+  TSouradnice a, b;
+  int32_t stupne, minuty;
+  std::string vteriny;  // as the readout writes it
+  std::string total;
+};
+
+TEST(VratRozdil, BorrowsAndTotals) {
+  SeparatorGuard guard('.');
+  const std::vector<DifferenceCase> cases = {
+      {{15, 40, 53.276}, {15, 52, 35.753}, 0, 11, "42.477", "702.477"},
+      {{49, 59, 0.067}, {50, 5, 1.005}, 0, 6, "0.938", "360.938"},
+      {{49, 59, 30.0}, {50, 5, 1.005}, 0, 5, "31.005", "331.005"},
+      {{15, 40, 53.276}, {15, 45, 53.276}, 0, 5, "0", "300"},
+      {{50, 2, 10.5}, {50, 2, 5.0}, 0, -1, "54.5", "-5.5"},
+      {{15, 52, 35.753}, {15, 40, 53.276}, -1, 48, "17.523", "-702.477"},
+      // The spans of levels 2 and 3.
+      {{15, 41, 18.661}, {15, 54, 9.337}, 0, 12, "50.676", "770.676"},
+      {{50, 0, 0.002}, {50, 4, 29.797}, 0, 4, "29.795", "269.795"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total);
+    const TSouradnice d = vrat_rozdil(c.a, c.b);
+    EXPECT_EQ(d.stupne, c.stupne);
+    EXPECT_EQ(d.minuty, c.minuty);
+    EXPECT_EQ(FloatToStr(d.vteriny), c.vteriny);
+    const long double total = celkove_vteriny(d);
+    EXPECT_EQ(FloatToStr(static_cast<double>(total)), c.total);
+    EXPECT_NEAR(static_cast<double>(total),
+                static_cast<double>(celkove_vteriny(c.b) - celkove_vteriny(c.a)), 1e-11);
+  }
+}
+
+TEST(CelkoveVteriny, WholePartIn32BitArithmetic) {
+  EXPECT_EQ(celkove_vteriny({0, 11, 42.5}), 702.5L);
+  EXPECT_EQ(celkove_vteriny({-1, 48, 17.5}), -702.5L);
+  // 3600 * 1000000 does not fit 32 bits and wraps as the old arithmetic did.
+  EXPECT_EQ(celkove_vteriny({1000000, 0, 0.0}), -694967296.0L);
+  // The seconds join in extended precision: the sum keeps bits a double would lose.
+  const TSouradnice t{15, 40, 53.276};
+  EXPECT_EQ(celkove_vteriny(t), 56400.0L + static_cast<long double>(53.276));
+}
+
+}  // namespace

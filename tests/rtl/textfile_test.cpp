@@ -1,0 +1,140 @@
+#include "platform/rtl/textfile.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/exceptions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vysilmapa-textfile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  fs::path dir_;
+};
+
+std::vector<std::string> ReadAll(TTextFile& file) {
+  std::vector<std::string> lines;
+  while (!file.Eof()) {
+    lines.push_back(file.ReadLine());
+    if (lines.size() > 100000) break;
+  }
+  return lines;
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+struct LineCase {
+  std::string name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST_F(TextFileTest, LineRules) {
+  const std::string long_line(200000, 'x');
+  const std::vector<LineCase> cases = {
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"mixed", "a\r\nb\nc", {"a", "b", "c"}},
+      {"last line without end", "a\nb", {"a", "b"}},
+      {"single line without end", "abc", {"abc"}},
+      {"empty file", "", {}},
+      {"only a line end", "\n", {""}},
+      {"empty line inside", "a\n\nb\n", {"a", "", "b"}},
+      {"two line ends at the end", "a\n\n", {"a", ""}},
+      {"lone cr stays in the line", "a\rb\n", {"a\rb"}},
+      {"ctrl-z at a line start ends the file", "a\n\x1A" "b\nc\n", {"a"}},
+      {"ctrl-z as the first byte", "\x1A" "a\n", {}},
+      {"ctrl-z as the last byte", "a\nb\x1A", {"a", "b"}},
+      {"ctrl-z inside a line is a character", "a\x1A" "b\nc\n", {"a\x1A" "b", "c"}},
+      {"8-bit characters", "\xE8\xE1r\xE1\n", {"\xE8\xE1r\xE1"}},
+      {"no length limit", long_line + "\nz", {long_line, "z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextFile file(Write("f.txt", c.bytes));
+    EXPECT_EQ(ReadAll(file), c.lines);
+    EXPECT_TRUE(file.Eof());
+    EXPECT_EQ(file.ReadLine(), "");
+    EXPECT_EQ(file.ReadLine(), "");
+    EXPECT_TRUE(file.Eof());
+  }
+}
+
+TEST_F(TextFileTest, EofOnlyAtTheEnd) {
+  TTextFile file(Write("f.txt", "a\n"));
+  EXPECT_FALSE(file.Eof());
+  EXPECT_EQ(file.ReadLine(), "a");
+  EXPECT_TRUE(file.Eof());
+}
+
+struct ErrorCase {
+  std::string name;
+  int code;
+  std::string message;
+};
+
+TEST_F(TextFileTest, FileErrors) {
+  fs::create_directory(dir_ / "folder");
+  const std::string too_long = (dir_ / std::string(300, 'n')).string();
+  const std::vector<std::pair<std::string, ErrorCase>> cases = {
+      {(dir_ / "missing.dat").string(), {"missing file", 2, "File not found"}},
+      {(dir_ / "missing" / "x.dat").string(), {"missing folder", 2, "File not found"}},
+      {"", {"empty name", 2, "File not found"}},
+      {(dir_ / "folder").string(), {"a folder", 5, "File access denied"}},
+      {too_long, {"name too long", 3, "Invalid filename"}},
+  };
+  const int before = OpenDescriptors();
+  for (const auto& [path, c] : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      TTextFile file(path);
+      ADD_FAILURE() << "opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, c.code);
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+  { TTextFile file(Write("f.txt", "a\nb\n")); }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(TextFileTest, UnreadableFileIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string path = Write("secret.dat", "a\n");
+  fs::permissions(path, fs::perms::none);
+  try {
+    TTextFile file(path);
+    ADD_FAILURE() << "opened";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, 5);
+  }
+}
+
+}  // namespace
