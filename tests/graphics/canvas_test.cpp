@@ -1,0 +1,93 @@
+// Bitmap storage, copies and CopyRect.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+// Pixel (x, y) of the source gets a colour of its own.
+TColor source_colour(int x, int y) { return static_cast<TColor>((x + 1) | ((y + 1) << 8) | 0x440000); }
+
+void paint_source(TBitmap& src) {
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) src.SetPixel(x, y, source_colour(x, y));
+}
+
+TEST(Bitmap, StoresColoursAsRgb32Words) {
+  TBitmap bmp(3, 2, 0x00112233);
+  EXPECT_EQ(bmp.Width(), 3);
+  EXPECT_EQ(bmp.Height(), 2);
+  EXPECT_EQ(bmp.scanline(1)[2], 0xFF332211u);
+  bmp.SetPixel(0, 0, clRed);
+  EXPECT_EQ(bmp.scanline(0)[0], 0xFFFF0000u);
+  EXPECT_EQ(bmp.Pixel(0, 0), clRed);
+  TBitmap empty;
+  EXPECT_EQ(empty.Width(), 0);
+  EXPECT_EQ(empty.Height(), 0);
+}
+
+TEST(Bitmap, AssignCopiesPixelsAndKeepsCanvasState) {
+  TBitmap a(4, 4, clWhite), b(2, 2, clBlack);
+  TCanvas* canvas = &a.Canvas();
+  a.Canvas().Pen.SetColor(clRed);
+  a.Canvas().Brush.SetStyle(bsClear);
+  a.Assign(b);
+  EXPECT_EQ(a.Width(), 2);
+  EXPECT_EQ(&a.Canvas(), canvas);
+  EXPECT_EQ(a.Canvas().Pen.Color(), clRed);
+  EXPECT_EQ(a.Canvas().Brush.Style(), bsClear);
+  b.SetPixel(0, 0, clRed);
+  EXPECT_EQ(a.Pixel(0, 0), clBlack);  // independent copy
+}
+
+struct TCopyCase {
+  const char* name;
+  TRect dest, source;
+};
+
+// Source 10 x 8, destination 6 x 5.
+const TCopyCase kCopies[] = {
+    {"inside", {0, 0, 6, 5}, {2, 1, 8, 6}},
+    {"source_left_top_outside", {0, 0, 6, 5}, {-3, -2, 3, 3}},
+    {"source_right_bottom_outside", {0, 0, 6, 5}, {7, 6, 13, 11}},
+    {"source_all_outside", {0, 0, 6, 5}, {100, 100, 106, 105}},
+    {"dest_clipped", {-2, -1, 4, 4}, {0, 0, 6, 5}},
+    {"dest_beyond", {3, 2, 13, 12}, {0, 0, 10, 10}},
+    {"huge_coordinates", {0, 0, 6, 5}, {INT32_MAX - 6, INT32_MIN, INT32_MAX, INT32_MIN + 5}},
+    {"empty_dest", {4, 4, 4, 9}, {0, 0, 0, 5}},
+};
+
+class CopyRects : public testing::TestWithParam<TCopyCase> {};
+
+TEST_P(CopyRects, PlainCopyWithBackgroundOutsideTheSource) {
+  const TCopyCase c = GetParam();
+  TBitmap src(10, 8);
+  paint_source(src);
+  TBitmap dst(6, 5, 0x00123456);
+  dst.Canvas().CopyRect(c.dest, src.Canvas(), c.source);
+  for (int y = 0; y < dst.Height(); ++y)
+    for (int x = 0; x < dst.Width(); ++x) {
+      TColor want = 0x00123456;
+      if (x >= c.dest.Left && x < c.dest.Right && y >= c.dest.Top && y < c.dest.Bottom) {
+        const int64_t sx = int64_t{x} - c.dest.Left + c.source.Left;
+        const int64_t sy = int64_t{y} - c.dest.Top + c.source.Top;
+        want = (sx >= 0 && sx < 10 && sy >= 0 && sy < 8) ? source_colour(sx, sy) : clBtnFace;
+      }
+      EXPECT_EQ(dst.Pixel(x, y), want) << c.name << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyRects, testing::ValuesIn(kCopies),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CopyRect, OverlappingCopyWithinOneBitmap) {
+  TBitmap bmp(10, 8);
+  paint_source(bmp);
+  bmp.Canvas().CopyRect({2, 1, 10, 8}, bmp.Canvas(), {0, 0, 8, 7});
+  for (int y = 1; y < 8; ++y)
+    for (int x = 2; x < 10; ++x) EXPECT_EQ(bmp.Pixel(x, y), source_colour(x - 2, y - 1));
+}
+
+}  // namespace
