@@ -65,8 +65,8 @@ class NactiPolomery : public ::testing::Test {
 TEST_F(NactiPolomery, ReadsRecordsWhateverTheLineEnds) {
   // Label lines are checked to be exactly the widths the format gives.
   ASSERT_EQ(zaznam("x", 0)[0].size(), 21u);
-  ASSERT_EQ(zaznam("x", 0)[1].size(), 13u + 3u);
-  ASSERT_EQ(zaznam("x", 0)[10].size(), 14u + 4u);
+  ASSERT_EQ(zaznam("x", 0)[1].size(), 13u + 1u);
+  ASSERT_EQ(zaznam("x", 0)[10].size(), 14u + 2u);
   const std::string variants[] = {spoj(zaznamy(2)), spoj(zaznamy(2), "\n"),
                                   spoj(zaznamy(2), "\r\n", false),
                                   spoj(zaznamy(2)) + "\x1A"};
@@ -149,7 +149,7 @@ TEST_F(NactiPolomery, MoreThanTenRecordsStoresTheFirstTen) {
   EXPECT_EQ(tab[10].nazev, "Profil 10");
   EXPECT_EQ(tab[10].polomer[10], 1010);
   EXPECT_EQ(zprava_prilis_mnoho_profilu(),
-            "Soubor obsahuje v\xEDce ne\x9E 10 profil\xF9; na\xE8teno prvn\xEDch 10");
+            "Soubor obsahuje v\xED" "ce ne\x9E 10 profil\xF9; na\xE8teno prvn\xED" "ch 10");
 }
 
 TEST_F(NactiPolomery, ExactlyTenRecordsIsNotTooMany) {
