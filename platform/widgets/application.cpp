@@ -1,1 +1,100 @@
-// to be written
+#include "platform/widgets/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/rtl/cp1250.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/numbers.h"
+
+namespace {
+
+std::string ProgramFilePath() {
+  if (QCoreApplication::instance() != nullptr) {
+    return QCoreApplication::applicationFilePath().toStdString();
+  }
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+}
+
+// Qt delivers LocaleChange to every widget as well as to the application; reading the separator
+// again is cheap and idempotent, so each delivery may trigger it.
+class LocaleWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LocaleChange) {
+      Application().Guard([] { ReadDecimalSeparatorFromLocale(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+std::string TApplication::Title() const {
+  if (!title_.empty()) return title_;
+  // The old run-time drops only the last extension: "a.b.exe" gives "a.b".
+  return QFileInfo(QString::fromStdString(ProgramFilePath())).completeBaseName().toStdString();
+}
+
+IDialogs& TApplication::Dialogs() {
+  static QtDialogs qt_dialogs;
+  return dialogs_ != nullptr ? *dialogs_ : qt_dialogs;
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  Dialogs().ShowError(Title(), Cp1250ToUtf8(ErrorBoxText(e.what())));
+}
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+void SetCursorPos(int x, int y) {
+  // QCursor needs a GUI application; without one (or where the platform refuses) nothing moves.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+  QCursor::setPos(x, y);
+}
+
+QFont DefaultFont(int fontHeight) {
+  QFont font(QString::fromLatin1(kDefaultFontFamily));
+  font.setStyleHint(QFont::SansSerif);
+  if (fontHeight < 0) {
+    font.setPixelSize(-fontHeight);
+  } else if (fontHeight > 0) {
+    font.setPointSize(fontHeight);
+  } else {
+    font.setPixelSize(11);
+  }
+  return font;
+}
+
+void ApplyDefaultFont(QApplication& app) {
+  Q_UNUSED(app);
+  QApplication::setFont(DefaultFont(-11));
+}
+
+void InstallLocaleWatcher() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  // The application owns the watcher; a later application gets a new one.
+  static QPointer<LocaleWatcher> watcher;
+  if (!watcher.isNull() && watcher->parent() == app) return;
+  watcher = new LocaleWatcher(app);
+  app->installEventFilter(watcher);
+}

@@ -8,6 +8,9 @@
 
 #include "platform/widgets/dialogs.h"
 
+class QApplication;
+class QFont;
+
 class TApplication {
  public:
   // The program file's name without extension.
@@ -41,3 +44,14 @@ TApplication& Application();
 
 // Moves the mouse pointer to a screen point; nothing happens where the display system refuses.
 void SetCursorPos(int x, int y);
+
+// The face that stands in for the old "MS Sans Serif": Liberation Sans (Arial's metrics), whose
+// captions fit the designed control sizes at character height 11.
+inline constexpr const char* kDefaultFontFamily = "Liberation Sans";
+// The default face at a font height as the old library gives it: negative is the character height
+// in pixels, positive a size in points.
+QFont DefaultFont(int fontHeight);
+// Makes the default face at height -11 the application's font; call before creating windows.
+void ApplyDefaultFont(QApplication& app);
+// Reads the decimal separator again whenever Qt announces a change of the regional settings.
+void InstallLocaleWatcher();

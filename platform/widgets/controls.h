@@ -68,6 +68,17 @@ class TLabel : public TControl {
   // Sets the background colour (used by the colour dialog's swatches).
   void SetColor(TColor color);
   TColor Color() const;
+  TAlignment Alignment() const { return alignment_; }
+  bool AutoSize() const { return auto_size_; }
+  int FontHeight() const { return font_height_; }
+
+ private:
+  // Sizes an auto-size label to its caption; a right-aligned one keeps its right edge.
+  void AdjustBounds();
+  int font_height_;
+  TAlignment alignment_;
+  bool auto_size_;
+  TColor color_ = clBtnFace;
 };
 
 class TEdit : public TControl {
@@ -139,6 +150,7 @@ class TScrollBar : public TControl {
 class TImage : public TControl {
  public:
   TImage(QWidget* parent, int left, int top, int width, int height);
+  ~TImage() override;
   TBitmap& Bitmap() { return bitmap_; }  // the picture's bitmap
   TCanvas& Canvas() { return bitmap_.Canvas(); }
   // Schedules a paint of the control from the bitmap.
@@ -163,6 +175,8 @@ class TForm {
   // The widget the controls are created on.
   QWidget* Client() const { return window_; }
   std::string Caption() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
   void Show();
   void Close();
   // Shows the window modally (its owner disabled) and returns when it closes.

@@ -1,0 +1,304 @@
+// The thin controls: texts across the windows-1250 boundary, label sizing, visibility, stacking,
+// tab order and the form's frame and modality.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cmath>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/widgets/controls.h"
+#include "tests/widgets/fixture.h"
+
+namespace {
+
+class ControlsTest : public WidgetTest {};
+
+// "Příliš žluťoučký kůň" in windows-1250.
+const std::string kHorseCp1250 = "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2";
+const char* const kHorseUtf8 = "Příliš žluťoučký kůň";
+
+TEST_F(ControlsTest, EditTextCrossesTheCodePageBothWays) {
+  TEdit edit(&parent, 992, 72, 25, 21);
+  auto* line = static_cast<QLineEdit*>(edit.Widget());
+  int changes = 0;
+  edit.OnChange = [&] { ++changes; };
+
+  edit.SetText(kHorseCp1250);
+  EXPECT_EQ(line->text(), QString::fromUtf8(kHorseUtf8));
+  EXPECT_EQ(edit.Text(), kHorseCp1250);
+  EXPECT_EQ(changes, 1);
+
+  edit.SetText(kHorseCp1250);
+  EXPECT_EQ(changes, 1) << "setting the same text is no change";
+
+  edit.SetText("");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(edit.Text(), "");
+}
+
+TEST_F(ControlsTest, TypingRunsOnChangeUnderTheDefaultHandler) {
+  TEdit edit(&parent, 992, 72, 25, 21);
+  std::vector<std::string> seen;
+  edit.OnChange = [&] {
+    seen.push_back(edit.Text());
+    if (edit.Text() == "\x9E" "3") throw EConvertError("'\x9E" "3' is not a valid integer value");
+  };
+  for (const char* typed : {"ž", "3"}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(typed));
+    QApplication::sendEvent(edit.Widget(), &press);
+  }
+  // A character that windows-1250 cannot hold reads back as '?'.
+  static_cast<QLineEdit*>(edit.Widget())->insert(QString::fromUtf8("Ω"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"\x9E", "\x9E" "3", "\x9E" "3?"}));
+  EXPECT_EQ(dialogs.TakeErrors(),
+            std::vector<std::string>{"'ž3' is not a valid integer value."});
+}
+
+TEST_F(ControlsTest, EditSetTextLetsTheHandlersExceptionThrough) {
+  TEdit edit(&parent, 992, 72, 25, 21);
+  edit.OnChange = [] { throw EZeroDivide(); };
+  EXPECT_THROW(edit.SetText("1"), EZeroDivide);
+  EXPECT_EQ(edit.Text(), "1");
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ControlsTest, ListBoxShowsItemsDecodedAndKeepsTheirBytes) {
+  TListBox list(&parent, 896, 328, 161, 273, 13);
+  auto* widget = static_cast<QListWidget*>(list.Widget());
+  list.Add(kHorseCp1250);
+  list.Add("\x8A\xED\xF8ka 50\xB0");  // "Šířka 50°"
+  ASSERT_EQ(list.Count(), 2);
+  ASSERT_EQ(widget->count(), 2);
+  EXPECT_EQ(widget->item(0)->text(), QString::fromUtf8(kHorseUtf8));
+  EXPECT_EQ(widget->item(1)->text(), QString::fromUtf8("Šířka 50°"));
+  EXPECT_EQ(list.Item(1), "\x8A\xED\xF8ka 50\xB0");
+  EXPECT_EQ(widget->sizeHintForRow(0), 13) << "the item height";
+  EXPECT_THROW(list.Item(2), Exception);
+  EXPECT_THROW(list.Item(-1), Exception);
+
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(widget->count(), 0);
+}
+
+TEST_F(ControlsTest, CaptionsAndCheckState) {
+  TButton button(&parent, 896, 8, 121, 25, "Načti vysílače");
+  TCheckBox check(&parent, 896, 248, 169, 17, "Zobrazení nejbližšího vysílače");
+  EXPECT_EQ(button.Caption(), "Načti vysílače");
+  EXPECT_EQ(static_cast<QPushButton*>(button.Widget())->text(), QString::fromUtf8("Načti vysílače"));
+  EXPECT_EQ(check.Caption(), "Zobrazení nejbližšího vysílače");
+  EXPECT_FALSE(check.Checked());
+  check.SetChecked(true);
+  EXPECT_TRUE(static_cast<QCheckBox*>(check.Widget())->isChecked());
+  EXPECT_EQ(button.Left(), 896);
+  EXPECT_EQ(button.Top(), 8);
+  EXPECT_EQ(button.Width(), 121);
+  EXPECT_EQ(button.Height(), 25);
+}
+
+TEST_F(ControlsTest, ButtonClickRunsOnClickUnderTheDefaultHandler) {
+  TButton button(&parent, 0, 0, 75, 25, "Konec");
+  int clicks = 0;
+  button.OnClick = [&] {
+    ++clicks;
+    throw EInOutError(2);
+  };
+  static_cast<QPushButton*>(button.Widget())->click();
+  button.Click();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(dialogs.TakeErrors(), (std::vector<std::string>{"File not found.", "File not found."}));
+}
+
+TEST_F(ControlsTest, VisibleIsTheControlsOwnFlagBeforeTheWindowIsShown) {
+  TButton button(&parent, 0, 0, 75, 25, "OK");
+  TLabel label(&parent, 0, 30, 10, 13, "m");
+  ASSERT_FALSE(parent.isVisible());
+  EXPECT_TRUE(button.Visible());
+  EXPECT_TRUE(label.Visible());
+  button.SetVisible(false);
+  EXPECT_FALSE(button.Visible());
+  button.SetVisible(true);
+  EXPECT_TRUE(button.Visible());
+  EXPECT_FALSE(button.Widget()->isVisible()) << "the window itself is still hidden";
+}
+
+struct LabelCase {
+  const char* name;
+  const char* caption;
+  int fontHeight;
+  TAlignment alignment;
+  bool autoSize;
+};
+
+class LabelTest : public WidgetTest, public ::testing::WithParamInterface<LabelCase> {};
+
+// An auto-size label takes its caption's size; a right-aligned one keeps its right edge, as the
+// old library's labels do; a fixed label keeps its designed size.
+TEST_P(LabelTest, SizesItselfOrKeepsItsSize) {
+  const LabelCase& c = GetParam();
+  TLabel label(&parent, 100, 50, 40, 20, c.caption, c.fontHeight, c.alignment, c.autoSize);
+  auto* widget = static_cast<QLabel*>(label.Widget());
+  EXPECT_EQ(widget->font().pixelSize(), -c.fontHeight);
+  EXPECT_EQ(label.Caption(), c.caption);
+  EXPECT_FALSE(widget->autoFillBackground()) << "labels are transparent";
+  EXPECT_EQ(widget->alignment() & Qt::AlignHorizontal_Mask,
+            c.alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
+  const QFontMetrics fm(widget->font());
+  const int text_width = static_cast<int>(std::ceil(
+      QFontMetricsF(widget->font()).horizontalAdvance(QString::fromUtf8(*c.caption ? c.caption : " "))));
+  if (c.autoSize) {
+    EXPECT_EQ(label.Width(), text_width);
+    EXPECT_EQ(label.Height(),
+              fm.size(Qt::TextExpandTabs, QString::fromUtf8(*c.caption ? c.caption : " ")).height());
+    EXPECT_GE(label.Height(), fm.height());
+    if (c.alignment == TAlignment::taRightJustify) {
+      EXPECT_EQ(label.Left() + label.Width(), 140);
+    } else {
+      EXPECT_EQ(label.Left(), 100);
+    }
+  } else {
+    EXPECT_EQ(label.Left(), 100);
+    EXPECT_EQ(label.Width(), 40);
+    EXPECT_EQ(label.Height(), 20);
+  }
+  EXPECT_EQ(label.Top(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelTest,
+    ::testing::Values(
+        LabelCase{"auto_left", "Úroveň zvětšení:", -11, TAlignment::taLeftJustify, true},
+        LabelCase{"auto_right_big", "°", -16, TAlignment::taRightJustify, true},
+        LabelCase{"auto_empty", "", -11, TAlignment::taLeftJustify, true},
+        LabelCase{"fixed_right", "12", -15, TAlignment::taRightJustify, false},
+        LabelCase{"fixed_empty", "", -11, TAlignment::taLeftJustify, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, AutoSizeLabelFollowsItsCaption) {
+  TLabel level(&parent, 984, 280, 6, 13, "1");
+  TLabel seconds(&parent, 1000, 640, 42, 17, "", -15, TAlignment::taRightJustify, false);
+  level.SetCaption("12345");
+  EXPECT_EQ(level.Width(),
+            static_cast<int>(std::ceil(QFontMetricsF(level.Widget()->font()).horizontalAdvance("12345"))));
+  EXPECT_EQ(level.Left(), 984);
+  seconds.SetCaption("33.512");
+  EXPECT_EQ(seconds.Caption(), "33.512");
+  EXPECT_EQ(seconds.Width(), 42);
+}
+
+TEST_F(ControlsTest, LabelColourFillsItsBackground) {
+  TLabel swatch(&parent, 104, 16, 25, 25, "", -11, TAlignment::taLeftJustify, false);
+  swatch.SetColor(0x0000FF00);  // green in 0x00BBGGRR
+  EXPECT_EQ(swatch.Color(), 0x0000FF00u);
+  EXPECT_TRUE(swatch.Widget()->autoFillBackground());
+  const QImage shot = swatch.Widget()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(12, 12), QColor(0, 255, 0));
+}
+
+// Windowed controls lie above the picture, bevels and labels, whatever the creation order.
+TEST_F(ControlsTest, WindowedControlsLieAboveGraphicOnes) {
+  TImage image(&parent, 0, 0, 200, 100);
+  TScrollBar bar(&parent, 0, 90, 200, 17, TScrollBarKind::sbHorizontal, 0, 100, 0);
+  TBevel bevel(&parent, 0, 90, 200, 9, TBevelShape::bsTopLine);
+  TLabel label(&parent, 10, 92, 40, 13, "Vzdálenost:");
+  parent.show();
+  EXPECT_EQ(parent.childAt(5, 95), bar.Widget());
+  EXPECT_EQ(parent.childAt(5, 50), image.Widget());
+  // Graphic controls keep their creation order among themselves.
+  bar.SetVisible(false);
+  EXPECT_EQ(parent.childAt(15, 95), label.Widget());
+  EXPECT_EQ(parent.childAt(5, 91), bevel.Widget());
+  parent.hide();
+}
+
+// Where Tab goes from a control: the next one in the focus chain that takes focus by Tab and is
+// not hidden.
+QWidget* NextTabStop(QWidget* from) {
+  QWidget* w = from->nextInFocusChain();
+  while (w != from && (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden())) {
+    w = w->nextInFocusChain();
+  }
+  return w;
+}
+
+TEST_F(ControlsTest, TabOrderFollowsTheNumbersNotTheCreationOrder) {
+  TForm form("Vysilmapa", 0, 0, 300, 200);
+  TButton a(form.Client(), 0, 0, 75, 25, "A");
+  TButton b(form.Client(), 0, 30, 75, 25, "B");
+  TScrollBar bar(form.Client(), 0, 60, 97, 17, TScrollBarKind::sbHorizontal, 1, 3, 1);
+  TLabel label(form.Client(), 0, 90, 10, 13, "m");
+  TButton hidden(form.Client(), 0, 120, 75, 25, "C");
+  a.SetTabOrder(3);
+  b.SetTabOrder(0);
+  bar.SetTabOrder(1);
+  hidden.SetTabOrder(2);
+  hidden.SetVisible(false);
+  form.ApplyTabOrder({&a, &b, &bar, &label, &hidden});
+  EXPECT_EQ(NextTabStop(b.Widget()), bar.Widget());
+  EXPECT_EQ(NextTabStop(bar.Widget()), a.Widget()) << "a hidden control is left out";
+  EXPECT_EQ(NextTabStop(a.Widget()), b.Widget());
+  hidden.SetVisible(true);
+  EXPECT_EQ(NextTabStop(bar.Widget()), hidden.Widget()) << "and comes back when shown";
+  EXPECT_EQ(bar.Widget()->focusPolicy(), Qt::StrongFocus) << "bars take part in the tab chain";
+  EXPECT_EQ(label.Widget()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form.Widget()->focusWidget(), b.Widget()) << "the first tab stop starts with the focus";
+}
+
+TEST_F(ControlsTest, FormHasAFixedDialogFrame) {
+  TForm form("Vysilmapa", 206, 166, 1066, 730);
+  QWidget* w = form.Widget();
+  EXPECT_EQ(form.Caption(), "Vysilmapa");
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Vysilmapa"));
+  EXPECT_EQ(form.ClientWidth(), 1066);
+  EXPECT_EQ(form.ClientHeight(), 730);
+  EXPECT_EQ(w->minimumSize(), QSize(1066, 730));
+  EXPECT_EQ(w->maximumSize(), QSize(1066, 730));
+  EXPECT_EQ(w->pos(), QPoint(206, 166));
+  const Qt::WindowFlags flags = w->windowFlags();
+  EXPECT_TRUE(w->isWindow());
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
+  EXPECT_TRUE(w->autoFillBackground());
+}
+
+TEST_F(ControlsTest, ShowModalBlocksTheOwnerUntilClosed) {
+  TForm owner("Vysilmapa", 0, 0, 300, 200);
+  owner.Show();
+  TForm dialog("Výběr barev", 463, 142, 142, 465, owner.Widget());
+  EXPECT_TRUE(dialog.Widget()->isWindow());
+  EXPECT_EQ(dialog.Caption(), "Výběr barev");
+  QWidget* modal_while_open = nullptr;
+  QTimer::singleShot(0, [&] {
+    modal_while_open = QApplication::activeModalWidget();
+    dialog.Close();
+  });
+  dialog.ShowModal();
+  EXPECT_EQ(modal_while_open, dialog.Widget());
+  EXPECT_FALSE(dialog.Widget()->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // It can be shown again.
+  QTimer::singleShot(0, [&] { dialog.Close(); });
+  dialog.ShowModal();
+  EXPECT_FALSE(dialog.Widget()->isVisible());
+  owner.Close();
+}
+
+TEST_F(ControlsTest, OwnedFormSurvivesItsOwnerGoingFirst) {
+  auto owner = std::make_unique<TForm>("Vysilmapa", 0, 0, 300, 200);
+  TForm dialog("Výběr barev", 0, 0, 142, 465, owner->Widget());
+  owner.reset();
+  EXPECT_EQ(dialog.Widget(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The scripted boxes, the application's title and its default exception handler.
+#include <QEvent>
+#include <QCoreApplication>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/numbers.h"
+#include "platform/widgets/application.h"
+#include "tests/widgets/fixture.h"
+
+namespace {
+
+class DialogsTest : public WidgetTest {};
+
+TEST_F(DialogsTest, ReplaysQueuedAnswersAndRecordsEveryBox) {
+  dialogs.QueueOpen("/data/souradnice.dat");
+  dialogs.QueueOpen(std::nullopt);
+  dialogs.QueueColour(0x00123456);
+  dialogs.QueueConfirm(true);
+  dialogs.QueueConfirm(false);
+
+  IDialogs& d = Application().Dialogs();
+  EXPECT_EQ(d.OpenFile("souradnice.dat"), std::optional<std::string>("/data/souradnice.dat"));
+  EXPECT_EQ(d.OpenFile("polomery.dat"), std::nullopt);
+  EXPECT_EQ(d.ChooseColor(clRed), std::optional<TColor>(0x00123456));
+  EXPECT_TRUE(d.ConfirmYesNo("Opravdu si přejete skončit?"));
+  EXPECT_FALSE(d.ConfirmYesNo("Opravdu si přejete skončit?"));
+  EXPECT_TRUE(dialogs.AllAnswersUsed());
+
+  ASSERT_EQ(dialogs.boxes.size(), 5u);
+  EXPECT_EQ(dialogs.boxes[0].kind, "open");
+  EXPECT_EQ(dialogs.boxes[0].text, "souradnice.dat");
+  EXPECT_EQ(dialogs.boxes[1].text, "polomery.dat");
+  EXPECT_EQ(dialogs.boxes[2].kind, "colour");
+  EXPECT_EQ(dialogs.boxes[2].initial, clRed);
+  EXPECT_EQ(dialogs.boxes[3].kind, "confirm");
+  EXPECT_EQ(dialogs.boxes[3].text, "Opravdu si přejete skončit?");
+}
+
+// A box with nothing queued is recorded as unexpected and answered with cancel or No.
+TEST_F(DialogsTest, UnqueuedBoxesAreUnexpectedAndCancelled) {
+  ScriptedDialogs local;
+  EXPECT_EQ(local.OpenFile("x.dat"), std::nullopt);
+  EXPECT_EQ(local.ChooseColor(clWhite), std::nullopt);
+  EXPECT_FALSE(local.ConfirmYesNo("?"));
+  local.ShowError("Vysilmapa", "File not found.");
+  ASSERT_EQ(local.unexpected.size(), 3u);
+  EXPECT_EQ(local.unexpected[0].kind, "open");
+  EXPECT_EQ(local.unexpected[1].kind, "colour");
+  EXPECT_EQ(local.unexpected[2].kind, "confirm");
+  EXPECT_EQ(local.boxes.size(), 4u) << "error boxes need no answer";
+}
+
+TEST_F(DialogsTest, TakeErrorsClearsOnlyTheErrors) {
+  dialogs.QueueConfirm(false);
+  dialogs.ShowError("t", "one.");
+  Application().Dialogs().ConfirmYesNo("q");
+  dialogs.ShowError("t", "two.");
+  EXPECT_EQ(dialogs.TakeErrors(), (std::vector<std::string>{"one.", "two."}));
+  EXPECT_TRUE(dialogs.TakeErrors().empty());
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].kind, "confirm");
+}
+
+TEST_F(DialogsTest, TitleIsTheProgramFileNameWithoutExtension) {
+  EXPECT_EQ(Application().Title(), "test_widgets");
+  Application().SetTitle("Vysilmapa");
+  EXPECT_EQ(Application().Title(), "Vysilmapa");
+  Application().SetTitle("");
+  EXPECT_EQ(Application().Title(), "test_widgets");
+}
+
+// The message is windows-1250; the box shows it decoded, with a full stop appended after a
+// character that sorts after '.'.
+struct ErrorCase {
+  const char* name;
+  std::string message;
+  std::string shown;
+};
+
+class ErrorBoxTest : public WidgetTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorBoxTest, DefaultHandlerShowsTheMessageInOneBox) {
+  const ErrorCase& c = GetParam();
+  bool after = false;
+  Application().Guard([&] {
+    throw Exception(c.message);
+    after = true;
+  });
+  EXPECT_FALSE(after);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].kind, "error");
+  EXPECT_EQ(dialogs.boxes[0].caption, "test_widgets");
+  EXPECT_EQ(dialogs.boxes[0].text, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorBoxTest,
+    ::testing::Values(
+        ErrorCase{"letter", "Floating point division by zero", "Floating point division by zero."},
+        ErrorCase{"digit", "I/O error 103", "I/O error 103."},
+        ErrorCase{"full_stop", "Cannot open file \"a.bmp\". File not found.",
+                  "Cannot open file \"a.bmp\". File not found."},
+        ErrorCase{"quote", "Cannot open 'a.bmp'", "Cannot open 'a.bmp'"},
+        ErrorCase{"bracket", "List index out of bounds (5)", "List index out of bounds (5)"},
+        ErrorCase{"czech_last_letter", "Chybn\xE1 \xE8\xE1st \x9F", "Chybná část ź."},
+        ErrorCase{"empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogsTest, GuardPassesWithoutAnException) {
+  int runs = 0;
+  Application().Guard([&] { ++runs; });
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(DialogsTest, SetCursorPosIsHarmlessOffscreen) {
+  SetCursorPos(800, 500);
+  SUCCEED();
+}
+
+// A locale change announced by Qt reads the separator again from the environment.
+TEST_F(DialogsTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
+  InstallLocaleWatcher();
+  InstallLocaleWatcher();  // once is enough; twice is harmless
+  const char* old_all = getenv("LC_ALL");
+  const std::string saved = old_all ? old_all : "";
+  SetDecimalSeparator(',');
+  setenv("LC_ALL", "C", 1);
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+  EXPECT_EQ(DecimalSeparator(), '.');
+  if (old_all) {
+    setenv("LC_ALL", saved.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  ReadDecimalSeparatorFromLocale();
+}
+
+}  // namespace

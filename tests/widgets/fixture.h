@@ -1,0 +1,26 @@
+// Controls on a plain parent widget, with the boxes scripted.
+#pragma once
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+
+class WidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ApplyDefaultFont(*qApp);
+    Application().SetDialogs(&dialogs);
+    parent.resize(400, 300);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(dialogs.unexpected.empty()) << "a box nobody expected: " << dialogs.unexpected[0].kind;
+    Application().SetDialogs(nullptr);
+  }
+
+  ScriptedDialogs dialogs;
+  QWidget parent;
+};
