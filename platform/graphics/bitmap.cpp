@@ -47,6 +47,11 @@ void TBitmap::Adopt(int32_t width, int32_t height, std::vector<uint32_t>&& pixel
   height_ = height;
 }
 
+std::vector<uint32_t> TBitmap::DetachPixels() {
+  width_ = height_ = 0;
+  return std::move(pixels_);
+}
+
 namespace {
 
 [[noreturn]] void raise_open_error(const std::string& path, int err) {
@@ -71,21 +76,17 @@ void TBitmap::LoadFromFile(const std::string& path) {
   if (::fstat(fd, &st) != 0) raise_open_error(path, errno);
   if (S_ISDIR(st.st_mode)) raise_open_error(path, EISDIR);
 
-  // One read into an uninitialised buffer: the file is decoded straight from it. The size may
-  // change under us, so read until the end rather than trusting st_size.
+  // One read into a buffer kept for the next load: map files are reloaded on every zoom change,
+  // and fresh memory for 24 MB costs more in page faults than decoding it. The size may change
+  // under us, so read until the end rather than trusting st_size.
+  thread_local std::vector<uint8_t> buffer;
   size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity + 1]);
+  if (buffer.size() < capacity + 1) buffer = std::vector<uint8_t>();  // drop before regrowing
+  if (buffer.size() < capacity + 1) buffer.resize(capacity + 1);
   size_t size = 0;
   for (;;) {
-    if (size == capacity + 1) {
-      // Grew while we read: continue into a bigger buffer.
-      const size_t bigger = capacity * 2 + 4096;
-      std::unique_ptr<uint8_t[]> next(new uint8_t[bigger + 1]);
-      std::memcpy(next.get(), buffer.get(), size);
-      buffer = std::move(next);
-      capacity = bigger;
-    }
-    const ssize_t n = ::read(fd, buffer.get() + size, capacity + 1 - size);
+    if (size == buffer.size()) buffer.resize(buffer.size() * 2);
+    const ssize_t n = ::read(fd, buffer.data() + size, buffer.size() - size);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw EReadError();
@@ -93,5 +94,11 @@ void TBitmap::LoadFromFile(const std::string& path) {
     if (n == 0) break;
     size += static_cast<size_t>(n);
   }
-  DecodeBmp(buffer.get(), size, *this);
+  // An outsized file does not keep its buffer.
+  struct TTrim {
+    ~TTrim() {
+      if (buffer.size() > (size_t{64} << 20)) buffer = std::vector<uint8_t>();
+    }
+  } trim;
+  DecodeBmp(buffer.data(), size, *this);
 }

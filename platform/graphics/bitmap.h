@@ -41,6 +41,9 @@ class TBitmap {
 
   // Takes over decoded pixels (used by the decoders).
   void Adopt(int32_t width, int32_t height, std::vector<uint32_t>&& pixels);
+  // Hands the pixel buffer to a decoder that will refill it (saves a fresh allocation when
+  // reloading pictures of the same size); the bitmap is 0 x 0 until the next Adopt.
+  std::vector<uint32_t> DetachPixels();
 
  private:
   int32_t width_ = 0;

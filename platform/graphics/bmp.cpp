@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include <immintrin.h>
+
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 
@@ -101,16 +103,57 @@ void decode_indexed(const uint8_t* src, int64_t stride, const THeader& h, const 
   }
 }
 
+// Four pixels a shuffle: a 16-byte load holds four 3-byte pixels and four bytes more, so the
+// loop stops while the load still ends inside the row; the rest goes bytewise.
+__attribute__((target("ssse3"))) int64_t row_24_ssse3(const uint8_t* src, uint32_t* out,
+                                                      int64_t width) {
+  const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kOpaque));
+  int64_t x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                     _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+  }
+  return x;
+}
+
+// The same with eight pixels a step, two 16-byte loads in the two lanes. The picture is far
+// bigger than the caches, so aligned stores go around them.
+__attribute__((target("avx2"))) int64_t row_24_avx2(const uint8_t* src, uint32_t* out,
+                                                    int64_t width) {
+  const __m256i order = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                         1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  int64_t x = 0;
+  for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 31) != 0; ++x) {
+    const uint8_t* p = src + 3 * x;
+    out[x] = kOpaque | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+  }
+  for (; x + 10 <= width; x += 8) {
+    const uint8_t* p = src + 3 * x;
+    const __m256i v = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_or_si256(_mm256_shuffle_epi8(v, order), alpha));
+  }
+  return x;
+}
+
 void decode_24(const uint8_t* src, int64_t stride, const THeader& h, const TTarget& t) {
+  static const int level = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3");
   for (int64_t y = 0; y < h.height; ++y, src += stride) {
     uint32_t* out = t.Row(y, h.top_down);
-    // Four bytes a pixel from three: the fourth is the next pixel's blue, replaced by 0xFF.
-    // The last pixel is read bytewise so nothing past the data is touched.
-    const int64_t n = h.width - 1;
-    for (int64_t x = 0; x < n; ++x) out[x] = rd32(src + 3 * x) | kOpaque;
-    const uint8_t* p = src + 3 * n;
-    out[n] = kOpaque | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    int64_t x = level == 2 ? row_24_avx2(src, out, h.width)
+                : level == 1 ? row_24_ssse3(src, out, h.width)
+                             : 0;
+    for (; x < h.width; ++x) {
+      const uint8_t* p = src + 3 * x;
+      out[x] = kOpaque | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    }
   }
+  if (level == 2) _mm_sfence();
 }
 
 void decode_fields(const uint8_t* src, int64_t stride, const THeader& h, const TTarget& t) {
@@ -307,7 +350,12 @@ void DecodeBmp(const uint8_t* data, size_t size, TBitmap& out) {
   }
 
   const size_t count = static_cast<size_t>(h.width * h.height);
+  // Past this point nothing fails but RLE data, so other formats may refill the bitmap's own
+  // buffer when it is big enough; RLE keeps the old picture until it has decoded.
   std::vector<uint32_t> pixels;
+  if (!rle && out.Width() > 0 && int64_t{out.Width()} * out.Height() >= static_cast<int64_t>(count)) {
+    pixels = out.DetachPixels();
+  }
   pixels.resize(count);
   const TTarget target{pixels.data(), h.width, h.height};
   const auto step = static_cast<int64_t>(stride);
