@@ -1,6 +1,7 @@
 #include "platform/graphics/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,7 +20,8 @@ namespace {
 class TEllipseRows {
  public:
   TEllipseRows(int64_t w, int64_t h)
-      : w_(w), h_(h), small_(w <= 32767 && h <= 32767), min_u_((w - 1) & 1) {}
+      : w_(w), h_(h), small_(w <= 32767 && h <= 32767), min_u_((w - 1) & 1),
+        inv_h_(1.0 / static_cast<double>(h)) {}
 
   // The half-width in half pixels of row j (pixels from (W-1-U)/2 to (W-1+U)/2), or -1 for a
   // row outside the box.
@@ -36,12 +38,19 @@ class TEllipseRows {
   int64_t Width() const { return w_; }
 
  private:
+  // Consecutive rows differ little, so the previous row's answer is walked a few steps; a far
+  // jump (near the top of a big ellipse) takes the square root instead.
   int64_t SmallHalfWidth(int64_t av) const {
     const int64_t k = w_ * w_ * ((h_ - av) * (h_ + av));
     const int64_t h2 = h_ * h_;
-    int64_t u = static_cast<int64_t>(std::sqrt(static_cast<double>(k)) / static_cast<double>(h_));
-    while (u > 0 && u * u * h2 > k) --u;
-    while ((u + 1) * (u + 1) * h2 <= k) ++u;
+    auto over = [&](int64_t u) { return u * u * h2 > k; };
+    int64_t u = hint_;
+    if (u < 0 || (over(u) ? (u < 8 || over(u - 8)) : !over(u + 8))) {
+      u = static_cast<int64_t>(std::sqrt(static_cast<double>(k)) * inv_h_);
+    }
+    while (u > 0 && over(u)) --u;
+    while (!over(u + 1)) ++u;
+    hint_ = u;
     return u;
   }
 
@@ -64,6 +73,8 @@ class TEllipseRows {
   int64_t w_, h_;
   bool small_;
   int64_t min_u_;
+  double inv_h_;
+  mutable int64_t hint_ = -1;
 };
 
 inline void fill_span(uint32_t* row, int64_t from, int64_t to, int64_t width, uint32_t pixel) {
@@ -89,24 +100,52 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const uint32_t brush = ColorToPixel(Brush.Color());
   const bool filled = Brush.Style() != bsClear;
 
-  int64_t above = rows.HalfWidth(first - 1 - top);
-  int64_t here = rows.HalfWidth(first - top);
-  for (int64_t y = first; y <= last; ++y) {
-    const int64_t below = rows.HalfWidth(y + 1 - top);
+  // Rows d and h-1-d of the box are mirror images with the same spans and neighbours, so each
+  // span is computed once for the visible rows of both halves.
+  const int64_t middle = (h - 1) / 2;
+  std::array<std::pair<int64_t, int64_t>, 2> ranges{{
+      {std::max<int64_t>(first - top, 0), std::min(last - top, middle)},
+      {std::max<int64_t>(top + h - 1 - last, 0), std::min(top + h - 1 - first, middle)},
+  }};
+  if (ranges[1].first < ranges[0].first) std::swap(ranges[0], ranges[1]);
+  if (ranges[1].first <= ranges[0].second + 1) {
+    ranges[0].second = std::max(ranges[0].second, ranges[1].second);
+    ranges[1] = {1, 0};
+  }
+  auto draw_row = [&](int64_t y, int64_t l, int64_t r, int64_t il, int64_t ir, bool inner) {
+    if (y < first || y > last) return;
     uint32_t* row = bitmap_.scanline(static_cast<int32_t>(y));
-    const int64_t l = left + (w - 1 - here) / 2, r = left + (w - 1 + here) / 2;
-    // A pixel is outline when a 4-neighbour lies outside the shape; the rest is fill.
-    const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
-    if (inner < 0) {
+    if (!inner) {
       fill_span(row, l, r, bw, pen);
-    } else {
-      const int64_t il = left + (w - 1 - inner) / 2, ir = left + (w - 1 + inner) / 2;
-      fill_span(row, l, il - 1, bw, pen);
-      fill_span(row, ir + 1, r, bw, pen);
-      if (filled) fill_span(row, il, ir, bw, brush);
+      return;
     }
-    above = here;
-    here = below;
+    fill_span(row, l, il - 1, bw, pen);
+    fill_span(row, ir + 1, r, bw, pen);
+    if (filled) fill_span(row, il, ir, bw, brush);
+  };
+  for (const auto& [from, to] : ranges) {
+    if (from > to) continue;
+    int64_t above = rows.HalfWidth(from - 1);
+    int64_t here = rows.HalfWidth(from);
+    for (int64_t d = from; d <= to; ++d) {
+      const int64_t below = rows.HalfWidth(d + 1);
+      const int64_t l = left + (w - 1 - here) / 2, r = left + (w - 1 + here) / 2;
+      // A pixel is outline when a 4-neighbour lies outside the shape; the rest is fill.
+      const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
+      const int64_t il = left + (w - 1 - inner) / 2, ir = left + (w - 1 + inner) / 2;
+      draw_row(top + d, l, r, il, ir, inner >= 0);
+      if (top + h - 1 - d != top + d) draw_row(top + h - 1 - d, l, r, il, ir, inner >= 0);
+      // The fill widens towards the middle: once it spans the bitmap, the rest is fill only.
+      if (inner >= 0 && il <= 0 && ir >= bw - 1) {
+        for (int64_t e = d + 1; filled && e <= to; ++e) {
+          draw_row(top + e, 0, bw - 1, 0, bw - 1, true);
+          if (top + h - 1 - e != top + e) draw_row(top + h - 1 - e, 0, bw - 1, 0, bw - 1, true);
+        }
+        break;
+      }
+      above = here;
+      here = below;
+    }
   }
 }
 
