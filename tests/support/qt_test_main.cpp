@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Tests close windows; the application must not quit with them.
   app.setQuitOnLastWindowClosed(false);
+  ApplyDefaultFont(app);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

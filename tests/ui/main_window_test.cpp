@@ -81,7 +81,13 @@ TEST_F(HlavniOkno, StartsWithEveryControlAtItsPlace) {
   EXPECT_EQ(f.Widget()->height(), 730);
   for (const auto& o : kOvladace) {
     TControl* c = o.najdi(f);
-    EXPECT_EQ(c->Left(), o.left) << o.jmeno;
+    // A right-aligned label that sizes itself keeps its right edge.
+    auto* l = dynamic_cast<TLabel*>(c);
+    if (l && !o.pevna_velikost && l->Alignment() == TAlignment::taRightJustify) {
+      EXPECT_EQ(c->Left() + c->Width(), o.left + o.width) << o.jmeno;
+    } else {
+      EXPECT_EQ(c->Left(), o.left) << o.jmeno;
+    }
     EXPECT_EQ(c->Top(), o.top) << o.jmeno;
     if (o.pevna_velikost) {
       EXPECT_EQ(c->Width(), o.width) << o.jmeno;

@@ -172,6 +172,8 @@ TEST_F(Vysilace, RadiusFileRevealsTheCountAndReportsTooManyProfiles) {
 bool kruh_nakreslen(TForm1& f, int r, int k) {
   const int x = f.body[1].x - f.ScrollBar2.Position() - r;
   const int y = f.body[1].y - f.ScrollBar3.Position();
+  EXPECT_GE(x, 0);
+  if (x < 0) return false;
   return f.Image1.Bitmap().Pixel(x, y) == f.barvy[k];
 }
 
@@ -209,6 +211,8 @@ TEST_F(Vysilace, CirclesFollowTheZoomLevelAndEveryRepaint) {
   f.ScrollBar1.UserMove(2);
   // At level 2 a radius of 11 is Round(11 / s) and one of 101 Round(101 / s), where s is the
   // diagonal of a level-2 pixel in seconds: 0.42524838...
+  f.ScrollBar2.UserMove(f.body[1].x - 400);
+  f.ScrollBar3.UserMove(f.body[1].y - 300);
   EXPECT_TRUE(kruh_nakreslen(f, 26, 1));
   EXPECT_TRUE(kruh_nakreslen(f, 238, 10));
   // A new count shows at the next repaint without another "Vykresli".
@@ -218,10 +222,11 @@ TEST_F(Vysilace, CirclesFollowTheZoomLevelAndEveryRepaint) {
   EXPECT_FALSE(kruh_nakreslen(f, 238, 10));
   // An invalid count makes every repaint fail before the nearest-transmitter search.
   f.Button5.Click();
+  const std::string metry = f.Label28.Caption();
   f.Edit1.SetText("x");
-  f.Image1.MouseMove(21, 20);
+  f.Image1.MouseMove(321, 20);
   EXPECT_EQ(chyby(), std::vector<std::string>{"'x' is not a valid integer value."});
-  EXPECT_EQ(f.Label28.Caption(), "");
+  EXPECT_EQ(f.Label28.Caption(), metry);
 }
 
 TEST_F(Vysilace, TypeCodesOutsideTheTableDrawNothingButNonNumbersRaise) {
@@ -278,15 +283,18 @@ TEST_F(Vysilace, NearestTransmitterDistanceAndDelayAtEveryLevel) {
       {3, 363, 0, '.', "1448", "4626.198"},   {1, 0, 0, '.', "0", "0"},
   };
   for (const auto& c : cases) {
-    TForm1& f = nacti_vysilace(start(), {kA});
+    // Under a comma separator the file writes its seconds with a comma too.
     SetDecimalSeparator(c.oddelovac);
+    std::string a = kA;
+    if (c.oddelovac == ',') a[20] = a[35] = ',';
+    TForm1& f = nacti_vysilace(start(), {a});
     f.ScrollBar1.UserMove(c.uroven);
     f.ScrollBar2.UserMove(f.body[1].x - 400);
     f.ScrollBar3.UserMove(f.body[1].y - 300);
     f.Image1.MouseMove(vx(f, 1) + c.dx, vy(f, 1) + c.dy);
     EXPECT_EQ(f.Label28.Caption(), c.metry) << c.uroven << " " << c.dx;
     EXPECT_EQ(f.Label27.Caption(), c.ns) << c.uroven << " " << c.dx;
-    EXPECT_TRUE(chyby().empty());
+    EXPECT_EQ(chyby(), std::vector<std::string>{}) << c.uroven << " " << c.dx;
   }
 }
 
@@ -311,7 +319,7 @@ TEST_F(Vysilace, TiesGoToTheFirstAndTheBoundKeepsTheLabels) {
   // Beyond the bound nothing is selected: both labels keep their text and no marker is drawn.
   f.ScrollBar2.UserMove(0);
   f.ScrollBar3.UserMove(0);
-  f.Image1.MouseMove(vx(f, 2) + 2000, vy(f, 2));
+  f.Image1.MouseMove(vx(f, 3) + 2000, vy(f, 3));
   EXPECT_EQ(f.Label28.Caption(), "160.92");
   EXPECT_EQ(f.Label27.Caption(), "514.12");
   EXPECT_TRUE(je_mapa(f, vx(f, 2) - 5, vy(f, 2)));

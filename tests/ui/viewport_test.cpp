@@ -153,8 +153,9 @@ TEST_F(Pohled, MapLoadFailuresKeepThePreviousLevel) {
     TForm1& f = start();
     chyby();
     f.ScrollBar1.UserMove(2);
-    EXPECT_EQ(chyby(), std::vector<std::string>{c.zprava}) << c.co;
+    ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes.back().caption, Application().Title());
+    EXPECT_EQ(chyby(), std::vector<std::string>{c.zprava}) << c.co;
     EXPECT_EQ(f.Label17.Caption(), "2") << c.co;
     EXPECT_EQ(f.ScrollBar1.Position(), 2) << c.co;
     EXPECT_EQ(f.uroven, 1) << c.co;
