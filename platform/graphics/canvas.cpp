@@ -38,20 +38,33 @@ class TEllipseRows {
   int64_t Width() const { return w_; }
 
  private:
-  // Consecutive rows differ little, so the previous row's answer is walked a few steps; a far
-  // jump (near the top of a big ellipse) takes the square root instead.
+  // Consecutive rows differ little, so the previous row's answer is walked with additions only
+  // (f tracks u^2 H^2 - K); a far jump (near the top of a big ellipse) takes the square root.
   int64_t SmallHalfWidth(int64_t av) const {
-    const int64_t k = w_ * w_ * ((h_ - av) * (h_ + av));
     const int64_t h2 = h_ * h_;
-    auto over = [&](int64_t u) { return u * u * h2 > k; };
-    int64_t u = hint_;
-    if (u < 0 || (over(u) ? (u < 8 || over(u - 8)) : !over(u + 8))) {
-      u = static_cast<int64_t>(std::sqrt(static_cast<double>(k)) * inv_h_);
+    const int64_t k = w_ * w_ * ((h_ - av) * (h_ + av));
+    if (hint_ >= 0) {
+      int64_t u = hint_;
+      int64_t f = u * u * h2 - k;
+      if (f <= 0) {
+        for (int steps = 0; steps < 64; ++steps, ++u) {
+          const int64_t next = f + (2 * u + 1) * h2;
+          if (next > 0) return hint_ = u;
+          f = next;
+        }
+      } else {
+        for (int steps = 0; steps < 64 && u > 0; ++steps) {
+          f -= (2 * u - 1) * h2;
+          --u;
+          if (f <= 0) return hint_ = u;
+        }
+      }
     }
+    auto over = [&](int64_t u) { return u * u * h2 > k; };
+    int64_t u = static_cast<int64_t>(std::sqrt(static_cast<double>(k)) * inv_h_);
     while (u > 0 && over(u)) --u;
     while (!over(u + 1)) ++u;
-    hint_ = u;
-    return u;
+    return hint_ = u;
   }
 
   int64_t BigHalfWidth(int64_t av) const {
@@ -80,7 +93,12 @@ class TEllipseRows {
 inline void fill_span(uint32_t* row, int64_t from, int64_t to, int64_t width, uint32_t pixel) {
   from = std::max<int64_t>(from, 0);
   to = std::min<int64_t>(to, width - 1);
-  if (from <= to) std::fill(row + from, row + to + 1, pixel);
+  if (from > to) return;
+  if (to - from < 4) {  // outline runs are short: skip the vector loop's set-up
+    for (int64_t x = from; x <= to; ++x) row[x] = pixel;
+    return;
+  }
+  std::fill(row + from, row + to + 1, pixel);
 }
 
 }  // namespace
