@@ -9,7 +9,9 @@
 
 class TBitmap;
 
-// Pictures above this many pixels are refused before anything is allocated.
+// Pictures above this many pixels are refused before anything is allocated: 64 Mi pixels are
+// 256 MiB of pixel memory, eight times the largest map (3845 x 2090), and far beyond any picture
+// a window shows. Decoders compute sizes in 64 bits and check this before allocating.
 inline constexpr int64_t kMaxBitmapPixels = 64ll * 1024 * 1024;
 
 // Decodes a whole file's bytes into `out`. Raises EInvalidGraphic (not a bitmap, or a header no
