@@ -12,7 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # running the window without a display, end-to-end checks, fonts
   xvfb xauth xdotool x11-apps imagemagick
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
 )
 
 missing=()

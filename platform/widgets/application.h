@@ -45,9 +45,11 @@ TApplication& Application();
 // Moves the mouse pointer to a screen point; nothing happens where the display system refuses.
 void SetCursorPos(int x, int y);
 
-// The face that stands in for the old "MS Sans Serif": Liberation Sans (Arial's metrics), whose
-// captions fit the designed control sizes at character height 11.
-inline constexpr const char* kDefaultFontFamily = "Liberation Sans";
+// The face that stands in for the old "MS Sans Serif": Carlito (Calibri's metrics), measured
+// against the designed control sizes: every caption at character height 11 fits its control,
+// and the coordinate read-outs at height 15 ("44.514") fit their 42-pixel labels, which a face
+// with Arial's metrics does not.
+inline constexpr const char* kDefaultFontFamily = "Carlito";
 // The default face at a font height as the old library gives it: negative is the character height
 // in pixels, positive a size in points.
 QFont DefaultFont(int fontHeight);

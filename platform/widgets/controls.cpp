@@ -225,6 +225,8 @@ void TButton::Click() {
 TLabel::TLabel(QWidget* parent, int left, int top, int width, int height,
                const std::string& caption, int fontHeight, TAlignment alignment, bool autoSize)
     : TControl(Graphic(new QLabel(FromUtf8(caption), parent), left, top, width, height)),
+      design_width_(width),
+      design_height_(height),
       font_height_(fontHeight),
       alignment_(alignment),
       auto_size_(autoSize) {
@@ -256,7 +258,6 @@ void TLabel::SetCaption(const std::string& caption) {
 }
 
 void TLabel::AdjustBounds() {
-  if (!auto_size_) return;
   auto* label = static_cast<QLabel*>(widget_);
   // An empty caption is measured as one blank, so the label keeps a line's height.
   QString text = label->text();
@@ -265,6 +266,11 @@ void TLabel::AdjustBounds() {
   if (!text.contains(QLatin1Char('\n'))) {
     // The exact advance, rounded up, so that no fraction of the last glyph is cut off.
     size.setWidth(static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(text))));
+  }
+  if (!auto_size_) {
+    size = label->text().isEmpty() ? QSize(design_width_, design_height_)
+                                   : size.expandedTo(QSize(design_width_, design_height_));
+    if (size == label->size()) return;
   }
   int left = label->x();
   if (alignment_ == TAlignment::taRightJustify) left += label->width() - size.width();

@@ -73,8 +73,12 @@ class TLabel : public TControl {
   int FontHeight() const { return font_height_; }
 
  private:
-  // Sizes an auto-size label to its caption; a right-aligned one keeps its right edge.
+  // Sizes an auto-size label to its caption; a right-aligned one keeps its right edge. A fixed
+  // label keeps its designed size unless its caption needs more: then it grows (from the same
+  // anchor) so that no text is ever cut off.
   void AdjustBounds();
+  int design_width_;
+  int design_height_;
   int font_height_;
   TAlignment alignment_;
   bool auto_size_;

@@ -1,4 +1,5 @@
 // The map viewport: start-up, panning, zoom levels, load failures and the pointer readout.
+#include <QFontMetricsF>
 #include <QImage>
 #include <QWidget>
 
@@ -233,6 +234,12 @@ TEST_F(Pohled, ReadoutNamesTheMapPointUnderThePointer) {
     EXPECT_EQ(f.Label22.Caption(), c.sever[1]) << c.co;
     EXPECT_EQ(f.Label23.Caption(), c.sever[2]) << c.co;
     ocekavej_pohled(f, 100, 100);
+    // Every value is shown whole: a fixed label grows rather than cut its text.
+    for (TLabel* l : {&f.Label18, &f.Label19, &f.Label20, &f.Label21, &f.Label22, &f.Label23}) {
+      const QFontMetricsF fm(l->Widget()->font());
+      EXPECT_GE(l->Width(), fm.horizontalAdvance(QString::fromStdString(l->Caption()))) << c.co;
+      EXPECT_GE(l->Height(), fm.height() - 1) << c.co;
+    }
   }
   EXPECT_TRUE(chyby().empty());
 }
