@@ -1,0 +1,35 @@
+// Faults the random sessions found, each reduced to the smallest case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/numbers.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+
+namespace {
+
+std::vector<std::string> ukaz(const std::exception& e) {
+  ScriptedDialogs d;
+  Application().SetDialogs(&d);
+  Application().ShowException(e);
+  Application().SetDialogs(nullptr);
+  return d.TakeErrors();
+}
+
+// A damaged file can put a NUL byte into a number text, and the conversion error quotes the
+// whole text. The full-stop rule looks at the whole message; the box then shows it up to the NUL.
+// Today the message is cut at the NUL first (what()), so the rule sees the cut text and adds a
+// full stop the box would not show.
+TEST(ChybovaOkna, DISABLED_TextWithANulGetsTheFullStopRuleOnTheWholeMessage) {
+  const std::string text("\x8C" "x\0" "1", 4);
+  try {
+    StrToInt(text);
+    FAIL() << "the text converted";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(ukaz(e), std::vector<std::string>{"'Śx"});
+  }
+}
+
+}  // namespace
