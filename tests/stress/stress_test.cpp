@@ -167,13 +167,57 @@ class Zatez : public OknoTest {
 
   // ---- Files the open dialogs answer with ----------------------------------------------------
 
-  enum class Soubor { platny, useknuty, nahodny, prilis_dlouhy, pozmeneny, cizi, chybi, zrusit };
+  enum class Soubor {
+    platny, useknuty, nahodny, prilis_dlouhy, pozmeneny, krajni, cizi, chybi, zrusit
+  };
+
+  // Coordinates at and past the ends of their fields, far off the map or not numbers at all.
+  std::string krajni_souradnice(bool sever) {
+    static const std::vector<std::string> kStupne = {"50", "15", "00", "89", "99", "-1", " 5", "5x"};
+    static const std::vector<std::string> kMinuty = {"00", "02", "46", "59", "60", "99", "-0"};
+    const std::string s = n_.sance(60) ? (sever ? "50" : "15") : n_.jeden(kStupne);
+    const std::string m = n_.sance(60) ? (sever ? "02" : "46") : n_.jeden(kMinuty);
+    std::string v = std::to_string(n_.mezi(0, 99));
+    if (v.size() < 2) v = "0" + v;
+    v += std::string(1, DecimalSeparator()) + std::to_string(n_.mezi(100, 999));
+    if (n_.sance(10)) v = n_.sance(50) ? "1e300 " : "-0.000";
+    return s + "\xB0" + m + "'" + v;
+  }
+
+  std::string krajni_soubor(bool vysilace) {
+    std::string t;
+    if (vysilace) {
+      static const std::vector<std::string> kTypy = {"GSM1", "LTE9", "UMT0", "GSMx", "GSM ",
+                                                     "DCS5", "GS", "PIK3"};
+      const int64_t radku = n_.mezi(1, 100);
+      for (int64_t i = 0; i < radku; ++i) {
+        std::string r = "BTS-001     " + krajni_souradnice(true) + "   " + krajni_souradnice(false) +
+                        "st\xF8" "echa   " + n_.jeden(kTypy) + " Pardubice";
+        if (n_.sance(5)) r.resize(static_cast<size_t>(n_.mezi(0, static_cast<int64_t>(r.size()))));
+        t += r + "\r\n";
+      }
+    } else {
+      static const std::vector<int64_t> kPolomery = {0, -1, 1, 5000, 100000, 2147483647,
+                                                     -2147483648LL};
+      const int64_t profilu = n_.mezi(1, 10);
+      for (int64_t j = 0; j < profilu; ++j) {
+        t += "N\xE1zev profilu:      Profil\r\n";
+        for (int k = 1; k <= 10; ++k) {
+          const int64_t v = n_.sance(70) ? n_.mezi(0, 500) : n_.jeden(kPolomery);
+          t += "Polom\xECr " + std::to_string(k) + (k < 10 ? ":   " : ":  ") + std::to_string(v) +
+               "\r\n";
+        }
+      }
+    }
+    return t;
+  }
 
   // Queues the open dialog's answer for a load and says what it was.
   Soubor vyber_soubor(bool vysilace, std::string& popis) {
     static const std::vector<Soubor> kDruhy = {
         Soubor::platny,   Soubor::platny,    Soubor::useknuty, Soubor::nahodny,
-        Soubor::prilis_dlouhy, Soubor::pozmeneny, Soubor::pozmeneny, Soubor::cizi,
+        Soubor::prilis_dlouhy, Soubor::pozmeneny, Soubor::pozmeneny, Soubor::krajni,
+        Soubor::krajni, Soubor::cizi,
         Soubor::chybi,    Soubor::zrusit};
     const Soubor s = n_.jeden(kDruhy);
     const std::string& vzor = vysilace ? souradnice_ : polomery_;
@@ -224,6 +268,10 @@ class Zatez : public OknoTest {
         popis = "sample with " + std::to_string(zmen) + " bytes changed";
         break;
       }
+      case Soubor::krajni:
+        dialogs.QueueOpen(dir.Write(jmeno, krajni_soubor(vysilace)));
+        popis = "extreme values";
+        break;
       case Soubor::cizi:
         dialogs.QueueOpen(dir.File(vysilace ? "polomery.dat" : "souradnice.dat"));
         popis = "the other sample";
