@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,8 +106,9 @@ void BM_PointerMove_QPainterCircles(benchmark::State& state) {
   for (auto _ : state) {
     f.Image1MouseMove(400 + (i & 7), 350 + (i & 3));
     TBitmap& b = f.Image1.Bitmap();
-    QImage img(reinterpret_cast<uchar*>(b.bits()), b.Width(), b.Height(), b.Width() * 4,
-               QImage::Format_RGB32);
+    // The same visible area our canvas draws into: the viewport over the picture's rows.
+    QImage img(reinterpret_cast<uchar*>(b.bits()), std::min(b.Width(), f.Image1.Width()),
+               std::min(b.Height(), f.Image1.Height()), b.Width() * 4, QImage::Format_RGB32);
     QPainter p(&img);
     p.setBrush(Qt::NoBrush);
     const long double kv = f.kalibrace.krok_vychodne, ks = f.kalibrace.krok_severne;

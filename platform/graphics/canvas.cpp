@@ -90,9 +90,11 @@ class TEllipseRows {
   mutable int64_t hint_ = -1;
 };
 
-inline void fill_span(uint32_t* row, int64_t from, int64_t to, int64_t width, uint32_t pixel) {
-  from = std::max<int64_t>(from, 0);
-  to = std::min<int64_t>(to, width - 1);
+// Pixels from..to of a row, kept within the columns lo..hi-1.
+inline void fill_span(uint32_t* row, int64_t from, int64_t to, int64_t lo, int64_t hi,
+                      uint32_t pixel) {
+  from = std::max<int64_t>(from, lo);
+  to = std::min<int64_t>(to, hi - 1);
   if (from > to) return;
   if (to - from < 4) {  // outline runs are short: skip the vector loop's set-up
     for (int64_t x = from; x <= to; ++x) row[x] = pixel;
@@ -103,15 +105,27 @@ inline void fill_span(uint32_t* row, int64_t from, int64_t to, int64_t width, ui
 
 }  // namespace
 
+TRect TCanvas::DrawableArea() const {
+  TRect a{0, 0, bitmap_.Width(), bitmap_.Height()};
+  if (clipped_) {
+    a.Left = std::max(a.Left, clip_.Left);
+    a.Top = std::max(a.Top, clip_.Top);
+    a.Right = std::min(a.Right, clip_.Right);
+    a.Bottom = std::min(a.Bottom, clip_.Bottom);
+  }
+  return a;
+}
+
 void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
   const int64_t w = right - left, h = bottom - top;
-  const int64_t bw = bitmap_.Width(), bh = bitmap_.Height();
-  if (w == 0 || h == 0) return;
-  // Clip first: only rows and columns inside the bitmap cost anything.
-  if (right <= 0 || left >= bw || bottom <= 0 || top >= bh) return;
-  const int64_t first = std::max<int64_t>(top, 0), last = std::min<int64_t>(bottom, bh) - 1;
+  const TRect area = DrawableArea();
+  const int64_t bx0 = area.Left, bx1 = area.Right, by0 = area.Top, by1 = area.Bottom;
+  if (w == 0 || h == 0 || bx0 >= bx1 || by0 >= by1) return;
+  // Clip first: only rows and columns inside the drawable area cost anything.
+  if (right <= bx0 || left >= bx1 || bottom <= by0 || top >= by1) return;
+  const int64_t first = std::max<int64_t>(top, by0), last = std::min<int64_t>(bottom, by1) - 1;
 
   const TEllipseRows rows(w, h);
   const uint32_t pen = ColorToPixel(Pen.Color());
@@ -134,12 +148,12 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (y < first || y > last) return;
     uint32_t* row = bitmap_.scanline(static_cast<int32_t>(y));
     if (!inner) {
-      fill_span(row, l, r, bw, pen);
+      fill_span(row, l, r, bx0, bx1, pen);
       return;
     }
-    fill_span(row, l, il - 1, bw, pen);
-    fill_span(row, ir + 1, r, bw, pen);
-    if (filled) fill_span(row, il, ir, bw, brush);
+    fill_span(row, l, il - 1, bx0, bx1, pen);
+    fill_span(row, ir + 1, r, bx0, bx1, pen);
+    if (filled) fill_span(row, il, ir, bx0, bx1, brush);
   };
   for (const auto& [from, to] : ranges) {
     if (from > to) continue;
@@ -153,11 +167,13 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
       const int64_t il = left + (w - 1 - inner) / 2, ir = left + (w - 1 + inner) / 2;
       draw_row(top + d, l, r, il, ir, inner >= 0);
       if (top + h - 1 - d != top + d) draw_row(top + h - 1 - d, l, r, il, ir, inner >= 0);
-      // The fill widens towards the middle: once it spans the bitmap, the rest is fill only.
-      if (inner >= 0 && il <= 0 && ir >= bw - 1) {
+      // The fill widens towards the middle: once it spans the area, the rest is fill only.
+      if (inner >= 0 && il <= bx0 && ir >= bx1 - 1) {
         for (int64_t e = d + 1; filled && e <= to; ++e) {
-          draw_row(top + e, 0, bw - 1, 0, bw - 1, true);
-          if (top + h - 1 - e != top + e) draw_row(top + h - 1 - e, 0, bw - 1, 0, bw - 1, true);
+          draw_row(top + e, bx0, bx1 - 1, bx0, bx1 - 1, true);
+          if (top + h - 1 - e != top + e) {
+            draw_row(top + h - 1 - e, bx0, bx1 - 1, bx0, bx1 - 1, true);
+          }
         }
         break;
       }
@@ -173,10 +189,12 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
   const int64_t sw = int64_t{sourceRect.Right} - sourceRect.Left;
   const int64_t sh = int64_t{sourceRect.Bottom} - sourceRect.Top;
   const TBitmap& src = source.Bitmap();
-  const int64_t bw = bitmap_.Width(), bh = bitmap_.Height();
+  const TRect area = DrawableArea();
   const int64_t sbw = src.Width(), sbh = src.Height();
-  const int64_t x0 = std::max<int64_t>(dest.Left, 0), x1 = std::min<int64_t>(dest.Right, bw);
-  const int64_t y0 = std::max<int64_t>(dest.Top, 0), y1 = std::min<int64_t>(dest.Bottom, bh);
+  const int64_t x0 = std::max<int64_t>(dest.Left, area.Left);
+  const int64_t x1 = std::min<int64_t>(dest.Right, area.Right);
+  const int64_t y0 = std::max<int64_t>(dest.Top, area.Top);
+  const int64_t y1 = std::min<int64_t>(dest.Bottom, area.Bottom);
   if (x0 >= x1 || y0 >= y1) return;
   const uint32_t background = ColorToPixel(clBtnFace);
 

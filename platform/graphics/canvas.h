@@ -56,6 +56,19 @@ class TCanvas {
 
   TBitmap& Bitmap() const { return bitmap_; }
 
+  // Drawing (Ellipse, and CopyRect's destination) stays inside this rectangle as well as inside
+  // the bitmap. A control that shows only part of its bitmap clips its canvas to that part, so
+  // nothing is spent on pixels that are never seen. No clip at first.
+  void SetClipRect(const TRect& clip) {
+    clip_ = clip;
+    clipped_ = true;
+  }
+
  private:
+  // The drawable area: the bitmap intersected with the clip rectangle (may be empty).
+  TRect DrawableArea() const;
+
   TBitmap& bitmap_;
+  TRect clip_{0, 0, 0, 0};
+  bool clipped_ = false;
 };

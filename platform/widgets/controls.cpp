@@ -434,7 +434,10 @@ void TScrollBar::UserMove(int32_t value) {
 // --- TImage -------------------------------------------------------------------------------
 
 TImage::TImage(QWidget* parent, int left, int top, int width, int height)
-    : TControl(Graphic(new ImageWidget(parent, this), left, top, width, height)) {}
+    : TControl(Graphic(new ImageWidget(parent, this), left, top, width, height)) {
+  // Only the part of the picture inside the control is ever seen: drawing stops there.
+  bitmap_.Canvas().SetClipRect(TRect{0, 0, width, height});
+}
 
 TImage::~TImage() {
   // The widget belongs to its parent and may outlive this object for a moment.

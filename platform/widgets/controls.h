@@ -150,7 +150,7 @@ class TScrollBar : public TControl {
 };
 
 // Shows the viewport bitmap at natural size from its top-left corner; uncovered parts show the
-// window background.
+// window background. Its canvas draws only within the control's size.
 class TImage : public TControl {
  public:
   TImage(QWidget* parent, int left, int top, int width, int height);

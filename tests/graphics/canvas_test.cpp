@@ -91,3 +91,21 @@ TEST(CopyRect, OverlappingCopyWithinOneBitmap) {
 }
 
 }  // namespace
+
+TEST(Canvas, ClipRectBoundsEveryDrawing) {
+  // A canvas clipped to the top-left 10 x 8 of a 20 x 16 bitmap: nothing changes outside it.
+  TBitmap b(20, 16, clWhite);
+  TBitmap source(20, 16, clRed);
+  TCanvas& c = b.Canvas();
+  c.SetClipRect(TRect{0, 0, 10, 8});
+  c.Brush.SetColor(clBlack);
+  c.Ellipse(-5, -5, 30, 30);
+  c.CopyRect(TRect{5, 0, 20, 16}, source.Canvas(), TRect{0, 0, 15, 16});
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      if (x >= 10 || y >= 8) EXPECT_EQ(b.Pixel(x, y), clWhite) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(b.Pixel(4, 4), clBlack);  // the fill, inside the clip
+  EXPECT_EQ(b.Pixel(6, 4), clRed);    // the copy, inside the clip
+}
