@@ -194,6 +194,8 @@ int32_t TForm1::umerne(int32_t nove_max, int32_t stara_pozice, int32_t stare_max
 }
 
 void TForm1::zkopiruj_pohled() {
+  // Until a map is loaded the viewport keeps its stored picture.
+  if (!mapa_nactena) return;
   const int32_t x = ScrollBar2.Position();
   const int32_t y = ScrollBar3.Position();
   const int32_t w = Image1.Width();
@@ -202,7 +204,6 @@ void TForm1::zkopiruj_pohled() {
 }
 
 void TForm1::prekresli() {
-  // Until a map is loaded the viewport keeps its stored picture.
   if (!mapa_nactena) return;
   zkopiruj_pohled();
   Image1.Invalidate();

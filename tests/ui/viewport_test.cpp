@@ -196,6 +196,15 @@ TEST_F(Pohled, MissingLevelOneMapShowsTheStoredPictureUntilAZoomLoadsOne) {
   EXPECT_TRUE(chyby().empty());
   EXPECT_EQ(f.Label18.Caption(), "");
   EXPECT_EQ(f.Image1.Bitmap().Pixel(400, 300), stored);
+  // Nor does "Vykresli", reached through cancelled dialogs.
+  dialogs.QueueOpen(std::nullopt);
+  f.Button1.Click();
+  dialogs.QueueOpen(std::nullopt);
+  f.Button3.Click();
+  f.Edit1.SetText("3");
+  f.Button4.Click();
+  EXPECT_TRUE(chyby().empty());
+  EXPECT_EQ(f.Image1.Bitmap().Pixel(400, 300), stored);
   // A zoom change that loads a map works normally from then on.
   f.ScrollBar1.UserMove(2);
   EXPECT_TRUE(chyby().empty());
