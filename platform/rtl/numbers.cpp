@@ -50,6 +50,13 @@ long double RoundHalfEven(long double v) {
   return r;
 }
 
+// Skips the blanks before a number and one optional sign; true for "-".
+bool skip_blanks_and_sign(std::string_view text, size_t& i) {
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) return text[i++] == '-';
+  return false;
+}
+
 }  // namespace
 
 char DecimalSeparator() { return g_separator.load(std::memory_order_relaxed); }
@@ -84,12 +91,7 @@ void ReadDecimalSeparatorFromLocale() {
 int32_t StrToInt(std::string_view text) {
   size_t i = 0;
   const size_t n = text.size();
-  while (i < n && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = skip_blanks_and_sign(text, i);
   bool hex = false;
   if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
     hex = true;
@@ -127,12 +129,7 @@ double StrToFloat(std::string_view text) {
   const char separator = DecimalSeparator();
   size_t i = 0;
   const size_t n = text.size();
-  while (i < n && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = skip_blanks_and_sign(text, i);
   long double value = 0.0L;
   bool mantissa = false;
   int64_t fraction_digits = 0;

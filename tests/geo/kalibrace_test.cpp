@@ -7,19 +7,10 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
+#include "tests/support/separator_guard.h"
 
 namespace {
 
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(char separator) : saved_(DecimalSeparator()) {
-    SetDecimalSeparator(separator);
-  }
-  ~SeparatorGuard() { SetDecimalSeparator(saved_); }
-
- private:
-  char saved_;
-};
 
 enum Smer { kVychodne, kSeverne };
 

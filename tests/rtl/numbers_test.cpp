@@ -1,4 +1,5 @@
 #include "platform/rtl/numbers.h"
+#include "tests/support/separator_guard.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -22,16 +23,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_s
 namespace {
 
 // Restores the separator a test changed.
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(char separator) : saved_(DecimalSeparator()) {
-    SetDecimalSeparator(separator);
-  }
-  ~SeparatorGuard() { SetDecimalSeparator(saved_); }
-
- private:
-  char saved_;
-};
 
 struct IntCase {
   std::string text;
