@@ -1,5 +1,7 @@
 #include "platform/widgets/application.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -57,7 +59,11 @@ IDialogs& TApplication::Dialogs() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  Dialogs().ShowError(Title(), Cp1250ToUtf8(ErrorBoxText(e.what())));
+  // The full-stop rule looks at the whole message; the box shows it up to a NUL, as a C string.
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  std::string text = ErrorBoxText(own ? std::string_view(own->Message()) : e.what());
+  text.resize(std::min(text.size(), text.find('\0')));
+  Dialogs().ShowError(Title(), Cp1250ToUtf8(text));
 }
 
 TApplication& Application() {

@@ -22,7 +22,7 @@ std::vector<std::string> ukaz(const std::exception& e) {
 // whole text. The full-stop rule looks at the whole message; the box then shows it up to the NUL.
 // Today the message is cut at the NUL first (what()), so the rule sees the cut text and adds a
 // full stop the box would not show.
-TEST(ChybovaOkna, DISABLED_TextWithANulGetsTheFullStopRuleOnTheWholeMessage) {
+TEST(ChybovaOkna, TextWithANulGetsTheFullStopRuleOnTheWholeMessage) {
   const std::string text("\x8C" "x\0" "1", 4);
   try {
     StrToInt(text);
