@@ -19,9 +19,8 @@ std::vector<std::string> ukaz(const std::exception& e) {
 }
 
 // A damaged file can put a NUL byte into a number text, and the conversion error quotes the
-// whole text. The full-stop rule looks at the whole message; the box then shows it up to the NUL.
-// Today the message is cut at the NUL first (what()), so the rule sees the cut text and adds a
-// full stop the box would not show.
+// whole text. The full-stop rule looks at the whole message; the box then shows it up to the NUL,
+// without a full stop the rule did not add.
 TEST(ChybovaOkna, TextWithANulGetsTheFullStopRuleOnTheWholeMessage) {
   const std::string text("\x8C" "x\0" "1", 4);
   try {
