@@ -51,6 +51,31 @@ void BM_Circles_Canvas(benchmark::State& state) {
 }
 BENCHMARK(BM_Circles_Canvas)->Unit(benchmark::kMillisecond);
 
+// The pointer-move case: outline circles of 10..200 px, 100 centres over the viewport.
+void BM_Circles_Canvas_Small(benchmark::State& state) {
+  static const std::vector<TCircle> small = [] {
+    std::vector<TCircle> v;
+    uint32_t seed = 54321;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int c = 0; c < 100; ++c) {
+      const int x = static_cast<int>(next() % kViewW), y = static_cast<int>(next() % kViewH);
+      for (int k = 0; k < 10; ++k) v.push_back({x, y, 10 + k * 190 / 9});
+    }
+    return v;
+  }();
+  TBitmap bmp(kViewW, kViewH);
+  TCanvas& c = bmp.Canvas();
+  c.Brush.SetStyle(bsClear);
+  for (auto _ : state) {
+    for (const TCircle& k : small) {
+      c.Pen.SetColor(static_cast<TColor>(k.r * 0x10101));
+      c.Ellipse(k.x - k.r, k.y - k.r, k.x + k.r, k.y + k.r);
+    }
+    benchmark::DoNotOptimize(bmp.bits());
+  }
+}
+BENCHMARK(BM_Circles_Canvas_Small)->Unit(benchmark::kMicrosecond);
+
 void BM_Circles_QPainter(benchmark::State& state) {
   QImage image(kViewW, kViewH, QImage::Format_RGB32);
   image.fill(Qt::white);
