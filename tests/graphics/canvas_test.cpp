@@ -103,7 +103,9 @@ TEST(Canvas, ClipRectBoundsEveryDrawing) {
   c.CopyRect(TRect{5, 0, 20, 16}, source.Canvas(), TRect{0, 0, 15, 16});
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 20; ++x) {
-      if (x >= 10 || y >= 8) EXPECT_EQ(b.Pixel(x, y), clWhite) << x << "," << y;
+      if (x >= 10 || y >= 8) {
+        EXPECT_EQ(b.Pixel(x, y), clWhite) << x << "," << y;
+      }
     }
   }
   EXPECT_EQ(b.Pixel(4, 4), clBlack);  // the fill, inside the clip

@@ -82,7 +82,9 @@ TEST_F(Barvy, OtherRowsKeepTheirColoursAndEachOpeningStartsAfresh) {
   TArray<TColor, 1, 10> pred = f.barvy;
   zmen_barvy(f, 3, kRadky[0], false);
   for (int j = 1; j <= 10; ++j) {
-    if (j != 3) EXPECT_EQ(f.barvy[j], pred[j]) << j;
+    if (j != 3) {
+      EXPECT_EQ(f.barvy[j], pred[j]) << j;
+    }
   }
   // A second opening starts from black again, not from the colour accepted before.
   dialogs.boxes.clear();

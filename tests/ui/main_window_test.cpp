@@ -93,7 +93,9 @@ TEST_F(HlavniOkno, StartsWithEveryControlAtItsPlace) {
       EXPECT_EQ(c->Width(), o.width) << o.jmeno;
       EXPECT_EQ(c->Height(), o.height) << o.jmeno;
     }
-    if (o.popis) EXPECT_EQ(popisek(c), o.popis) << o.jmeno;
+    if (o.popis) {
+      EXPECT_EQ(popisek(c), o.popis) << o.jmeno;
+    }
     EXPECT_EQ(c->Visible(), o.viditelny) << o.jmeno;
   }
   EXPECT_EQ(f.ScrollBar1.Min(), 1);
