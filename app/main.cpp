@@ -8,6 +8,7 @@
 #include "ui/colours/Unit2.h"
 
 int main(int argc, char** argv) {
+  const TSettingsSandbox no_settings;
   QApplication app(argc, argv);
   ApplyDefaultFont(app);
   ReadDecimalSeparatorFromLocale();

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/graphics/bmp.h"
+#include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 
 TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)) {}
@@ -57,7 +58,8 @@ namespace {
 [[noreturn]] void raise_open_error(const std::string& path, int err) {
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(path, ec);
-  std::string shown = ec ? path : full.lexically_normal().string();
+  // Messages are windows-1250 like all program text; the file system names files in UTF-8.
+  std::string shown = Utf8ToCp1250(ec ? path : full.lexically_normal().string());
   throw EFOpenError("Cannot open file \"" + shown + "\". " + std::strerror(err));
 }
 

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QObject>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <cstdlib>
 #include <filesystem>
@@ -104,3 +106,12 @@ void InstallLocaleWatcher() {
   watcher = new LocaleWatcher(app);
   app->installEventFilter(watcher);
 }
+
+TSettingsSandbox::TSettingsSandbox() : dir_(std::make_unique<QTemporaryDir>()) {
+  if (!dir_->isValid()) return;
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, dir_->path());
+  }
+}
+
+TSettingsSandbox::~TSettingsSandbox() = default;

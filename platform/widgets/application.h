@@ -3,12 +3,14 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/widgets/dialogs.h"
 
 class QApplication;
+class QTemporaryDir;
 class QFont;
 
 class TApplication {
@@ -57,3 +59,18 @@ QFont DefaultFont(int fontHeight);
 void ApplyDefaultFont(QApplication& app);
 // Reads the decimal separator again whenever Qt announces a change of the regional settings.
 void InstallLocaleWatcher();
+
+// Qt's own dialogs save their state (folder history, custom colours) through QSettings. The
+// program keeps no settings between runs: while this object lives, those writes go to a private
+// folder that is removed with it. Create it before the application object, so that it outlives
+// what Qt writes at exit.
+class TSettingsSandbox {
+ public:
+  TSettingsSandbox();
+  ~TSettingsSandbox();
+  TSettingsSandbox(const TSettingsSandbox&) = delete;
+  TSettingsSandbox& operator=(const TSettingsSandbox&) = delete;
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+};

@@ -49,8 +49,9 @@ std::optional<TColor> QtDialogs::ChooseColor(TColor initial) {
 }
 
 bool QtDialogs::ConfirmYesNo(const std::string& text) {
+  // No parent: the box is centred on the screen, not on the window.
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromUtf8(text),
-                  QMessageBox::NoButton, DialogParent());
+                  QMessageBox::NoButton, nullptr);
   box.setTextFormat(Qt::PlainText);
   QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);

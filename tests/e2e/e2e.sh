@@ -102,7 +102,11 @@ export XDG_RUNTIME_DIR=$work/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 log "display $DISPLAY"
 
-(cd "$run_dir" && QT_QPA_PLATFORM=xcb exec "$app_exe") >"$work/app.log" 2>&1 &
+# A home of its own: the program keeps no settings, so nothing may appear there.
+app_home=$work/home
+mkdir -p "$app_home"
+(cd "$run_dir" && HOME=$app_home XDG_CONFIG_HOME=$app_home/.config QT_QPA_PLATFORM=xcb \
+  exec "$app_exe") >"$work/app.log" 2>&1 &
 app_pid=$!
 
 alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program has ended (${1:-})"; }
@@ -314,6 +318,8 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+written=$(find "$app_home" -type f | head -n 5)
+[ -z "$written" ] || fail "the program wrote settings: $written"
 
 log "passed"
 exit 0

@@ -215,6 +215,15 @@ TEST_F(Pohled, MissingLevelOneMapShowsTheStoredPictureUntilAZoomLoadsOne) {
   EXPECT_TRUE(chyby().empty());
 }
 
+TEST_F(Pohled, MissingMapInAFolderWithCzechLettersIsNamedCorrectly) {
+  const auto slozka = dir.path() / "Stažené mapy";
+  std::filesystem::create_directories(slozka);
+  std::filesystem::current_path(slozka);
+  start();
+  EXPECT_EQ(chyby(), std::vector<std::string>{"Cannot open file \"" + (slozka / kMapaUrovne1).string() +
+                                              "\". No such file or directory."});
+}
+
 TEST_F(Pohled, ReadoutNamesTheMapPointUnderThePointer) {
   mapy(2000, 1500);
   TForm1& f = start();
