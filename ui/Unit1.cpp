@@ -317,6 +317,7 @@ void TForm1::Button1Click() {
   }
   vypocti_vzdalenosti_bodu();
   vykresli_body();
+  Image1.Invalidate();
   vysilace_nacteny = true;
   Button3.SetVisible(true);
   if (prilis_mnoho) throw Exception(zprava_prilis_mnoho_vysilacu());
@@ -326,19 +327,22 @@ void TForm1::vypocti_vzdalenosti_bodu() {
   vypocti_polohy(radky, ListBox1.Count(), kalibrace, body);
 }
 
+// Transmitter i's place in the viewport, in 64 bits: positions far off the map cannot overflow.
+int64_t TForm1::pohled_x(int32_t i) { return int64_t{body[i].x} - ScrollBar2.Position(); }
+int64_t TForm1::pohled_y(int32_t i) { return int64_t{body[i].y} - ScrollBar3.Position(); }
+
 void TForm1::vykresli_body() {
   TCanvas& canvas = Image1.Canvas();
   const int32_t count = ListBox1.Count();
   for (int32_t i = 1; i <= count; ++i) {
-    const int64_t vx = int64_t{body[i].x} - ScrollBar2.Position();
-    const int64_t vy = int64_t{body[i].y} - ScrollBar3.Position();
+    const int64_t vx = pohled_x(i);
+    const int64_t vy = pohled_y(i);
     if (vx > 0 && vy > 0) {
       canvas.Brush.SetColor(clRed);
       canvas.Brush.SetStyle(bsSolid);
       canvas.Ellipse(okraj(vx - 2), okraj(vy - 2), okraj(vx + 2), okraj(vy + 2));
     }
   }
-  Image1.Invalidate();
 }
 
 // ---- Radius profiles and coverage circles -----------------------------------------------------
@@ -373,8 +377,8 @@ void TForm1::vykresli_polomery() {
   const int32_t count = ListBox1.Count();
   const int32_t n = StrToInt(Edit1.Text());
   for (int32_t i = 1; i <= count; ++i) {
-    const int64_t vx = int64_t{body[i].x} - ScrollBar2.Position();
-    const int64_t vy = int64_t{body[i].y} - ScrollBar3.Position();
+    const int64_t vx = pohled_x(i);
+    const int64_t vy = pohled_y(i);
     const std::string& typ = body[i].typ;
     const int32_t idx = StrToInt(typ.size() > 3 ? std::string_view(typ).substr(3) : "");
     // A code naming no profile of the table draws no circles.
@@ -383,7 +387,6 @@ void TForm1::vykresli_polomery() {
       if (n >= k) vykresli_polomer(vx, vy, polomery[idx].polomer[k], k);
     }
   }
-  Image1.Invalidate();
 }
 
 void TForm1::vykresli_polomer(int64_t vx, int64_t vy, int32_t value, int32_t k) {
@@ -406,10 +409,11 @@ void TForm1::vykresli_polomer(int64_t vx, int64_t vy, int32_t value, int32_t k) 
 
 void TForm1::Button4Click() {
   zkopiruj_pohled();
+  // The control paints later, from whatever the picture holds by then.
+  Image1.Invalidate();
   vykresli_body();
   vykresli_polomery();
   polomery_vykresleny = true;
-  Image1.Invalidate();
 }
 
 // ---- Nearest transmitter ----------------------------------------------------------------------
@@ -417,9 +421,8 @@ void TForm1::Button4Click() {
 void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
   const int32_t count = ListBox1.Count();
   for (int32_t i = 1; i <= count; ++i) {
-    // 64-bit differences: transmitters far off the map neither overflow nor win.
-    const int64_t vx = int64_t{body[i].x} - ScrollBar2.Position();
-    const int64_t vy = int64_t{body[i].y} - ScrollBar3.Position();
+    const int64_t vx = pohled_x(i);
+    const int64_t vy = pohled_y(i);
     const long double dx = static_cast<long double>(vx > X ? vx - X : X - vx);
     const long double dy = static_cast<long double>(vy > Y ? vy - Y : Y - vy);
     body[i].vzdalenost = static_cast<double>(std::sqrt(dx * dx + dy * dy));
@@ -435,14 +438,14 @@ void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
   // No transmitter within reach: the labels keep their values and nothing is marked.
   if (selected == 0) return;
 
+  // The pointer handler's repaint has already scheduled the control's paint.
   if (CheckBox1.Checked()) {
-    const int64_t vx = int64_t{body[selected].x} - ScrollBar2.Position();
-    const int64_t vy = int64_t{body[selected].y} - ScrollBar3.Position();
+    const int64_t vx = pohled_x(selected);
+    const int64_t vy = pohled_y(selected);
     TCanvas& canvas = Image1.Canvas();
     canvas.Pen.SetColor(clRed);
     canvas.Brush.SetStyle(bsSolid);
     canvas.Ellipse(okraj(vx - 5), okraj(vy - 5), okraj(vx + 5), okraj(vy + 5));
-    Image1.Invalidate();
   }
   const double f = metry_na_pixel(ScrollBar1.Position());
   const double d = StoreDouble(static_cast<long double>(body[selected].vzdalenost) * f);

@@ -121,4 +121,6 @@ class TForm1 : public TForm {
   static void vystred(TScrollBar& bar);
   static int32_t umerne(int32_t nove_max, int32_t stara_pozice, int32_t stare_max);
   void zkopiruj_pohled();
+  int64_t pohled_x(int32_t i);
+  int64_t pohled_y(int32_t i);
 };
