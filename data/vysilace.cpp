@@ -19,7 +19,7 @@ std::string polozka_seznamu(std::string_view radek) {
   return polozka;
 }
 
-void vypocti_polohy(const TRadky& radky, int32_t n, const Kalibrace& kalibrace,
+void vypocti_polohy(const TRadky& radky, int32_t n, const TKalibrace& kalibrace,
                     TTabulkaBodu& body) {
   for (int32_t k = 1; k <= n; ++k) {
     const std::string& radek = radky[k - 1];

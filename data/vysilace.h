@@ -26,7 +26,7 @@ std::string polozka_seznamu(std::string_view radek);
 // Positions of transmitters 1..n from their lines, for the calibration given. Raises the
 // conversion error of a coordinate (body[1..k-1] then hold new values) or a floating-point error
 // while the calibration is zero.
-void vypocti_polohy(const TRadky& radky, int32_t n, const Kalibrace& kalibrace,
+void vypocti_polohy(const TRadky& radky, int32_t n, const TKalibrace& kalibrace,
                     TTabulkaBodu& body);
 
 // The message shown after a file longer than the table has been loaded (windows-1250).

@@ -36,9 +36,9 @@ std::string ocekavana_polozka(const std::string& radek) {
   return p;
 }
 
-const Kalibrace& kalibrace() {
-  static const Kalibrace k = [] {
-    Kalibrace c;
+const TKalibrace& kalibrace() {
+  static const TKalibrace k = [] {
+    TKalibrace c;
     init_jina_mapa(c, 1, 869, 693);
     return c;
   }();

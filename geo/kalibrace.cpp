@@ -1,18 +1,12 @@
 #include "geo/kalibrace.h"
 
+#include "geo/urovne.h"
 #include "platform/rtl/numbers.h"
 
 namespace {
 
-// Corners of each level's map picture.
-constexpr TSouradnice kZapad1{15, 40, 53.276};
-constexpr TSouradnice kVychod1{15, 52, 35.753};
-constexpr TSouradnice kSever1{50, 5, 1.005};
-constexpr TSouradnice kJih1{49, 59, 0.067};
-constexpr TSouradnice kZapad23{15, 41, 18.661};
-constexpr TSouradnice kVychod23{15, 54, 9.337};
-constexpr TSouradnice kSever23{50, 4, 29.797};
-constexpr TSouradnice kJih23{50, 0, 0.002};
+// Levels 2 and 3 share one rectangle; any level number but 1 takes it.
+const TUroven& obdelnik(int32_t uroven) { return uroven == 1 ? kUrovne[0] : kUrovne[1]; }
 
 int32_t na_32_bitu(int64_t hodnota) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(hodnota)));
@@ -38,11 +32,10 @@ TRozklad rozloz(double posun_vterin) {
 
 }  // namespace
 
-TSouradnice vypocti_mapa1_vychodne(Kalibrace& k, int32_t pixel, int32_t uroven,
+TSouradnice vypocti_mapa1_vychodne(TKalibrace& k, int32_t pixel, int32_t uroven,
                                    int32_t sirka_mapy, int32_t posun) {
-  // Levels 2 and 3 share one rectangle; anything but 1 takes it.
-  const TSouradnice& p = uroven == 1 ? kZapad1 : kZapad23;
-  const TSouradnice& q = uroven == 1 ? kVychod1 : kVychod23;
+  const TSouradnice& p = obdelnik(uroven).zapad;
+  const TSouradnice& q = obdelnik(uroven).vychod;
   k.pocatek_vychodne = p;
   const TSouradnice rozpeti = vrat_rozdil(p, q);
   k.krok_vychodne = StoreDouble(Divide(celkove_vteriny(rozpeti), sirka_mapy));
@@ -72,10 +65,10 @@ TSouradnice vypocti_mapa1_vychodne(Kalibrace& k, int32_t pixel, int32_t uroven,
   return v;
 }
 
-TSouradnice vypocti_mapa1_severne(Kalibrace& k, int32_t pixel, int32_t uroven,
+TSouradnice vypocti_mapa1_severne(TKalibrace& k, int32_t pixel, int32_t uroven,
                                   int32_t vyska_mapy, int32_t posun) {
-  const TSouradnice& p = uroven == 1 ? kSever1 : kSever23;
-  const TSouradnice& q = uroven == 1 ? kJih1 : kJih23;
+  const TSouradnice& p = obdelnik(uroven).sever;
+  const TSouradnice& q = obdelnik(uroven).jih;
   k.pocatek_severne = p;
   const TSouradnice rozpeti = vrat_rozdil(q, p);
   k.krok_severne = StoreDouble(Divide(celkove_vteriny(rozpeti), vyska_mapy));
@@ -108,7 +101,7 @@ TSouradnice vypocti_mapa1_severne(Kalibrace& k, int32_t pixel, int32_t uroven,
   return v;
 }
 
-void init_jina_mapa(Kalibrace& k, int32_t uroven, int32_t sirka_mapy, int32_t vyska_mapy) {
+void init_jina_mapa(TKalibrace& k, int32_t uroven, int32_t sirka_mapy, int32_t vyska_mapy) {
   vypocti_mapa1_vychodne(k, 1, uroven, sirka_mapy, 0);
   vypocti_mapa1_severne(k, 1, uroven, vyska_mapy, 0);
 }

@@ -30,12 +30,8 @@ int32_t okraj(int64_t v) {
 
 // Metres per viewport pixel at a zoom level.
 double metry_na_pixel(int32_t level) {
-  switch (level) {
-    case 1: return 1400.0 / 87.0;
-    case 2: return 362.0 / 47.0;
-    case 3: return 1448.0 / 363.0;
-    default: return 0.0;
-  }
+  const TUroven* u = najdi_uroven(level);
+  return u ? u->metru_na_pixel : 0.0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/polomery.h"
 #include "data/vysilace.h"
 #include "geo/kalibrace.h"
+#include "geo/urovne.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/array.h"
 #include "platform/widgets/controls.h"
@@ -17,9 +18,9 @@
 class TForm2;
 
 // The map files, one per zoom level, opened by bare name in the current folder.
-inline constexpr const char* kMapaUrovne1 = "pardubice_1.bmp";
-inline constexpr const char* kMapaUrovne2 = "pardubice_2.bmp";
-inline constexpr const char* kMapaUrovne3 = "pardubice_3.bmp";
+inline constexpr const char* kMapaUrovne1 = kUrovne[0].soubor;
+inline constexpr const char* kMapaUrovne2 = kUrovne[1].soubor;
+inline constexpr const char* kMapaUrovne3 = kUrovne[2].soubor;
 
 class TForm1 : public TForm {
  public:
@@ -100,7 +101,7 @@ class TForm1 : public TForm {
 
   // What the old program kept in module-level globals.
   TBitmap mapa;
-  Kalibrace kalibrace;
+  TKalibrace kalibrace;
   TRadky radky;
   TTabulkaBodu body;
   TTabulkaPolomeru polomery;

@@ -44,7 +44,7 @@ class Polohy : public ::testing::Test {
     kal.krok_vychodne = 2.0;
     kal.krok_severne = 1.0;
   }
-  Kalibrace kal;
+  TKalibrace kal;
   TRadky radky;
   TTabulkaBodu body;
 };
@@ -108,7 +108,7 @@ TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
       EConvertError);
 
   radky[0] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
-  Kalibrace nula;
+  TKalibrace nula;
   nula.pocatek_vychodne = kal.pocatek_vychodne;
   nula.pocatek_severne = kal.pocatek_severne;
   EXPECT_THROW(vypocti_polohy(radky, 1, nula, body), EZeroDivide);

@@ -24,7 +24,7 @@ struct WorkedCase {
   std::string stupne, minuty, vteriny;
 };
 
-TEST(Kalibrace, WorkedExamples) {
+TEST(TKalibrace, WorkedExamples) {
   SeparatorGuard guard('.');
   const std::vector<WorkedCase> cases = {
       {1, kVychodne, 2000, 400, 600, "15", "46", "44.514"},
@@ -54,7 +54,7 @@ TEST(Kalibrace, WorkedExamples) {
     SCOPED_TRACE("level " + std::to_string(c.uroven) + (c.smer == kVychodne ? " column " : " row ") +
                  std::to_string(c.pixel) + " + " + std::to_string(c.posun) + " of " +
                  std::to_string(c.velikost));
-    Kalibrace k;
+    TKalibrace k;
     const TSouradnice s =
         c.smer == kVychodne ? vypocti_mapa1_vychodne(k, c.pixel, c.uroven, c.velikost, c.posun)
                             : vypocti_mapa1_severne(k, c.pixel, c.uroven, c.velikost, c.posun);
@@ -64,15 +64,15 @@ TEST(Kalibrace, WorkedExamples) {
   }
 }
 
-TEST(Kalibrace, ReadoutUsesTheSeparatorAsSet) {
+TEST(TKalibrace, ReadoutUsesTheSeparatorAsSet) {
   SeparatorGuard guard(',');
-  Kalibrace k;
+  TKalibrace k;
   EXPECT_EQ(FloatToStr(vypocti_mapa1_vychodne(k, 400, 1, 2000, 600).vteriny), "44,514");
 }
 
-TEST(Kalibrace, StepsOfEachLevel) {
+TEST(TKalibrace, StepsOfEachLevel) {
   SeparatorGuard guard('.');
-  Kalibrace k;
+  TKalibrace k;
   init_jina_mapa(k, 1, 2000, 1500);
   EXPECT_EQ(FloatToStr(k.krok_vychodne), "0.3512385");
   EXPECT_EQ(k.krok_vychodne, StoreDouble(celkove_vteriny({0, 11, 42.477}) / 2000));
@@ -92,8 +92,8 @@ TEST(Kalibrace, StepsOfEachLevel) {
   EXPECT_EQ(FloatToStr(k.krok_severne * 1800), "269.795");
 }
 
-TEST(Kalibrace, TheSameWhateverThePixelAndScroll) {
-  Kalibrace a, b;
+TEST(TKalibrace, TheSameWhateverThePixelAndScroll) {
+  TKalibrace a, b;
   init_jina_mapa(a, 3, 5200, 3600);
   vypocti_mapa1_vychodne(b, -700, 3, 5200, 4000);
   vypocti_mapa1_severne(b, 12345, 3, 3600, -99);
@@ -101,8 +101,8 @@ TEST(Kalibrace, TheSameWhateverThePixelAndScroll) {
   EXPECT_EQ(a.krok_severne, b.krok_severne);
 }
 
-TEST(Kalibrace, ZeroSizeDividesByZeroAfterSettingTheCorner) {
-  Kalibrace k;
+TEST(TKalibrace, ZeroSizeDividesByZeroAfterSettingTheCorner) {
+  TKalibrace k;
   k.krok_vychodne = 7.0;
   k.krok_severne = 8.0;
   try {
@@ -121,9 +121,9 @@ TEST(Kalibrace, ZeroSizeDividesByZeroAfterSettingTheCorner) {
   EXPECT_EQ(FloatToStr(k.krok_vychodne), "0.3512385");  // the east half went through
 }
 
-TEST(Kalibrace, ExtremeInputsFailCleanly) {
+TEST(TKalibrace, ExtremeInputsFailCleanly) {
   // Absurd sizes and pixels give nonsense or an exception, never undefined behaviour.
-  Kalibrace k;
+  TKalibrace k;
   for (int32_t velikost : {1, -1, 2147483647, -2147483647 - 1}) {
     for (int32_t pixel : {2147483647, -2147483647 - 1, 0}) {
       try {

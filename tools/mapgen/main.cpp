@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "geo/urovne.h"
+
 #ifndef MAPGEN_PLACES
 #define MAPGEN_PLACES "places.csv"
 #endif
@@ -48,9 +50,7 @@ constexpr double kMeritkovaSirka = 50.0 + 2.0 / 60.0;
 constexpr int kPohledSirka = 873;
 constexpr int kPohledVyska = 713;
 
-double vteriny(int stupne, int minuty, double sekundy) {
-  return stupne * 3600.0 + minuty * 60.0 + sekundy;
-}
+double vteriny(const TSouradnice& s) { return s.stupne * 3600.0 + s.minuty * 60.0 + s.vteriny; }
 
 // Meridian arc per second of latitude on the WGS84 ellipsoid.
 double metru_na_vterinu_severne(double sirka_stupne) {
@@ -70,30 +70,28 @@ double metru_na_vterinu_vychodne(double sirka_stupne) {
   return normala * std::cos(fi) * kPi / (180.0 * 3600.0);
 }
 
-struct TUroven {
+// One level's map as drawn: its edges in seconds of arc and its size in pixels.
+struct TMapaUrovne {
   int cislo;
-  double zapad, vychod, sever, jih;  // edges, seconds of arc
-  double metru_na_pixel;             // what the window reports distances with
+  double zapad, vychod, sever, jih;
+  double metru_na_pixel;  // what the window reports distances with
+  const char* soubor;
   int sirka = 0;
   int vyska = 0;
 };
 
-std::vector<TUroven> urovne() {
-  std::vector<TUroven> u = {
-      {1, vteriny(15, 40, 53.276), vteriny(15, 52, 35.753), vteriny(50, 5, 1.005),
-       vteriny(49, 59, 0.067), 1400.0 / 87.0},
-      {2, vteriny(15, 41, 18.661), vteriny(15, 54, 9.337), vteriny(50, 4, 29.797),
-       vteriny(50, 0, 0.002), 362.0 / 47.0},
-      {3, vteriny(15, 41, 18.661), vteriny(15, 54, 9.337), vteriny(50, 4, 29.797),
-       vteriny(50, 0, 0.002), 1448.0 / 363.0},
-  };
+std::vector<TMapaUrovne> urovne() {
   const double m_v = metru_na_vterinu_vychodne(kMeritkovaSirka);
   const double m_s = metru_na_vterinu_severne(kMeritkovaSirka);
-  for (TUroven& x : u) {
+  std::vector<TMapaUrovne> mapy;
+  for (const TUroven& u : kUrovne) {
+    TMapaUrovne x{u.cislo,         vteriny(u.zapad), vteriny(u.vychod), vteriny(u.sever),
+                  vteriny(u.jih), u.metru_na_pixel, u.soubor};
     x.sirka = static_cast<int>(std::lround((x.vychod - x.zapad) * m_v / x.metru_na_pixel));
     x.vyska = static_cast<int>(std::lround((x.sever - x.jih) * m_s / x.metru_na_pixel));
+    mapy.push_back(x);
   }
-  return u;
+  return mapy;
 }
 
 struct TMisto {
@@ -169,7 +167,7 @@ const std::vector<TLes> kLesy = {
 
 class TKreslic {
  public:
-  TKreslic(QImage& obraz, const TUroven& u) : p_(&obraz), u_(u) {
+  TKreslic(QImage& obraz, const TMapaUrovne& u) : p_(&obraz), u_(u) {
     krok_v_ = (u.vychod - u.zapad) / u.sirka;
     krok_s_ = (u.sever - u.jih) / u.vyska;
     p_.setRenderHint(QPainter::Antialiasing, true);
@@ -440,12 +438,12 @@ class TKreslic {
   }
 
   QPainter p_;
-  const TUroven& u_;
+  const TMapaUrovne& u_;
   double krok_v_ = 0;
   double krok_s_ = 0;
 };
 
-QImage nakresli_mapu(const TUroven& u, const std::vector<TMisto>& mista) {
+QImage nakresli_mapu(const TMapaUrovne& u, const std::vector<TMisto>& mista) {
   QImage obraz(u.sirka, u.vyska, QImage::Format_RGB32);
   {
     TKreslic k(obraz, u);
@@ -459,8 +457,8 @@ int vytvor_mapy(const QString& slozka, const std::vector<TMisto>& mista) {
     std::fprintf(stderr, "mapgen: cannot create %s\n", qUtf8Printable(slozka));
     return 1;
   }
-  for (const TUroven& u : urovne()) {
-    const QString cesta = QDir(slozka).filePath(QString("pardubice_%1.bmp").arg(u.cislo));
+  for (const TMapaUrovne& u : urovne()) {
+    const QString cesta = QDir(slozka).filePath(QString(u.soubor));
     const QImage obraz = nakresli_mapu(u, mista).convertToFormat(QImage::Format_RGB888);
     if (!obraz.save(cesta, "BMP")) {
       std::fprintf(stderr, "mapgen: cannot write %s\n", qUtf8Printable(cesta));
@@ -473,7 +471,7 @@ int vytvor_mapy(const QString& slozka, const std::vector<TMisto>& mista) {
 }
 
 int vytvor_navrhovy_obrazek(const QString& cesta, const std::vector<TMisto>& mista) {
-  const TUroven u = urovne()[0];
+  const TMapaUrovne u = urovne()[0];
   const QImage mapa = nakresli_mapu(u, mista);
   QImage obraz(kPohledSirka, kPohledVyska, QImage::Format_RGB32);
   obraz.fill(QColor(0xF4, 0xF1, 0xE3));

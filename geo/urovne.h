@@ -1,0 +1,38 @@
+// The three zoom levels: the geographic rectangle each level's map picture covers, the scale the
+// window's distances assume, how coverage radii become pixels, and the map file it reads. The
+// window, the calibration, the sample map generator and the sample data generator all read this
+// one table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "geo/souradnice.h"
+
+struct TUroven {
+  int32_t cislo;
+  // Edges of the map picture: west and east longitude, north and south latitude.
+  TSouradnice zapad, vychod, sever, jih;
+  // Metres one map pixel stands for; the nearest-transmitter distance is pixels times this.
+  double metru_na_pixel;
+  // True where a radius from the radius file is drawn as that many pixels; otherwise it is
+  // divided by the diagonal of one pixel in seconds of arc.
+  bool polomer_v_pixelech;
+  // The map picture, opened by bare name in the current folder.
+  const char* soubor;
+};
+
+inline constexpr std::array<TUroven, 3> kUrovne{{
+    {1, {15, 40, 53.276}, {15, 52, 35.753}, {50, 5, 1.005}, {49, 59, 0.067}, 1400.0 / 87.0, true,
+     "pardubice_1.bmp"},
+    {2, {15, 41, 18.661}, {15, 54, 9.337}, {50, 4, 29.797}, {50, 0, 0.002}, 362.0 / 47.0, false,
+     "pardubice_2.bmp"},
+    {3, {15, 41, 18.661}, {15, 54, 9.337}, {50, 4, 29.797}, {50, 0, 0.002}, 1448.0 / 363.0, false,
+     "pardubice_3.bmp"},
+}};
+
+// Level `cislo`'s record, or nullptr when it is not 1, 2 or 3.
+constexpr const TUroven* najdi_uroven(int32_t cislo) {
+  return cislo >= 1 && cislo <= static_cast<int32_t>(kUrovne.size()) ? &kUrovne[cislo - 1]
+                                                                      : nullptr;
+}
