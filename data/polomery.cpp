@@ -1,33 +1,42 @@
 #include "data/polomery.h"
 
+#include <cmath>
+
+#include "geo/urovne.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/numbers.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/textfile.h"
 
-namespace {
-
-std::string bez_prvnich(const std::string& text, size_t count) {
-  return text.size() > count ? text.substr(count) : std::string();
+TSouborPolomeru precti_soubor_polomeru(const std::string& path) {
+  TSouborPolomeru soubor;
+  TTextFile text(path);
+  // The end is tested before each record only; lines past the end read as empty.
+  while (!text.Eof()) {
+    if (soubor.pocet == kMaxProfilu) {
+      soubor.prilis_mnoho = true;
+      break;
+    }
+    std::string radky[11];
+    for (auto& radek : radky) radek = text.ReadLine();
+    TPolomer& profil = soubor.profily[soubor.pocet + 1];
+    profil.nazev = Copy(radky[0], 21);
+    for (int32_t k = 1; k <= 10; ++k) {
+      // Line 11's label is one character longer than those of lines 2 to 10.
+      profil.polomer[k] = StrToInt(Copy(radky[k], k < 10 ? 14 : 15));
+    }
+    ++soubor.pocet;
+  }
+  return soubor;
 }
 
-}  // namespace
-
-bool nacti_polomery(const std::string& path, TTabulkaPolomeru& polomery) {
-  TTextFile soubor(path);
-  int32_t j = 1;
-  // The end is tested before each record only; lines past the end read as empty.
-  while (!soubor.Eof()) {
-    if (j > kMaxProfilu) return true;
-    std::string radky[11];
-    for (auto& radek : radky) radek = soubor.ReadLine();
-    TPolomer& profil = polomery[j];
-    profil.nazev = bez_prvnich(radky[0], 20);
-    for (int32_t k = 1; k <= 10; ++k) {
-      profil.polomer[k] = StrToInt(bez_prvnich(radky[k], k < 10 ? 13 : 14));
-    }
-    ++j;
-  }
-  return false;
+int32_t polomer_v_pixelech(int32_t polomer, int32_t uroven, const TKalibrace& kalibrace) {
+  const long double kv = kalibrace.krok_vychodne;
+  const long double ks = kalibrace.krok_severne;
+  const double s = StoreDouble(std::sqrt(kv * kv + ks * ks));
+  const TUroven* u = najdi_uroven(uroven);
+  if (u == nullptr) return 0;
+  return u->polomer_v_pixelech ? polomer : Round(Divide(polomer, s));
 }
 
 std::string zprava_prilis_mnoho_profilu() {

@@ -1,9 +1,10 @@
-// The radius file: up to ten profiles of ten radii each.
+// The radius file: up to ten profiles of ten radii each, and how a radius becomes pixels.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "geo/kalibrace.h"
 #include "platform/rtl/array.h"
 
 inline constexpr int32_t kMaxProfilu = 10;
@@ -15,10 +16,23 @@ struct TPolomer {
 
 using TTabulkaPolomeru = TArray<TPolomer, 1, kMaxProfilu>;
 
-// Reads the file's records into polomery[1..]. Raises the file error on opening (nothing
-// changed) or the conversion error of a radius (what was stored before stays). Returns true when
-// the file holds more records than the table: the first ten are stored.
-bool nacti_polomery(const std::string& path, TTabulkaPolomeru& polomery);
+// A radius file, read whole and converted.
+struct TSouborPolomeru {
+  TTabulkaPolomeru profily;  // record j in profily[j], for j = 1..pocet
+  int32_t pocet = 0;
+  bool prilis_mnoho = false;  // the file holds more records than the table; the first ten are here
+};
+
+// Reads the file's records of 11 lines (lines past the end read as empty) and converts every
+// radius. Raises the file error or the conversion error of the first radius that fails; the
+// caller's table is not touched, so a failed load changes nothing.
+TSouborPolomeru precti_soubor_polomeru(const std::string& path);
+
+// Radius `polomer` of the radius file as a circle radius in pixels at a zoom level: as it stands
+// where the level draws radii in pixels, otherwise divided by the diagonal of one map pixel in
+// seconds of arc and rounded (ties to even; EInvalidOp when it does not fit 32 bits); 0 for a
+// level that does not exist.
+int32_t polomer_v_pixelech(int32_t polomer, int32_t uroven, const TKalibrace& kalibrace);
 
 // The message shown after a file with more records than the table (windows-1250).
 std::string zprava_prilis_mnoho_profilu();

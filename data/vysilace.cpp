@@ -2,37 +2,57 @@
 
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/numbers.h"
-
-namespace {
-
-// Characters `from` to `to` (1-based, inclusive) of the text; shorter or empty near its end.
-std::string_view znaky(std::string_view text, size_t from, size_t to) {
-  if (text.size() < from) return {};
-  return text.substr(from - 1, to - from + 1);
-}
-
-}  // namespace
+#include "platform/rtl/strings.h"
+#include "platform/rtl/textfile.h"
 
 std::string polozka_seznamu(std::string_view radek) {
-  std::string polozka(znaky(radek, 13, 39));
-  if (radek.size() >= 55) polozka += radek.substr(54);
+  std::string polozka(Copy(radek, 13, 27));
+  polozka += Copy(radek, 55);
   return polozka;
 }
+
+TPoloha poloha_vysilace(std::string_view radek, const TKalibrace& kalibrace) {
+  const TSouradnice sever = predelej_na_souradnice(Copy(radek, 13, 12));
+  const TSouradnice vychod = predelej_na_souradnice(Copy(radek, 28, 12));
+  const TSouradnice d_vychod = vrat_rozdil(kalibrace.pocatek_vychodne, vychod);
+  const TSouradnice d_sever = vrat_rozdil(sever, kalibrace.pocatek_severne);
+  const double s_vychod = StoreDouble(celkove_vteriny(d_vychod));
+  const double s_sever = StoreDouble(celkove_vteriny(d_sever));
+  TPoloha p{};
+  p.x = Round(Divide(s_vychod, kalibrace.krok_vychodne));
+  p.y = Round(Divide(s_sever, kalibrace.krok_severne));
+  return p;
+}
+
+std::string typ_vysilace(std::string_view radek) { return std::string(Copy(radek, 50, 4)); }
+
+int32_t profil_vysilace(std::string_view typ) { return StrToInt(Copy(typ, 4)); }
 
 void vypocti_polohy(const TRadky& radky, int32_t n, const TKalibrace& kalibrace,
                     TTabulkaBodu& body) {
   for (int32_t k = 1; k <= n; ++k) {
     const std::string& radek = radky[k - 1];
-    const TSouradnice sever = predelej_na_souradnice(znaky(radek, 13, 24));
-    const TSouradnice vychod = predelej_na_souradnice(znaky(radek, 28, 39));
-    const TSouradnice d_vychod = vrat_rozdil(kalibrace.pocatek_vychodne, vychod);
-    const TSouradnice d_sever = vrat_rozdil(sever, kalibrace.pocatek_severne);
-    const double s_vychod = StoreDouble(celkove_vteriny(d_vychod));
-    const double s_sever = StoreDouble(celkove_vteriny(d_sever));
-    body[k].x = Round(Divide(s_vychod, kalibrace.krok_vychodne));
-    body[k].y = Round(Divide(s_sever, kalibrace.krok_severne));
-    body[k].typ = std::string(znaky(radek, 50, 53));
+    const TPoloha p = poloha_vysilace(radek, kalibrace);
+    body[k].x = p.x;
+    body[k].y = p.y;
+    body[k].typ = typ_vysilace(radek);
   }
+}
+
+TSouborVysilacu precti_soubor_vysilacu(const std::string& path, const TKalibrace& kalibrace) {
+  TSouborVysilacu soubor;
+  TTextFile text(path);
+  while (!text.Eof()) {
+    if (soubor.pocet == kMaxVysilacu) {
+      soubor.prilis_mnoho = true;
+      break;
+    }
+    std::string radek = text.ReadLine();
+    poloha_vysilace(radek, kalibrace);
+    soubor.radky[soubor.pocet] = std::move(radek);
+    ++soubor.pocet;
+  }
+  return soubor;
 }
 
 std::string zprava_prilis_mnoho_vysilacu() {

@@ -1,5 +1,6 @@
-// Any bytes as a radius file: nacti_polomery stores records or raises the conversion error of a
-// radius, with its exact message; nothing else escapes and no index leaves the table.
+// Any bytes as a radius file: the reader returns at most ten converted records or raises the
+// conversion error of a radius, with its exact message; nothing else escapes and no index leaves
+// the table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,13 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TMemFile soubor_v_pameti;
   const std::string& cesta = soubor_v_pameti.Fill(data, size);
 
-  TTabulkaPolomeru polomery;
-  for (int32_t j = 1; j <= kMaxProfilu; ++j) {
-    polomery[j].nazev = "?";
-    for (int32_t k = 1; k <= 10; ++k) polomery[j].polomer[k] = -1;
-  }
   try {
-    nacti_polomery(cesta, polomery);
+    const TSouborPolomeru soubor = precti_soubor_polomeru(cesta);
+    if (soubor.pocet < 0 || soubor.pocet > kMaxProfilu) std::abort();
+    if (soubor.prilis_mnoho && soubor.pocet != kMaxProfilu) std::abort();
   } catch (const EConvertError& e) {
     const std::string& m = e.Message();
     if (m.empty() || m[0] != '\'' || !konci(m, "' is not a valid integer value")) std::abort();

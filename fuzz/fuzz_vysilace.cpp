@@ -1,12 +1,14 @@
-// Any bytes as a transmitter file: read as the window reads it (at most 100 lines), every list
-// entry built, the positions computed on the level-1 calibration of the sample map. Positions are
-// checked against each line computed alone: a failure must be the first bad line's, with every
-// earlier transmitter placed and every later one untouched.
+// Any bytes as a transmitter file, read by the window's own reader: the load is all or nothing.
+// It succeeds exactly when every one of the first 100 lines has a position on the level-1
+// calibration of the sample map, and then holds those lines with their list entries and
+// positions; otherwise it raises the first bad line's own error. Lines are checked against the
+// text reader and the list entry against a reading of its columns made here.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "data/vysilace.h"
 #include "fuzz/memfile.h"
@@ -15,20 +17,6 @@
 #include "platform/rtl/textfile.h"
 
 namespace {
-
-constexpr int32_t kNedotceno = -2147483000;
-
-struct TOcekavani {
-  bool ok = false;
-  TBody bod;
-  std::string zprava;
-};
-
-bool stejne(const TBody& a, const TBody& b) {
-  return a.x == b.x && a.y == b.y && a.typ == b.typ;
-}
-
-bool nedotceny(const TBody& b) { return b.x == kNedotceno && b.y == kNedotceno && b.typ == "?"; }
 
 std::string ocekavana_polozka(const std::string& radek) {
   std::string p = radek.size() >= 13 ? radek.substr(12, 27) : std::string();
@@ -51,59 +39,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TMemFile soubor_v_pameti;
   const std::string& cesta = soubor_v_pameti.Fill(data, size);
 
-  TRadky radky;
-  int32_t n = 0;
+  // The lines as the text reader gives them, one more than the table holds.
+  std::vector<std::string> radky;
   {
     TTextFile soubor(cesta);
-    while (!soubor.Eof()) {
-      std::string radek = soubor.ReadLine();
-      if (radek.find('\n') != std::string::npos) std::abort();
-      if (n == kMaxVysilacu) break;
-      if (polozka_seznamu(radek) != ocekavana_polozka(radek)) std::abort();
-      radky[n++] = std::move(radek);
+    while (!soubor.Eof() && radky.size() <= static_cast<size_t>(kMaxVysilacu)) {
+      radky.push_back(soubor.ReadLine());
+      if (radky.back().find('\n') != std::string::npos) std::abort();
     }
   }
+  const size_t n = std::min(radky.size(), static_cast<size_t>(kMaxVysilacu));
 
-  static TOcekavani ocekavani[kMaxVysilacu + 1];
-  int32_t prvni_chyba = 0;
-  for (int32_t k = 1; k <= n; ++k) {
-    TRadky jedna;
-    jedna[0] = radky[k - 1];
-    TTabulkaBodu b;
-    TOcekavani& o = ocekavani[k];
-    o = TOcekavani{};
+  // The first line whose position does not convert on its own, and its error.
+  size_t prvni_chyba = n;
+  std::string zprava;
+  std::vector<TPoloha> polohy;
+  for (size_t k = 0; k < n; ++k) {
     try {
-      vypocti_polohy(jedna, 1, kalibrace(), b);
-      o.ok = true;
-      o.bod = b[1];
+      polohy.push_back(poloha_vysilace(radky[k], kalibrace()));
     } catch (const Exception& e) {
-      o.zprava = e.Message();
-      if (o.zprava == "Range check error") std::abort();
-      if (prvni_chyba == 0) prvni_chyba = k;
+      if (e.Message() == "Range check error") std::abort();
+      prvni_chyba = k;
+      zprava = e.Message();
+      break;
     }
   }
 
-  TTabulkaBodu body;
-  for (int32_t k = 1; k <= kMaxVysilacu; ++k) body[k] = TBody{kNedotceno, kNedotceno, "?", 0};
-  int32_t konec = n;  // the last index that must hold a computed value
   try {
-    vypocti_polohy(radky, n, kalibrace(), body);
-    if (prvni_chyba != 0) std::abort();
+    TSouborVysilacu soubor = precti_soubor_vysilacu(cesta, kalibrace());
+    if (prvni_chyba != n) std::abort();
+    if (soubor.pocet != static_cast<int32_t>(n)) std::abort();
+    if (soubor.prilis_mnoho != (radky.size() > n)) std::abort();
+    TTabulkaBodu body;
+    vypocti_polohy(soubor.radky, soubor.pocet, kalibrace(), body);
+    for (size_t k = 0; k < n; ++k) {
+      const std::string& radek = soubor.radky[static_cast<int32_t>(k)];
+      if (radek != radky[k]) std::abort();
+      if (polozka_seznamu(radek) != ocekavana_polozka(radek)) std::abort();
+      const TBody& b = body[static_cast<int32_t>(k) + 1];
+      if (b.x != polohy[k].x || b.y != polohy[k].y || b.typ != typ_vysilace(radek)) std::abort();
+    }
   } catch (const Exception& e) {
-    if (prvni_chyba == 0 || e.Message() != ocekavani[prvni_chyba].zprava) std::abort();
-    konec = prvni_chyba - 1;
-    // The failing line's own entry may be half written; the ones after it are untouched.
-    for (int32_t k = prvni_chyba + 1; k <= kMaxVysilacu; ++k) {
-      if (!nedotceny(body[k])) std::abort();
-    }
-  }
-  for (int32_t k = 1; k <= konec; ++k) {
-    if (!stejne(body[k], ocekavani[k].bod)) std::abort();
-  }
-  if (prvni_chyba == 0) {
-    for (int32_t k = n + 1; k <= kMaxVysilacu; ++k) {
-      if (!nedotceny(body[k])) std::abort();
-    }
+    if (prvni_chyba == n || e.Message() != zprava) std::abort();
   }
   return 0;
 }

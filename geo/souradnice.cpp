@@ -3,14 +3,9 @@
 #include <string>
 
 #include "platform/rtl/numbers.h"
+#include "platform/rtl/strings.h"
 
 namespace {
-
-// Characters from 1-based position `od`, at most `pocet` of them; fewer or none past the end.
-std::string_view kus(std::string_view text, size_t od, size_t pocet) {
-  if (od > text.size()) return {};
-  return text.substr(od - 1, pocet);
-}
 
 // 32-bit integer arithmetic wraps, as the old program's did with overflow checks off.
 int32_t na_32_bitu(int64_t hodnota) {
@@ -21,9 +16,9 @@ int32_t na_32_bitu(int64_t hodnota) {
 
 TSouradnice predelej_na_souradnice(std::string_view text) {
   TSouradnice vysledek{};
-  vysledek.stupne = StrToInt(kus(text, 1, 2));
-  vysledek.minuty = StrToInt(kus(text, 4, 2));
-  vysledek.vteriny = StrToFloat(kus(text, 7, 6));
+  vysledek.stupne = StrToInt(Copy(text, 1, 2));
+  vysledek.minuty = StrToInt(Copy(text, 4, 2));
+  vysledek.vteriny = StrToFloat(Copy(text, 7, 6));
   return vysledek;
 }
 

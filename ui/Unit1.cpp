@@ -1,11 +1,10 @@
 #include "ui/Unit1.h"
 
-#include <cmath>
 #include <limits>
 
+#include "data/nejblizsi.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/numbers.h"
-#include "platform/rtl/textfile.h"
 #include "ui/colours/Unit2.h"
 #include "ui/design_picture.h"
 
@@ -15,23 +14,12 @@ constexpr int kFont16 = -16;
 constexpr int kFont15 = -15;
 constexpr TAlignment kRight = TAlignment::taRightJustify;
 
-// Nearest-transmitter search bound, in viewport pixels.
-constexpr double kMezHledani = 2000.0;
-// Signal delay: metres divided by this give nanoseconds.
-constexpr long double kDelitelZpozdeni = 0.313L;
-
 // A box edge for the canvas: positions far off the viewport are pinned to the int32 range,
 // where they draw exactly as far off.
 int32_t okraj(int64_t v) {
   if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(v);
-}
-
-// Metres per viewport pixel at a zoom level.
-double metry_na_pixel(int32_t level) {
-  const TUroven* u = najdi_uroven(level);
-  return u ? u->metru_na_pixel : 0.0;
 }
 
 }  // namespace
@@ -106,23 +94,26 @@ TForm1::TForm1()
   ApplyTabOrder({&Button1, &Button2, &ScrollBar1, &Edit1, &Button3, &Button4, &ListBox1,
                  &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7});
 
-  Image1.OnMouseMove = [this](int x, int y) { Image1MouseMove(x, y); };
-  Button1.OnClick = [this] { Button1Click(); };
-  Button2.OnClick = [this] { Button2Click(); };
-  Button3.OnClick = [this] { Button3Click(); };
-  Button4.OnClick = [this] { Button4Click(); };
-  Button5.OnClick = [this] { Button5Click(); };
-  Button6.OnClick = [this] { Button6Click(); };
-  Button7.OnClick = [this] { Button7Click(); };
-  ScrollBar1.OnChange = [this] { ScrollBar1Change(); };
-  ScrollBar2.OnChange = [this] { ScrollBar2Change(); };
-  ScrollBar3.OnChange = [this] { ScrollBar3Change(); };
-  Edit1.OnChange = [this] { Edit1Change(); };
+  // Pointer moves and pans repaint over and over; commands are the user's single steps.
+  Image1.OnMouseMove = [this](int x, int y) {
+    chyby_.Prekresleni([this, x, y] { Image1MouseMove(x, y); });
+  };
+  ScrollBar2.OnChange = [this] { chyby_.Prekresleni([this] { ScrollBar2Change(); }); };
+  ScrollBar3.OnChange = [this] { chyby_.Prekresleni([this] { ScrollBar3Change(); }); };
+  Button1.OnClick = [this] { chyby_.Prikaz([this] { Button1Click(); }); };
+  Button2.OnClick = [this] { chyby_.Prikaz([this] { Button2Click(); }); };
+  Button3.OnClick = [this] { chyby_.Prikaz([this] { Button3Click(); }); };
+  Button4.OnClick = [this] { chyby_.Prikaz([this] { Button4Click(); }); };
+  Button5.OnClick = [this] { chyby_.Prikaz([this] { Button5Click(); }); };
+  Button6.OnClick = [this] { chyby_.Prikaz([this] { Button6Click(); }); };
+  Button7.OnClick = [this] { chyby_.Prikaz([this] { Button7Click(); }); };
+  ScrollBar1.OnChange = [this] { chyby_.Prikaz([this] { ScrollBar1Change(); }); };
+  Edit1.OnChange = [this] { chyby_.Prikaz([this] { Edit1Change(); }); };
 
   // The stored design picture, on view until start-up loads the level-1 map.
   Application().Guard([this] { DecodeJpeg(kDesignPicture, kDesignPictureSize, Image1.Bitmap()); });
 
-  Application().Guard([this] { FormCreate(); });
+  Application().Guard([this] { chyby_.Prikaz([this] { FormCreate(); }); });
 }
 
 TForm1::~TForm1() = default;
@@ -237,6 +228,9 @@ void TForm1::ScrollBar1Change() {
       break;
     case 2: {
       nacti_obrazek(kMapaUrovne2);
+      // Coming back from level 3 keeps the place in view. The positions are saved before the range
+      // rule: the smaller map's range clamps them, and the clamp runs the pan handlers, which
+      // would overwrite pozice_x and pozice_y with the clamped values.
       const int32_t a = pozice_x;
       const int32_t b = pozice_y;
       const int32_t stare_max_x = ScrollBar2.Max();
@@ -258,6 +252,8 @@ void TForm1::ScrollBar1Change() {
     }
     case 3: {
       nacti_obrazek(kMapaUrovne3);
+      // The level-3 map is the largest: its range never clamps the positions, so pozice_x and
+      // pozice_y still hold the last pan's place after the range rule.
       const int32_t stare_max_x = ScrollBar2.Max();
       const int32_t stare_max_y = ScrollBar3.Max();
       pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
@@ -296,20 +292,15 @@ void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
 void TForm1::Button1Click() {
   bool prilis_mnoho = false;
   if (OpenDialog1.Execute()) {
-    // The list is emptied only once the chosen file has been read.
-    TTextFile soubor(OpenDialog1.FileName);
+    // The whole file is read and every position converted before anything changes: a file that
+    // fails leaves the list, the lines, the positions and the flags as they were.
+    TSouborVysilacu soubor = precti_soubor_vysilacu(OpenDialog1.FileName, kalibrace);
     ListBox1.Clear();
-    int32_t k = 1;
-    while (!soubor.Eof()) {
-      std::string radek = soubor.ReadLine();
-      if (k > kMaxVysilacu) {
-        prilis_mnoho = true;
-        break;
-      }
-      ListBox1.Add(polozka_seznamu(radek));
-      radky[k - 1] = std::move(radek);
-      ++k;
+    for (int32_t k = 1; k <= soubor.pocet; ++k) {
+      ListBox1.Add(polozka_seznamu(soubor.radky[k - 1]));
+      radky[k - 1] = std::move(soubor.radky[k - 1]);
     }
+    prilis_mnoho = soubor.prilis_mnoho;
   }
   vypocti_vzdalenosti_bodu();
   vykresli_body();
@@ -345,10 +336,18 @@ void TForm1::vykresli_body() {
 
 void TForm1::Button3Click() {
   bool prilis_mnoho = false;
-  if (OpenDialog2.Execute()) prilis_mnoho = nacti_polomery(OpenDialog2.FileName, polomery);
+  if (OpenDialog2.Execute()) prilis_mnoho = nacti_polomery(OpenDialog2.FileName);
   Label24.SetVisible(true);
   Edit1.SetVisible(true);
   if (prilis_mnoho) throw Exception(zprava_prilis_mnoho_profilu());
+}
+
+bool TForm1::nacti_polomery(const std::string& path) {
+  // Every radius is converted before the table changes; profiles the file does not reach keep
+  // what they held.
+  TSouborPolomeru soubor = precti_soubor_polomeru(path);
+  for (int32_t j = 1; j <= soubor.pocet; ++j) polomery[j] = std::move(soubor.profily[j]);
+  return soubor.prilis_mnoho;
 }
 
 void TForm1::Edit1Change() {
@@ -375,8 +374,7 @@ void TForm1::vykresli_polomery() {
   for (int32_t i = 1; i <= count; ++i) {
     const int64_t vx = pohled_x(i);
     const int64_t vy = pohled_y(i);
-    const std::string& typ = body[i].typ;
-    const int32_t idx = StrToInt(typ.size() > 3 ? std::string_view(typ).substr(3) : "");
+    const int32_t idx = profil_vysilace(body[i].typ);
     // A code naming no profile of the table draws no circles.
     if (idx < 1 || idx > kMaxProfilu) continue;
     for (int32_t k = 1; k <= 10; ++k) {
@@ -386,16 +384,7 @@ void TForm1::vykresli_polomery() {
 }
 
 void TForm1::vykresli_polomer(int64_t vx, int64_t vy, int32_t value, int32_t k) {
-  const long double kv = kalibrace.krok_vychodne;
-  const long double ks = kalibrace.krok_severne;
-  const double s = StoreDouble(std::sqrt(kv * kv + ks * ks));
-  int32_t r;
-  switch (ScrollBar1.Position()) {
-    case 1: r = value; break;
-    case 2:
-    case 3: r = Round(Divide(value, s)); break;
-    default: r = 0; break;
-  }
+  const int32_t r = polomer_v_pixelech(value, ScrollBar1.Position(), kalibrace);
   if (vx <= 0 || vy <= 0) return;
   TCanvas& canvas = Image1.Canvas();
   canvas.Pen.SetColor(barvy[k]);
@@ -415,22 +404,8 @@ void TForm1::Button4Click() {
 // ---- Nearest transmitter ----------------------------------------------------------------------
 
 void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
-  const int32_t count = ListBox1.Count();
-  for (int32_t i = 1; i <= count; ++i) {
-    const int64_t vx = pohled_x(i);
-    const int64_t vy = pohled_y(i);
-    const long double dx = static_cast<long double>(vx > X ? vx - X : X - vx);
-    const long double dy = static_cast<long double>(vy > Y ? vy - Y : Y - vy);
-    body[i].vzdalenost = static_cast<double>(std::sqrt(dx * dx + dy * dy));
-  }
-  double best = kMezHledani;
-  int32_t selected = 0;
-  for (int32_t i = 1; i <= count; ++i) {
-    if (body[i].vzdalenost < best) {
-      best = body[i].vzdalenost;
-      selected = i;
-    }
-  }
+  const int32_t selected = najdi_nejblizsi(body, ListBox1.Count(), ScrollBar2.Position(),
+                                           ScrollBar3.Position(), X, Y);
   // No transmitter within reach: the labels keep their values and nothing is marked.
   if (selected == 0) return;
 
@@ -443,11 +418,9 @@ void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
     canvas.Brush.SetStyle(bsSolid);
     canvas.Ellipse(okraj(vx - 5), okraj(vy - 5), okraj(vx + 5), okraj(vy + 5));
   }
-  const double f = metry_na_pixel(ScrollBar1.Position());
-  const double d = StoreDouble(static_cast<long double>(body[selected].vzdalenost) * f);
-  Label28.SetCaption(FloatToStr(RoundTo(d, -3)));
-  const double t = StoreDouble(d / kDelitelZpozdeni);
-  Label27.SetCaption(FloatToStr(RoundTo(t, -3)));
+  const TSignal signal = signal_vysilace(body[selected].vzdalenost, ScrollBar1.Position());
+  Label28.SetCaption(FloatToStr(signal.metry));
+  Label27.SetCaption(FloatToStr(signal.nanosekundy));
 }
 
 void TForm1::Button5Click() {

@@ -14,6 +14,7 @@
 #include "platform/rtl/array.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
+#include "ui/opakovana_chyba.h"
 
 class TForm2;
 
@@ -98,6 +99,8 @@ class TForm1 : public TForm {
   void Button7Click();
   void nastav_barvy();
   void vykresli_polomer(int64_t vx, int64_t vy, int32_t value, int32_t k);
+  // Reads the radius file into polomery; true when it holds more profiles than the table.
+  bool nacti_polomery(const std::string& path);
 
   // What the old program kept in module-level globals.
   TBitmap mapa;
@@ -118,6 +121,7 @@ class TForm1 : public TForm {
   std::unique_ptr<TForm2> Form2;
 
  private:
+  TOpakovanaChyba chyby_;
   void pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velikost_pohledu);
   static void vystred(TScrollBar& bar);
   static int32_t umerne(int32_t nove_max, int32_t stara_pozice, int32_t stare_max);

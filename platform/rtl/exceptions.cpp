@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/rtl/cp1250.h"
+
 std::string InOutErrorMessage(int code) {
   switch (code) {
     case 2: return "File not found";
@@ -17,18 +19,35 @@ std::string InOutErrorMessage(int code) {
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), ErrorCode(code) {}
 
-int InOutErrorCodeFromErrno(int err) {
+namespace {
+
+// The old code an errno stands for, or 0 when it stands for none of them.
+int OldCode(int err) {
   switch (err) {
     case ENOENT: return 2;
     case ENAMETOOLONG:
-    case EINVAL: return 3;
+    case EINVAL:
+    case ENOTDIR: return 3;
     case EMFILE:
     case ENFILE: return 4;
     case EACCES:
     case EPERM:
     case EISDIR: return 5;
-    default: return err;
+    default: return 0;
   }
+}
+
+}  // namespace
+
+int InOutErrorCodeFromErrno(int err) {
+  const int code = OldCode(err);
+  return code != 0 ? code : err;
+}
+
+EInOutError InOutErrorFromErrno(int err) {
+  const int code = OldCode(err);
+  if (code != 0) return EInOutError(code);
+  return EInOutError(err, "I/O error " + std::to_string(err));
 }
 
 std::string ErrorBoxText(std::string_view message) {
@@ -37,4 +56,28 @@ std::string ErrorBoxText(std::string_view message) {
     text += '.';
   }
   return text;
+}
+
+std::string ErrorBoxShownText(std::string_view message) {
+  std::string text = ErrorBoxText(message);
+  // One byte is one character in windows-1250, so the cut never splits a character.
+  if (text.size() > kErrorBoxMaxChars) {
+    const size_t head = kErrorBoxMaxChars * 2 / 3;
+    const size_t tail = kErrorBoxMaxChars - head;
+    text = text.substr(0, head) + " \x85 " + text.substr(text.size() - tail);
+  }
+  std::string shown;
+  shown.reserve(text.size() + 16);
+  for (const char c : Cp1250ToUtf8(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20) {
+      // U+2400 + byte, the control pictures block.
+      shown += '\xE2';
+      shown += '\x90';
+      shown += static_cast<char>(0x80 + byte);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }

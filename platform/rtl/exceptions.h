@@ -27,7 +27,15 @@ class EConvertError : public Exception {
 class EInOutError : public Exception {
  public:
   explicit EInOutError(int code);
+  EInOutError(int code, std::string message) : Exception(std::move(message)), ErrorCode(code) {}
   int ErrorCode;
+};
+
+// The silent exception: it ends a handler like any other, and the default handler shows no box
+// for it.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
 };
 
 // Floating-point faults, raised explicitly where a division or conversion would produce them.
@@ -73,10 +81,20 @@ class EInvalidOperation : public Exception {
 // numeric input", any other "I/O error %d".
 std::string InOutErrorMessage(int code);
 
-// The file error code for a C library errno: ENOENT 2; ENAMETOOLONG, EINVAL 3; EMFILE, ENFILE 4;
-// EACCES, EPERM, EISDIR 5; any other errno is its own code.
+// The file error code for a C library errno: ENOENT 2; ENAMETOOLONG, EINVAL, ENOTDIR 3; EMFILE,
+// ENFILE 4; EACCES, EPERM, EISDIR 5; any other errno is its own code.
 int InOutErrorCodeFromErrno(int err);
+// The file error for a C library errno. Only the errors that mean the old codes 2 to 5 get their
+// texts; any other is "I/O error %d" with the system's own number, even where that number happens
+// to be one of the old codes (EIO is 5, yet it is not "File access denied").
+EInOutError InOutErrorFromErrno(int err);
 
 // The text of the error box for a message: a full stop is appended when the message's last
 // character comes after the full stop in the code table (a letter or a digit, for example).
 std::string ErrorBoxText(std::string_view message);
+// What the error box shows for a message, in UTF-8: the full-stop rule applied to the whole
+// message, control bytes (below 32, NUL included) as their visible symbols (U+2400 on), and a
+// message of more than kErrorBoxMaxChars characters shortened in the middle, so that a number text
+// quoted from a damaged file never cuts the message or floods the box.
+inline constexpr size_t kErrorBoxMaxChars = 1000;
+std::string ErrorBoxShownText(std::string_view message);

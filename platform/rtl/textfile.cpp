@@ -1,28 +1,18 @@
 #include "platform/rtl/textfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
 
 constexpr char kCtrlZ = 26;
-
-// Closes the descriptor however the reading ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { ::close(fd_); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+constexpr size_t kBlock = 65536;
 
 }  // namespace
 
@@ -31,36 +21,70 @@ TTextFile::TTextFile(const std::string& path) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw EInOutError(InOutErrorCodeFromErrno(errno));
-  Descriptor file(fd);
-
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw EInOutError(InOutErrorCodeFromErrno(errno));
-    }
-    if (got == 0) break;
-    data_.append(buffer, static_cast<size_t>(got));
+  if (fd < 0) throw InOutErrorFromErrno(errno);
+  // A folder opens for reading here, and every read of it fails; say what it is instead.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw EInOutError(EISDIR, "Cannot open file \"" + Utf8ToCp1250(path) + "\". Is a folder");
   }
-  end_ = data_.size();
-  if (end_ > 0 && data_[end_ - 1] == kCtrlZ) --end_;
+  fd_ = fd;
 }
 
-bool TTextFile::Eof() const { return pos_ >= end_ || data_[pos_] == kCtrlZ; }
+TTextFile::~TTextFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TTextFile::Fill() {
+  if (pos_ < buffer_.size()) return true;
+  if (end_of_file_) return false;
+  buffer_.resize(kBlock);
+  pos_ = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data(), kBlock);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int err = errno;
+      buffer_.clear();
+      end_of_file_ = true;
+      throw InOutErrorFromErrno(err);
+    }
+    buffer_.resize(static_cast<size_t>(got));
+    if (got == 0) {
+      end_of_file_ = true;
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    return true;
+  }
+}
+
+bool TTextFile::Eof() {
+  if (!Fill()) return true;
+  if (buffer_[pos_] != kCtrlZ) return false;
+  // A Ctrl-Z at the start of a line ends the file, and so does one that is the file's last byte.
+  return true;
+}
 
 std::string TTextFile::ReadLine() {
-  if (Eof()) {
-    pos_ = end_;
-    return std::string();
+  std::string line;
+  if (Eof()) return line;
+  for (;;) {
+    const size_t lf = buffer_.find('\n', pos_);
+    const size_t stop = lf == std::string::npos ? buffer_.size() : lf;
+    line.append(buffer_, pos_, stop - pos_);
+    pos_ = stop;
+    if (lf != std::string::npos) {
+      ++pos_;
+      // Only a CR right before the LF belongs to the line end; a lone CR stays in the line.
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    if (!Fill()) {
+      // The last line, without a line end: a Ctrl-Z as the file's very last byte closes the file.
+      if (!line.empty() && line.back() == kCtrlZ) line.pop_back();
+      return line;
+    }
   }
-  size_t stop = pos_;
-  while (stop < end_ && data_[stop] != '\n') ++stop;
-  size_t length = stop - pos_;
-  // Only a CR right before the LF belongs to the line end; a lone CR stays in the line.
-  if (stop < end_ && length > 0 && data_[stop - 1] == '\r') --length;
-  std::string line = data_.substr(pos_, length);
-  pos_ = stop < end_ ? stop + 1 : end_;
-  return line;
 }

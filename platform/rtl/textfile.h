@@ -8,16 +8,26 @@
 
 class TTextFile {
  public:
-  // Opens and reads the file; raises EInOutError with the code for the system's error. The file
-  // is closed before the constructor returns, on every path.
+  // Opens the file; raises EInOutError for the system's error, or for a folder. Nothing is read
+  // yet: the file is read in blocks as lines are asked for, so a command that needs a few lines
+  // of a large file reads little more than those.
   explicit TTextFile(const std::string& path);
+  // Closes the file, however the reading ended.
+  ~TTextFile();
+  TTextFile(const TTextFile&) = delete;
+  TTextFile& operator=(const TTextFile&) = delete;
 
-  bool Eof() const;
-  // The next line without its line end; "" once the end is reached.
+  bool Eof();
+  // The next line without its line end; "" once the end is reached. A read error raises
+  // EInOutError.
   std::string ReadLine();
 
  private:
-  std::string data_;
+  // Makes at least one unread byte available; false at the end of the file.
+  bool Fill();
+
+  int fd_ = -1;
+  std::string buffer_;
   size_t pos_ = 0;
-  size_t end_ = 0;
+  bool end_of_file_ = false;
 };

@@ -61,11 +61,9 @@ IDialogs& TApplication::Dialogs() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  // The full-stop rule looks at the whole message; the box shows it up to a NUL, as a C string.
+  if (dynamic_cast<const EAbort*>(&e) != nullptr) return;
   const auto* own = dynamic_cast<const Exception*>(&e);
-  std::string text = ErrorBoxText(own ? std::string_view(own->Message()) : e.what());
-  text.resize(std::min(text.size(), text.find('\0')));
-  Dialogs().ShowError(Title(), Cp1250ToUtf8(text));
+  Dialogs().ShowError(Title(), ErrorBoxShownText(own ? std::string_view(own->Message()) : e.what()));
 }
 
 TApplication& Application() {

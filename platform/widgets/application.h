@@ -22,8 +22,8 @@ class TApplication {
   IDialogs& Dialogs();
   void SetDialogs(IDialogs* dialogs) { dialogs_ = dialogs; }  // not owned; null: the Qt dialogs
 
-  // The default handler: the exception's message (windows-1250, full-stop rule) in an error box
-  // captioned with the title.
+  // The default handler: the exception's message (windows-1250, full-stop rule, control bytes
+  // made visible) in an error box captioned with the title; nothing for EAbort.
   void ShowException(const std::exception& e);
 
   // Runs an event handler; an exception that escapes it is shown by the default handler. Every

@@ -40,26 +40,20 @@ std::vector<std::string> zaznamy(int pocet) {
 
 class NactiPolomery : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // Earlier contents that a load must keep where the file does not reach.
-    for (int j = 1; j <= 10; ++j) {
-      tab[j].nazev = "stary " + std::to_string(j);
-      for (int k = 1; k <= 10; ++k) tab[j].polomer[k] = -j;
-    }
-  }
-  // The error message of a load, or "" when it succeeded.
+  // The error message of a load, or "" when it succeeded; `soubor` then holds what it read.
   std::string nacti(const std::string& obsah, bool* vice = nullptr) {
     const std::string path = dir.Write("polomery.dat", obsah);
     try {
-      const bool v = nacti_polomery(path, tab);
-      if (vice) *vice = v;
+      soubor = precti_soubor_polomeru(path);
+      if (vice) *vice = soubor.prilis_mnoho;
       return "";
     } catch (const Exception& e) {
       return e.what();
     }
   }
   TempDir dir;
-  TTabulkaPolomeru tab;
+  TSouborPolomeru soubor;
+  TTabulkaPolomeru& tab = soubor.profily;
 };
 
 TEST_F(NactiPolomery, ReadsRecordsWhateverTheLineEnds) {
@@ -78,8 +72,7 @@ TEST_F(NactiPolomery, ReadsRecordsWhateverTheLineEnds) {
     EXPECT_EQ(tab[1].nazev, "Profil 1");
     EXPECT_EQ(tab[2].polomer[1], 201);
     EXPECT_EQ(tab[2].polomer[10], 210);
-    EXPECT_EQ(tab[3].nazev, "stary 3");
-    EXPECT_EQ(tab[3].polomer[1], -3);
+    EXPECT_EQ(soubor.pocet, 2);
   }
 }
 
@@ -93,14 +86,12 @@ TEST_F(NactiPolomery, NamesKeepBlanksAndCzechLetters) {
   EXPECT_EQ(tab[1].polomer[4], -7);
 }
 
-TEST_F(NactiPolomery, ErrorsLeaveWhatWasStoredBefore) {
+// What a failing load leaves in the window's table is checked with the window; here, the message.
+TEST_F(NactiPolomery, ErrorsNameTheRadiusText) {
   struct Case {
     const char* what;
     std::string obsah;
     std::string zprava;
-    int plne_profily;     // profiles wholly replaced
-    std::string nazev;    // the name of the profile the error stopped in
-    int nove_polomery;    // its radii replaced before the error
   };
   auto mezera = zaznamy(2);
   mezera[11 + 5] += " ";  // radius 5 of record 2 has a blank after the number
@@ -108,38 +99,29 @@ TEST_F(NactiPolomery, ErrorsLeaveWhatWasStoredBefore) {
   zkraceny.resize(11 + 4);  // record 2 ends after its radius 3
   const Case cases[] = {
       {"empty line after the last record", spoj(zaznamy(2)) + "\r\n",
-       "'' is not a valid integer value", 2, "", 0},
-      {"record cut short", spoj(zkraceny), "'' is not a valid integer value", 1, "Profil 2", 3},
-      {"space after a number", spoj(mezera), "'205 ' is not a valid integer value", 1,
-       "Profil 2", 4},
+       "'' is not a valid integer value"},
+      {"record cut short", spoj(zkraceny), "'' is not a valid integer value"},
+      {"space after a number", spoj(mezera), "'205 ' is not a valid integer value"},
   };
   for (const auto& c : cases) {
-    SetUp();
-    EXPECT_EQ(nacti(c.obsah), c.zprava) << c.what;
-    for (int j = 1; j <= c.plne_profily; ++j) EXPECT_EQ(tab[j].polomer[10], 100 * j + 10) << c.what;
-    const int j = c.plne_profily + 1;
-    EXPECT_EQ(tab[j].nazev, c.nazev) << c.what;
-    for (int k = 1; k <= 10; ++k) {
-      EXPECT_EQ(tab[j].polomer[k], k <= c.nove_polomery ? 100 * j + k : -j) << c.what << k;
-    }
-    EXPECT_EQ(tab[j + 1].nazev, "stary " + std::to_string(j + 1)) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(nacti(c.obsah), c.zprava);
   }
 }
 
-TEST_F(NactiPolomery, EmptyFileChangesNothing) {
+TEST_F(NactiPolomery, EmptyFileHasNoProfile) {
   EXPECT_EQ(nacti(""), "");
-  EXPECT_EQ(tab[1].nazev, "stary 1");
+  EXPECT_EQ(soubor.pocet, 0);
 }
 
-TEST_F(NactiPolomery, MissingFileChangesNothing) {
+TEST_F(NactiPolomery, MissingFile) {
   try {
-    nacti_polomery(dir.File("neni.dat"), tab);
+    precti_soubor_polomeru(dir.File("neni.dat"));
     FAIL();
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode, 2);
     EXPECT_STREQ(e.what(), "File not found");
   }
-  EXPECT_EQ(tab[1].nazev, "stary 1");
 }
 
 TEST_F(NactiPolomery, MoreThanTenRecordsStoresTheFirstTen) {

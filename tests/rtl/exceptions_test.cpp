@@ -42,4 +42,60 @@ TEST(InOutError, CodesAndMessages) {
   for (const auto& [err, code] : errnos) EXPECT_EQ(InOutErrorCodeFromErrno(err), code) << err;
 }
 
+// Only the errors that mean the old codes get their texts; every other error names the system's
+// own number, also where that number is one of the old codes.
+TEST(InOutError, FromErrnoSaysWhatHappened) {
+  struct Case {
+    int err;
+    int code;
+    std::string message;
+  } cases[] = {
+      {ENOENT, 2, "File not found"},          {ENAMETOOLONG, 3, "Invalid filename"},
+      {EINVAL, 3, "Invalid filename"},        {ENOTDIR, 3, "Invalid filename"},
+      {EMFILE, 4, "Too many open files"},     {ENFILE, 4, "Too many open files"},
+      {EACCES, 5, "File access denied"},      {EPERM, 5, "File access denied"},
+      {EIO, EIO, "I/O error 5"},              {ESRCH, ESRCH, "I/O error 3"},
+      {EINTR, EINTR, "I/O error 4"},          {ENOSPC, ENOSPC, "I/O error 28"},
+      {EOVERFLOW, EOVERFLOW, "I/O error 75"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const EInOutError e = InOutErrorFromErrno(c.err);
+    EXPECT_EQ(e.ErrorCode, c.code);
+    EXPECT_EQ(e.Message(), c.message);
+  }
+}
+
+TEST(ErrorBoxShownText, ControlBytesAreVisibleAndNothingIsCut) {
+  const std::string nul = std::string("'") + '\0' + "x' is not a valid integer value";
+  struct Case {
+    const char* what;
+    std::string message;
+    std::string shown;  // UTF-8
+  } cases[] = {
+      {"a NUL inside", nul, "'\u2400x' is not a valid integer value."},
+      {"a NUL last: the rule sees it", std::string("ab\0", 3), "ab\u2400"},
+      {"tab, CR, LF, Ctrl-Z", "\t\r\n\x1A", "\u2409\u240D\u240A\u241A"},
+      {"windows-1250 letters", "\x8A\xED\xF8ka", "\u0160\u00ED\u0159ka."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorBoxShownText(c.message), c.shown);
+  }
+}
+
+// A number text quoted from a damaged file may be megabytes long: the box keeps the start and
+// the end of the message and says that the middle is left out.
+TEST(ErrorBoxShownText, LongMessagesAreShortenedInTheMiddle) {
+  const std::string message = "'" + std::string(5000, '7') + "' is not a valid integer value";
+  const std::string shown = ErrorBoxShownText(message);
+  EXPECT_EQ(shown.rfind("'777", 0), 0u);
+  EXPECT_NE(shown.find("7 \u2026 7"), std::string::npos);
+  EXPECT_EQ(shown.substr(shown.size() - 31), "' is not a valid integer value.");
+  EXPECT_LE(shown.size(), kErrorBoxMaxChars + 8);
+  // The limit counts what the box shows, the full stop included.
+  EXPECT_EQ(ErrorBoxShownText(std::string(kErrorBoxMaxChars - 1, 'a')),
+            std::string(kErrorBoxMaxChars - 1, 'a') + ".");
+}
+
 }  // namespace

@@ -107,8 +107,10 @@ TEST_F(TextFileTest, FileErrors) {
       {(dir_ / "missing.dat").string(), {"missing file", 2, "File not found"}},
       {(dir_ / "missing" / "x.dat").string(), {"missing folder", 2, "File not found"}},
       {"", {"empty name", 2, "File not found"}},
-      {(dir_ / "folder").string(), {"a folder", 5, "File access denied"}},
+      {(dir_ / "folder").string(),
+       {"a folder", EISDIR, "Cannot open file \"" + (dir_ / "folder").string() + "\". Is a folder"}},
       {too_long, {"name too long", 3, "Invalid filename"}},
+      {Write("plain", "x") + "/x.dat", {"a file taken for a folder", 3, "Invalid filename"}},
   };
   const int before = OpenDescriptors();
   for (const auto& [path, c] : cases) {
@@ -123,6 +125,40 @@ TEST_F(TextFileTest, FileErrors) {
   }
   { TTextFile file(Write("f.txt", "a\nb\n")); }
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A file that opens but fails to read: the error is the system's own number, not the old code
+// that happens to share it (EIO is 5, which is not "File access denied"). The process's own
+// memory file opens for reading and fails with EIO at address 0.
+TEST_F(TextFileTest, ReadFailureIsTheSystemsError) {
+  const int before = OpenDescriptors();
+  try {
+    TTextFile file("/proc/self/mem");
+    file.ReadLine();
+    ADD_FAILURE() << "read";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, EIO);
+    EXPECT_EQ(e.Message(), "I/O error 5");
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// Reading stops where the command stops asking: the first line of a large file costs its first
+// block, not the whole file.
+TEST_F(TextFileTest, ReadsOnlyWhatIsAskedFor) {
+  std::string big = "first\r\n";
+  big.resize(8 << 20, 'x');
+  const std::string path = Write("big.dat", big);
+  TTextFile file(path);
+  EXPECT_FALSE(file.Eof());
+  EXPECT_EQ(file.ReadLine(), "first");
+  int fd = -1;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(entry.path(), ec) == path) fd = std::stoi(entry.path().filename());
+  }
+  ASSERT_GE(fd, 0) << "the file is still open while lines remain";
+  EXPECT_LE(::lseek(fd, 0, SEEK_CUR), 1 << 16);
 }
 
 TEST_F(TextFileTest, UnreadableFileIsAccessDenied) {

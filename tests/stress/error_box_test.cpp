@@ -19,15 +19,15 @@ std::vector<std::string> ukaz(const std::exception& e) {
 }
 
 // A damaged file can put a NUL byte into a number text, and the conversion error quotes the
-// whole text. The full-stop rule looks at the whole message; the box then shows it up to the NUL,
-// without a full stop the rule did not add.
+// whole text. The full-stop rule looks at the whole message, and the box shows all of it, the NUL
+// as its visible symbol.
 TEST(ChybovaOkna, TextWithANulGetsTheFullStopRuleOnTheWholeMessage) {
   const std::string text("\x8C" "x\0" "1", 4);
   try {
     StrToInt(text);
     FAIL() << "the text converted";
   } catch (const std::exception& e) {
-    EXPECT_EQ(ukaz(e), std::vector<std::string>{"'Śx"});
+    EXPECT_EQ(ukaz(e), std::vector<std::string>{"'Śx␀1' is not a valid integer value."});
   }
 }
 

@@ -126,21 +126,22 @@ TEST_F(Vysilace, MoreThanAHundredLinesLoadsTheFirstHundred) {
   EXPECT_TRUE(f.Button3.Visible());
 }
 
-TEST_F(Vysilace, BadCoordinateStopsThePositionsAndReportsAtEveryRepaint) {
+TEST_F(Vysilace, BadCoordinateRefusesTheFileAndKeepsTheLoadedOne) {
   mapy(2000, 1500);
   const std::string spatny = radek("5x\xB0" "02'00.000", "15\xB0" "46'00.000", "GSM1");
   TForm1& f = nacti_vysilace(start(), {kA, spatny, kB});
   EXPECT_EQ(chyby(), std::vector<std::string>{"'5x' is not a valid integer value."});
-  EXPECT_EQ(f.ListBox1.Count(), 3);
+  EXPECT_EQ(f.ListBox1.Count(), 0);
   EXPECT_FALSE(f.vysilace_nacteny);
   EXPECT_FALSE(f.Button3.Visible());
 
   TForm1& g = nacti_vysilace(start(), {kA});
   nacti_vysilace(g, {kA, spatny});
-  chyby();
-  g.Image1.MouseMove(10, 10);
   EXPECT_EQ(chyby(), std::vector<std::string>{"'5x' is not a valid integer value."});
-  EXPECT_EQ(g.Label18.Caption(), "15");  // the readout was written before the repaint failed
+  g.Image1.MouseMove(10, 10);
+  EXPECT_TRUE(chyby().empty());
+  EXPECT_EQ(g.ListBox1.Count(), 1);
+  EXPECT_EQ(g.Label18.Caption(), "15");
 }
 
 TEST_F(Vysilace, RadiusFileRevealsTheCountAndReportsTooManyProfiles) {
@@ -165,7 +166,7 @@ TEST_F(Vysilace, RadiusFileRevealsTheCountAndReportsTooManyProfiles) {
   h.Button3.Click();
   EXPECT_EQ(chyby(), std::vector<std::string>{"'1 ' is not a valid integer value."});
   EXPECT_FALSE(h.Edit1.Visible());
-  EXPECT_EQ(h.polomery[1].nazev, "X");
+  EXPECT_EQ(h.polomery[1].nazev, "");  // a file that fails changes no profile
 }
 
 // Pixels on the left end of circle k's outline around transmitter 1, at its row.
