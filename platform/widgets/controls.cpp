@@ -339,7 +339,11 @@ void TListBox::Clear() {
 
 void TListBox::Add(const std::string& itemCp1250) {
   items_.push_back(itemCp1250);
-  static_cast<QListWidget*>(widget_)->addItem(FromUtf8(Cp1250ToUtf8(itemCp1250)));
+  // The list is narrower than a few dozen characters; laying out megabytes of a damaged line
+  // would stall the window, so what it draws stops here while the entry stays whole.
+  std::string shown = itemCp1250.substr(0, kMaxShownChars);
+  if (itemCp1250.size() > kMaxShownChars) shown += '\x85';  // an ellipsis in windows-1250
+  static_cast<QListWidget*>(widget_)->addItem(FromUtf8(Cp1250ToUtf8(shown)));
 }
 
 int TListBox::Count() const { return static_cast<int>(items_.size()); }

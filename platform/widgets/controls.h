@@ -100,7 +100,9 @@ class TListBox : public TControl {
  public:
   TListBox(QWidget* parent, int left, int top, int width, int height, int itemHeight);
   void Clear();
-  void Add(const std::string& itemCp1250);  // items are windows-1250, shown decoded
+  // Items are windows-1250, shown decoded; the list draws at most kMaxShownChars of each.
+  static constexpr size_t kMaxShownChars = 300;
+  void Add(const std::string& itemCp1250);
   int Count() const;
   std::string Item(int index) const;  // windows-1250
 

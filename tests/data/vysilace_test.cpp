@@ -6,6 +6,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -112,6 +113,56 @@ TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
   nula.pocatek_vychodne = kal.pocatek_vychodne;
   nula.pocatek_severne = kal.pocatek_severne;
   EXPECT_THROW(vypocti_polohy(radky, 1, nula, body), EZeroDivide);
+}
+
+// The whole file is read and every position converted before the caller sees anything.
+TEST_F(Polohy, AFileIsReadWholeOrRefused) {
+  TempDir dir;
+  const std::string a = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
+  const std::string spatny = radek("50\xB0" "04'50.000", "15\xB0" "44'0x.000", "GSM1");
+  struct Case {
+    const char* co;
+    std::string obsah;
+    int32_t pocet;        // lines kept; -1: refused
+    bool prilis_mnoho;
+    std::string zprava;
+  } cases[] = {
+      {"empty", "", 0, false, ""},
+      {"two lines, no end after the last", a + "\r\n" + a, 2, false, ""},
+      {"a hundred", [&] { std::string s; for (int i = 0; i < 100; ++i) s += a + "\n"; return s; }(),
+       100, false, ""},
+      {"a hundred and one",
+       [&] { std::string s; for (int i = 0; i < 101; ++i) s += a + "\n"; return s; }(), 100, true,
+       ""},
+      {"a bad line after good ones", a + "\n" + a + "\n" + spatny + "\n" + a, -1, false,
+       "'0x.000' is not a valid floating point value"},
+      {"a bad line past the hundredth is not read",
+       [&] { std::string s; for (int i = 0; i < 100; ++i) s += a + "\n"; return s + spatny; }(),
+       100, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    const std::string cesta = dir.Write("v.dat", c.obsah);
+    try {
+      const TSouborVysilacu soubor = precti_soubor_vysilacu(cesta, kal);
+      EXPECT_EQ(soubor.pocet, c.pocet);
+      EXPECT_EQ(soubor.prilis_mnoho, c.prilis_mnoho);
+      if (soubor.pocet > 0) {
+        EXPECT_EQ(soubor.radky[0], a);
+        EXPECT_EQ(soubor.radky[soubor.pocet - 1], a);
+      }
+    } catch (const Exception& e) {
+      EXPECT_EQ(c.pocet, -1) << e.what();
+      EXPECT_EQ(e.Message(), c.zprava);
+    }
+  }
+}
+
+TEST(ProfilVysilace, TheCodeAfterItsFirstThreeCharacters) {
+  EXPECT_EQ(profil_vysilace("GSM7"), 7);
+  EXPECT_EQ(profil_vysilace("LTE 12"), 12);
+  EXPECT_THROW(profil_vysilace("GSM"), EConvertError);
+  EXPECT_THROW(profil_vysilace("GSMx"), EConvertError);
 }
 
 TEST_F(Polohy, ShortLinesGiveShortTypeCodes) {

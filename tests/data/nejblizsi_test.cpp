@@ -1,0 +1,77 @@
+#include "data/nejblizsi.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "data/polomery.h"
+#include "geo/kalibrace.h"
+#include "geo/urovne.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/numbers.h"
+
+namespace {
+
+TEST(NajdiNejblizsi, DistancesInViewportPixelsAndTheFirstOfEquals) {
+  TTabulkaBodu body;
+  body[1] = TBody{1000000, 1000000, "GSM1", 0};  // far off: neither overflows nor wins
+  body[2] = TBody{110, 220, "GSM1", 0};
+  body[3] = TBody{130, 220, "GSM1", 0};
+  body[4] = TBody{120, 220, "GSM1", 7.0};  // past the count: not measured, not chosen
+  // Pan (100, 200): transmitters 2 and 3 sit at viewport (10, 20) and (30, 20).
+  EXPECT_EQ(najdi_nejblizsi(body, 3, 100, 200, 20, 20), 2);
+  EXPECT_EQ(body[2].vzdalenost, 10.0);
+  EXPECT_EQ(body[3].vzdalenost, 10.0);
+  EXPECT_GT(body[1].vzdalenost, 1e6);
+  EXPECT_EQ(body[4].vzdalenost, 7.0);
+  EXPECT_EQ(najdi_nejblizsi(body, 3, 100, 200, 33, 24), 3);
+  EXPECT_EQ(body[3].vzdalenost, 5.0);
+}
+
+TEST(NajdiNejblizsi, OnlyStrictlyInsideTheBound) {
+  TTabulkaBodu body;
+  body[1] = TBody{0, 0, "", 0};
+  EXPECT_EQ(najdi_nejblizsi(body, 1, 0, 0, 2000, 0), 0);
+  EXPECT_EQ(najdi_nejblizsi(body, 1, 0, 0, 1999, 0), 1);
+  EXPECT_EQ(najdi_nejblizsi(body, 0, 0, 0, 0, 0), 0);
+}
+
+// As the labels show them: rounded to thousandths, at most 15 significant digits.
+TEST(SignalVysilace, WorkedExamples) {
+  SetDecimalSeparator('.');
+  struct Case {
+    double pixely;
+    int32_t uroven;
+    const char* metry;
+    const char* ns;
+  } cases[] = {
+      {5.0, 1, "80.46", "257.06"},    {87.0, 1, "1400", "4472.843"}, {47.0, 2, "362", "1156.55"},
+      {363.0, 3, "1448", "4626.198"}, {0.0, 1, "0", "0"},            {10.0, 4, "0", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixely << " px at level " << c.uroven);
+    const TSignal s = signal_vysilace(c.pixely, c.uroven);
+    EXPECT_EQ(FloatToStr(s.metry), c.metry);
+    EXPECT_EQ(FloatToStr(s.nanosekundy), c.ns);
+  }
+}
+
+TEST(PolomerVPixelech, ByLevel) {
+  TKalibrace k;
+  init_jina_mapa(k, 2, 2000, 1500);
+  // The diagonal of a level-2 pixel of a 2000 x 1500 map is 0.42524838... seconds of arc.
+  struct Case {
+    int32_t polomer, uroven, pixely;
+  } cases[] = {{120, 1, 120}, {-7, 1, -7}, {11, 2, 26}, {101, 2, 238}, {0, 3, 0}, {120, 0, 0},
+               {120, 4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.polomer << " at level " << c.uroven);
+    EXPECT_EQ(polomer_v_pixelech(c.polomer, c.uroven, k), c.pixely);
+  }
+  // A radius whose pixels do not fit 32 bits fails like the division it is.
+  EXPECT_THROW(polomer_v_pixelech(std::numeric_limits<int32_t>::max(), 2, k), EInvalidOp);
+  EXPECT_EQ(polomer_v_pixelech(std::numeric_limits<int32_t>::max(), 1, k),
+            std::numeric_limits<int32_t>::max());
+}
+
+}  // namespace

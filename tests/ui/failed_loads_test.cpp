@@ -1,0 +1,296 @@
+// Wrong files and bad values in real hands: a load that fails changes nothing, and a repaint
+// error that comes back at every pointer move shows one box, not a storm of them.
+#include <QListWidget>
+
+#include <filesystem>
+#include <optional>
+
+#include "data/vysilace.h"
+#include "tests/ui/fixture.h"
+
+namespace {
+
+std::string radek(const std::string& sever, const std::string& vychod,
+                  const std::string& typ = "GSM1") {
+  return "BTS-001     " + sever + "   " + vychod + "          " + typ + " Pardubice";
+}
+
+const std::string kDobry = radek("50\xB0" "02'00.000", "15\xB0" "46'00.000");
+const std::string kDruhy = radek("50\xB0" "03'00.000", "15\xB0" "47'00.000", "LTE2");
+
+std::string soubor(const std::vector<std::string>& radky) {
+  std::string s;
+  for (const auto& r : radky) s += r + "\r\n";
+  return s;
+}
+
+// `pocet` good lines with `spatny` in place of line `kde` (1-based).
+std::vector<std::string> s_chybou(int pocet, int kde, const std::string& spatny) {
+  std::vector<std::string> radky(static_cast<size_t>(pocet), kDobry);
+  radky[static_cast<size_t>(kde - 1)] = spatny;
+  return radky;
+}
+
+// Records of the radius file; profile j has radii 10 * k + j, named "Profil j".
+std::vector<std::string> zaznamy(int pocet) {
+  std::vector<std::string> r;
+  for (int j = 1; j <= pocet; ++j) {
+    r.push_back("N\xE1zev profilu:      Profil " + std::to_string(j));
+    for (int k = 1; k <= 9; ++k) {
+      r.push_back("Polom\xECr " + std::to_string(k) + ":   " + std::to_string(10 * k + j));
+    }
+    r.push_back("Polom\xECr 10:   " + std::to_string(100 + j));
+  }
+  return r;
+}
+
+// Everything a transmitter load may change.
+struct TStavVysilacu {
+  std::vector<std::string> seznam;
+  std::vector<std::string> radky;
+  std::vector<std::tuple<int32_t, int32_t, std::string>> body;
+  bool nacteny;
+  bool button3;
+  bool operator==(const TStavVysilacu&) const = default;
+};
+
+TStavVysilacu stav(TForm1& f) {
+  TStavVysilacu s{};
+  for (int i = 0; i < f.ListBox1.Count(); ++i) s.seznam.push_back(f.ListBox1.Item(i));
+  for (int k = 0; k < kMaxVysilacu; ++k) s.radky.push_back(f.radky[k]);
+  for (int k = 1; k <= kMaxVysilacu; ++k) s.body.emplace_back(f.body[k].x, f.body[k].y, f.body[k].typ);
+  s.nacteny = f.vysilace_nacteny;
+  s.button3 = f.Button3.Visible();
+  return s;
+}
+
+std::vector<std::pair<std::string, std::vector<int32_t>>> profily(TForm1& f) {
+  std::vector<std::pair<std::string, std::vector<int32_t>>> p;
+  for (int j = 1; j <= 10; ++j) {
+    std::vector<int32_t> r;
+    for (int k = 1; k <= 10; ++k) r.push_back(f.polomery[j].polomer[k]);
+    p.emplace_back(f.polomery[j].nazev, r);
+  }
+  return p;
+}
+
+class ChybneSoubory : public OknoTest {
+ protected:
+  void nacti_vysilace(TForm1& f, const std::string& cesta) {
+    dialogs.QueueOpen(cesta);
+    f.Button1.Click();
+  }
+  void nacti_polomery(TForm1& f, const std::string& cesta) {
+    dialogs.QueueOpen(cesta);
+    f.Button3.Click();
+  }
+  std::string zapis(const std::string& jmeno, const std::vector<std::string>& radky) {
+    return dir.Write(jmeno, soubor(radky));
+  }
+};
+
+TEST_F(ChybneSoubory, AFailedTransmitterLoadKeepsWhatWasLoaded) {
+  mapy(2000, 1500);
+  std::filesystem::create_directory(dir.File("slozka"));
+  napis_mapu(dir.File("mapa.bmp"), 300, 200);
+  const std::string stupne = radek("5x\xB0" "02'00.000", "15\xB0" "46'00.000");
+  const std::string minuty = radek("50\xB0" "0y'00.000", "15\xB0" "46'00.000");
+  const std::string vteriny = radek("50\xB0" "02'00.000", "15\xB0" "46'00.0z0");
+  struct Case {
+    const char* co;
+    std::string cesta;
+    std::optional<std::string> zprava;  // none: whatever the file's first bad text says
+  } cases[] = {
+      {"no such file", dir.File("neni.dat"), "File not found."},
+      {"a read that fails", "/proc/self/mem", "I/O error 5."},
+      {"a folder", dir.File("slozka"),
+       "Cannot open file \"" + dir.File("slozka") + "\". Is a folder."},
+      {"bad degrees in line 1", zapis("a.dat", s_chybou(3, 1, stupne)),
+       "'5x' is not a valid integer value."},
+      {"bad minutes in line 7", zapis("b.dat", s_chybou(9, 7, minuty)),
+       "'0y' is not a valid integer value."},
+      {"bad seconds in line 100", zapis("c.dat", s_chybou(100, 100, vteriny)),
+       "'00.0z0' is not a valid floating point value."},
+      {"an empty line", zapis("d.dat", s_chybou(5, 4, "")), "'' is not a valid integer value."},
+      {"a picture picked by mistake", dir.File("mapa.bmp"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    TForm1& f = start();
+    nacti_vysilace(f, zapis("dobry.dat", {kDobry, kDruhy}));
+    ASSERT_TRUE(chyby().empty());
+    const TStavVysilacu pred = stav(f);
+
+    nacti_vysilace(f, c.cesta);
+    const std::vector<std::string> boxy = chyby();
+    ASSERT_EQ(boxy.size(), 1u);
+    if (c.zprava) {
+      EXPECT_EQ(boxy[0], *c.zprava);
+    }
+    EXPECT_EQ(stav(f), pred);
+
+    // Nothing unconvertible was kept, so nothing fails later.
+    for (int i = 0; i < 5; ++i) f.Image1.MouseMove(100 + 10 * i, 100);
+    f.ScrollBar1.UserMove(2);
+    f.Image1.MouseMove(50, 50);
+    EXPECT_TRUE(chyby().empty());
+    EXPECT_EQ(f.ListBox1.Count(), 2);
+  }
+}
+
+TEST_F(ChybneSoubory, WithoutACalibrationTheLoadIsRefused) {
+  // Start-up could not load the level-1 map, so there is no calibration to place transmitters by.
+  TForm1& f = start();
+  ASSERT_EQ(chyby().size(), 1u);
+  nacti_vysilace(f, zapis("dobry.dat", {kDobry}));
+  EXPECT_EQ(chyby(), std::vector<std::string>{"Floating point division by zero."});
+  EXPECT_EQ(f.ListBox1.Count(), 0);
+  EXPECT_FALSE(f.vysilace_nacteny);
+  EXPECT_FALSE(f.Button3.Visible());
+}
+
+TEST_F(ChybneSoubory, AFailedRadiusLoadKeepsEveryProfile) {
+  mapy(2000, 1500);
+  auto spatny_prvni = zaznamy(2);
+  spatny_prvni[3] = "Polom\xECr 3:   3x";
+  auto kratky_treti = zaznamy(3);
+  kratky_treti.resize(22 + 5);  // record 3 ends after its radius 4
+  struct Case {
+    const char* co;
+    std::vector<std::string> radky;
+    std::string zprava;
+  } cases[] = {
+      {"a bad radius in record 1", spatny_prvni, "'3x' is not a valid integer value."},
+      {"record 3 cut short", kratky_treti, "'' is not a valid integer value."},
+      {"an empty record after the ninth", [] {
+         auto r = zaznamy(9);
+         r.push_back("");
+         return r;
+       }(),
+       "'' is not a valid integer value."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    // After a good load, and as the first load (the count field stays hidden then).
+    for (const bool po_dobrem : {true, false}) {
+      TForm1& f = start();
+      nacti_vysilace(f, zapis("v.dat", {kDobry}));
+      if (po_dobrem) nacti_polomery(f, zapis("dobre.dat", zaznamy(10)));
+      ASSERT_TRUE(chyby().empty());
+      const auto pred = profily(f);
+
+      nacti_polomery(f, zapis("spatne.dat", c.radky));
+      EXPECT_EQ(chyby(), std::vector<std::string>{c.zprava});
+      EXPECT_EQ(profily(f), pred);
+      EXPECT_EQ(f.Label24.Visible(), po_dobrem);
+      EXPECT_EQ(f.Edit1.Visible(), po_dobrem);
+    }
+  }
+}
+
+TEST_F(ChybneSoubory, AShorterGoodRadiusFileKeepsTheLaterProfiles) {
+  mapy(2000, 1500);
+  TForm1& f = start();
+  nacti_vysilace(f, zapis("v.dat", {kDobry}));
+  nacti_polomery(f, zapis("deset.dat", zaznamy(10)));
+  auto dva = zaznamy(2);
+  dva[0] += " nov\xFD";
+  nacti_polomery(f, zapis("dva.dat", dva));
+  EXPECT_TRUE(chyby().empty());
+  EXPECT_EQ(f.polomery[1].nazev, "Profil 1 nov\xFD");
+  EXPECT_EQ(f.polomery[3].nazev, "Profil 3");
+  EXPECT_EQ(f.polomery[10].polomer[10], 110);
+}
+
+// The list draws the start of a very long entry; the entry itself stays whole.
+TEST_F(ChybneSoubory, AVeryLongLineIsKeptWholeButDrawnShort) {
+  mapy(2000, 1500);
+  TForm1& f = start();
+  const std::string dlouhy = kDobry + std::string(1 << 20, 'x');
+  nacti_vysilace(f, zapis("dlouhy.dat", {dlouhy}));
+  EXPECT_TRUE(chyby().empty());
+  EXPECT_EQ(f.radky[0], dlouhy);
+  EXPECT_EQ(f.ListBox1.Item(0), polozka_seznamu(dlouhy));
+  auto* list = static_cast<QListWidget*>(f.ListBox1.Widget());
+  EXPECT_EQ(list->item(0)->text().size(), static_cast<qsizetype>(TListBox::kMaxShownChars + 1));
+  EXPECT_TRUE(list->item(0)->text().endsWith(QChar(0x2026)));
+}
+
+class OpakovaneChyby : public ChybneSoubory {
+ protected:
+  // Transmitters with their circles drawn at level 1.
+  TForm1& s_kruhy(const std::vector<std::string>& vysilace, const char* pocet = "3") {
+    TForm1& f = start();
+    nacti_vysilace(f, zapis("v.dat", vysilace));
+    nacti_polomery(f, zapis("p.dat", zaznamy(3)));
+    f.Edit1.SetText(pocet);
+    f.Button4.Click();
+    f.Button5.Click();
+    return f;
+  }
+  // 50 pointer moves over the map, then a pan.
+  void pohyby(TForm1& f) {
+    for (int i = 0; i < 50; ++i) f.Image1.MouseMove(200 + i, 300 - i);
+    f.ScrollBar2.UserMove(f.ScrollBar2.Position() + 7);
+  }
+  static bool kruh(TForm1& f, int r) {
+    const int x = f.body[1].x - f.ScrollBar2.Position() - r;
+    const int y = f.body[1].y - f.ScrollBar3.Position();
+    return f.Image1.Bitmap().Pixel(x, y) == f.barvy[1];
+  }
+};
+
+TEST_F(OpakovaneChyby, AnEmptiedCountShowsOneBoxUntilItIsTypedAgain) {
+  mapy(2000, 1500);
+  TForm1& f = s_kruhy({kDobry, kDruhy});
+  ASSERT_TRUE(chyby().empty());
+  ASSERT_TRUE(kruh(f, 11));
+  f.Image1.MouseMove(10, 10);
+  const std::string metry = f.Label28.Caption();
+
+  f.Edit1.SetText("");
+  pohyby(f);
+  EXPECT_EQ(chyby(), std::vector<std::string>{"'' is not a valid integer value."});
+  // Every repaint still stopped where it failed: no circles, the search not reached.
+  EXPECT_FALSE(kruh(f, 11));
+  EXPECT_EQ(f.Label28.Caption(), metry);
+
+  // A command shows the error again, and the repaints after it stay quiet.
+  f.ScrollBar1.UserMove(2);
+  EXPECT_EQ(chyby(), std::vector<std::string>{"'' is not a valid integer value."});
+  pohyby(f);
+  EXPECT_TRUE(chyby().empty());
+  f.ScrollBar1.UserMove(1);
+  chyby();
+
+  // A different text is a different error; a valid count brings the circles back.
+  f.Edit1.SetText("x");
+  pohyby(f);
+  EXPECT_EQ(chyby(), std::vector<std::string>{"'x' is not a valid integer value."});
+  f.Edit1.SetText("3");
+  f.Image1.MouseMove(10, 10);
+  EXPECT_TRUE(chyby().empty());
+  EXPECT_TRUE(kruh(f, 11));
+  EXPECT_NE(f.Label28.Caption(), metry);
+
+  // Once a repaint has succeeded, the same error is news again.
+  f.Edit1.SetText("");
+  f.Image1.MouseMove(20, 20);
+  f.Image1.MouseMove(21, 20);
+  EXPECT_EQ(chyby(), std::vector<std::string>{"'' is not a valid integer value."});
+}
+
+TEST_F(OpakovaneChyby, ATypeCodeThatIsNoNumberShowsOneBox) {
+  mapy(2000, 1500);
+  const std::string pismeno = radek("50\xB0" "02'30.000", "15\xB0" "46'30.000", "GSMx");
+  TForm1& f = s_kruhy({kDobry, kDruhy});
+  // The type code is read when circles are drawn, not when the file is loaded.
+  nacti_vysilace(f, zapis("x.dat", {kDobry, pismeno}));
+  ASSERT_TRUE(chyby().empty());
+  pohyby(f);
+  EXPECT_EQ(chyby(), std::vector<std::string>{"'x' is not a valid integer value."});
+  // The first transmitter's circles are drawn before the second one's code fails.
+  EXPECT_TRUE(kruh(f, 11));
+}
+
+}  // namespace
