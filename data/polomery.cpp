@@ -20,11 +20,13 @@ TSouborPolomeru precti_soubor_polomeru(const std::string& path) {
     std::string radky[11];
     for (auto& radek : radky) radek = text.ReadLine();
     TPolomer& profil = soubor.profily[soubor.pocet + 1];
-    profil.nazev = Copy(radky[0], 21);
     for (int32_t k = 1; k <= 10; ++k) {
       // Line 11's label is one character longer than those of lines 2 to 10.
       profil.polomer[k] = StrToInt(Copy(radky[k], k < 10 ? 14 : 15));
     }
+    // The name is cut from its line in place: a damaged file's first line may be megabytes long.
+    radky[0].erase(0, 20);
+    profil.nazev = std::move(radky[0]);
     ++soubor.pocet;
   }
   return soubor;

@@ -24,9 +24,12 @@ TTextFile::TTextFile(const std::string& path) {
   if (fd < 0) throw InOutErrorFromErrno(errno);
   // A folder opens for reading here, and every read of it fails; say what it is instead.
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw EInOutError(EISDIR, "Cannot open file \"" + Utf8ToCp1250(path) + "\". Is a folder");
+  if (::fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      throw EInOutError(EISDIR, "Cannot open file \"" + Utf8ToCp1250(path) + "\". Is a folder");
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0) size_ = static_cast<uint64_t>(info.st_size);
   }
   fd_ = fd;
 }
@@ -50,6 +53,7 @@ bool TTextFile::Fill() {
       throw InOutErrorFromErrno(err);
     }
     buffer_.resize(static_cast<size_t>(got));
+    read_ += static_cast<uint64_t>(got);
     if (got == 0) {
       end_of_file_ = true;
       ::close(fd_);
@@ -73,6 +77,11 @@ std::string TTextFile::ReadLine() {
   for (;;) {
     const size_t lf = buffer_.find('\n', pos_);
     const size_t stop = lf == std::string::npos ? buffer_.size() : lf;
+    if (lf == std::string::npos && line.empty() && read_ < size_) {
+      // A line longer than the block (a file without line ends, say) is read in one allocation
+      // instead of doubling and copying all of it over and over.
+      line.reserve(buffer_.size() - pos_ + static_cast<size_t>(size_ - read_));
+    }
     line.append(buffer_, pos_, stop - pos_);
     pos_ = stop;
     if (lf != std::string::npos) {

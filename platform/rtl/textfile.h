@@ -4,6 +4,7 @@
 // file's last byte ends the file; reading past the end gives empty lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class TTextFile {
@@ -27,6 +28,8 @@ class TTextFile {
   bool Fill();
 
   int fd_ = -1;
+  uint64_t size_ = 0;  // a regular file's size when opened; 0 when unknown
+  uint64_t read_ = 0;  // bytes read from it so far
   std::string buffer_;
   size_t pos_ = 0;
   bool end_of_file_ = false;
