@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/temp_dir.h"
 
 // glibc's newlocale keeps its copy of LOCPATH, which the Czech test sets; not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
@@ -343,12 +344,8 @@ class LocaleEnvironment {
       }
     }
     SetDecimalSeparator(saved_separator_);
-    if (!scratch.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(scratch, ignored);
-    }
   }
-  std::filesystem::path scratch;  // removed at the end
+  TempDir scratch;  // for a locale compiled by the test
   void Set(const char* name, const char* value) { setenv(name, value, 1); }
 
  private:
@@ -385,10 +382,7 @@ std::string CzechLocale(LocaleEnvironment& env) {
     freelocale(loc);
     return "cs_CZ.UTF-8";
   }
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("vysilmapa-locale-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  env.scratch = dir;
+  const std::filesystem::path& dir = env.scratch.path();
   const std::string command = "localedef -i cs_CZ -f UTF-8 '" + (dir / "cs_CZ.UTF-8").string() +
                               "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return "";

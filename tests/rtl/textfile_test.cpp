@@ -1,16 +1,15 @@
 #include "platform/rtl/textfile.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -18,21 +17,11 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vysilmapa-textfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   std::string Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return dir.Write(name, bytes);
   }
-  fs::path dir_;
+  TempDir dir;
+  const fs::path& dir_ = dir.path();
 };
 
 std::vector<std::string> ReadAll(TTextFile& file) {

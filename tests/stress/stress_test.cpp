@@ -4,7 +4,6 @@
 // depend on the state alone. STRESS_SEED, STRESS_ACTIONS and STRESS_CHECK_EVERY run other or
 // longer sessions by hand; a failure prints the seed and the actions that led to it.
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -25,6 +24,8 @@
 
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/colour_dialog.h"
+#include "tests/support/station_files.h"
 #include "tests/ui/fixture.h"
 #include "ui/colours/Unit2.h"
 
@@ -172,7 +173,7 @@ class Zatez : public OknoTest {
   };
 
   // Coordinates at and past the ends of their fields, far off the map or not numbers at all.
-  std::string krajni_souradnice(bool sever) {
+  Dms krajni_souradnice(bool sever) {
     static const std::vector<std::string> kStupne = {"50", "15", "00", "89", "99", "-1", " 5", "5x"};
     static const std::vector<std::string> kMinuty = {"00", "02", "46", "59", "60", "99", "-0"};
     const std::string s = n_.sance(60) ? (sever ? "50" : "15") : n_.jeden(kStupne);
@@ -181,35 +182,35 @@ class Zatez : public OknoTest {
     if (v.size() < 2) v = "0" + v;
     v += std::string(1, DecimalSeparator()) + std::to_string(n_.mezi(100, 999));
     if (n_.sance(10)) v = n_.sance(50) ? "1e300 " : "-0.000";
-    return s + "\xB0" + m + "'" + v;
+    return {s, m, v};
   }
 
   std::string krajni_soubor(bool vysilace) {
-    std::string t;
+    std::vector<std::string> radky;
     if (vysilace) {
       static const std::vector<std::string> kTypy = {"GSM1", "LTE9", "UMT0", "GSMx", "GSM ",
                                                      "DCS5", "GS", "PIK3"};
       const int64_t radku = n_.mezi(1, 100);
       for (int64_t i = 0; i < radku; ++i) {
-        std::string r = "BTS-001     " + krajni_souradnice(true) + "   " + krajni_souradnice(false) +
-                        "st\xF8" "echa   " + n_.jeden(kTypy) + " Pardubice";
+        const Dms sever = krajni_souradnice(true);
+        const Dms vychod = krajni_souradnice(false);
+        std::string r = TransmitterLine(sever, vychod, n_.jeden(kTypy), "Pardubice",
+                                        {.gap = "st\xF8" "echa"});
         if (n_.sance(5)) r.resize(static_cast<size_t>(n_.mezi(0, static_cast<int64_t>(r.size()))));
-        t += r + "\r\n";
+        radky.push_back(r);
       }
     } else {
       static const std::vector<int64_t> kPolomery = {0, -1, 1, 5000, 100000, 2147483647,
                                                      -2147483648LL};
       const int64_t profilu = n_.mezi(1, 10);
       for (int64_t j = 0; j < profilu; ++j) {
-        t += "N\xE1zev profilu:      Profil\r\n";
-        for (int k = 1; k <= 10; ++k) {
-          const int64_t v = n_.sance(70) ? n_.mezi(0, 500) : n_.jeden(kPolomery);
-          t += "Polom\xECr " + std::to_string(k) + (k < 10 ? ":   " : ":  ") + std::to_string(v) +
-               "\r\n";
-        }
+        const auto zaznam = RadiusRecordLines("Profil", Radii([this](int) {
+          return n_.sance(70) ? n_.mezi(0, 500) : n_.jeden(kPolomery);
+        }));
+        radky.insert(radky.end(), zaznam.begin(), zaznam.end());
       }
     }
-    return t;
+    return JoinLines(radky);
   }
 
   // Queues the open dialog's answer for a load and says what it was.
@@ -462,35 +463,20 @@ class Zatez : public OknoTest {
   // "Změň barvy": a few row presses with accepted or cancelled colours inside the modal dialog,
   // then "OK" or the title-bar box.
   std::string zmen_barvy(TForm1& f) {
-    struct Stisk {
-      int32_t radek;
-      std::optional<TColor> barva;
-    };
-    std::vector<Stisk> stisky(static_cast<size_t>(n_.mezi(0, 4)));
+    std::vector<ColourPress> stisky(static_cast<size_t>(n_.mezi(0, 4)));
     std::string popis = "Button7:";
     for (auto& s : stisky) {
-      s.radek = static_cast<int32_t>(n_.mezi(1, 10));
-      if (n_.sance(70)) s.barva = n_.sance(10) ? clBlack : static_cast<TColor>(n_() & 0xFFFFFF);
-      dialogs.QueueColour(s.barva);
+      s.row = static_cast<int32_t>(n_.mezi(1, 10));
+      if (n_.sance(70)) s.colour = n_.sance(10) ? clBlack : static_cast<TColor>(n_() & 0xFFFFFF);
       char b[16];
-      std::snprintf(b, sizeof b, "%06X", s.barva.value_or(0));
-      popis += " row " + std::to_string(s.radek) + (s.barva ? std::string(" 0x") + b : " cancel");
+      std::snprintf(b, sizeof b, "%06X", s.colour.value_or(0));
+      popis += " row " + std::to_string(s.row) + (s.colour ? std::string(" 0x") + b : " cancel");
     }
     const bool krizkem = n_.sance(30);
     popis += krizkem ? ", close box" : ", OK";
-    bool probehlo = false;
-    QTimer::singleShot(0, [&f, &stisky, krizkem, &probehlo] {
-      probehlo = true;
-      TForm2& d = *f.Form2;
-      for (const auto& s : stisky) d.Button(s.radek).Click();
-      if (krizkem) {
-        d.Widget()->close();
-      } else {
-        d.Button11.Click();
-      }
-    });
-    f.Button7.Click();
-    if (!probehlo) chyba_ = "the colour dialog never ran its modal loop";
+    if (!ChangeColours(f, dialogs, stisky, krizkem ? CloseBy::TitleBarBox : CloseBy::Ok)) {
+      chyba_ = "the colour dialog never ran its modal loop";
+    }
     return popis;
   }
 
