@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/ci.h"
 #include "tests/support/temp_dir.h"
 
 // glibc's newlocale keeps its copy of LOCPATH, which the Czech test sets; not ours to free.
@@ -396,7 +397,7 @@ std::string CzechLocale(LocaleEnvironment& env) {
 TEST(DecimalSeparator, CzechSettingsGiveTheComma) {
   LocaleEnvironment env;
   const std::string czech = CzechLocale(env);
-  if (czech.empty()) GTEST_SKIP() << "no Czech locale can be had on this machine";
+  if (czech.empty()) SKIP_UNLESS_CI("no Czech locale can be had on this machine (package locales)");
 
   struct Case {
     const char* lc_all;
