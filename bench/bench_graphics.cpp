@@ -12,6 +12,7 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -93,14 +94,15 @@ void BM_Circles_QPainter(benchmark::State& state) {
 }
 BENCHMARK(BM_Circles_QPainter)->Unit(benchmark::kMillisecond);
 
+// A map picture in a folder of its own, removed at exit.
 const std::string& map_file() {
+  static const TempDir dir;
   static const std::string path = [] {
-    const std::string p = "/tmp/vysilmapa-bench-map-" + std::to_string(::getpid()) + ".bmp";
+    const std::string p = dir.File("map.bmp");
     TBitmap map(kMapW, kMapH);
     for (int y = 0; y < kMapH; ++y)
       for (int x = 0; x < kMapW; ++x) map.scanline(y)[x] = 0xFF000000u | (x * 2654435761u >> 8);
     SaveBmp24(map, p);
-    std::atexit([] { std::remove(map_file().c_str()); });
     return p;
   }();
   return path;

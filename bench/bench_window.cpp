@@ -17,48 +17,45 @@
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "tests/support/station_files.h"
+#include "tests/support/temp_dir.h"
 #include "ui/Unit1.h"
 
 namespace {
 
-std::filesystem::path slozka() { return std::filesystem::temp_directory_path() / "vysilmapa-bench"; }
+// A folder of its own for each run, so runs from several work trees never share maps.
+const TempDir& slozka() {
+  static const TempDir dir;
+  return dir;
+}
 
-std::string souradnice(int stupne, double vteriny_celkem) {
+Dms souradnice(int stupne, double vteriny_celkem) {
   const int minuty = static_cast<int>(vteriny_celkem / 60);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d\xB0%02d'%06.3f", stupne, minuty, vteriny_celkem - 60 * minuty);
-  return buf;
+  char s[8], m[8], v[16];
+  std::snprintf(s, sizeof s, "%02d", stupne);
+  std::snprintf(m, sizeof m, "%02d", minuty);
+  std::snprintf(v, sizeof v, "%06.3f", vteriny_celkem - 60 * minuty);
+  return {s, m, v};
 }
 
 // 100 transmitters spread over the area every level shows, and one profile of radii 10 to 200.
 void priprav_soubory() {
-  const auto dir = slozka();
-  std::filesystem::create_directories(dir);
-  if (!std::filesystem::exists(dir / kMapaUrovne3)) {
-    const std::string cmd = std::string(VYSILMAPA_MAPGEN) + " " + dir.string() + " >/dev/null";
-    if (std::system(cmd.c_str()) != 0) std::abort();
-  }
+  const TempDir& dir = slozka();
+  const std::string cmd = std::string(VYSILMAPA_MAPGEN) + " " + dir.path().string() + " >/dev/null";
+  if (std::system(cmd.c_str()) != 0) std::abort();
   std::mt19937 rng(42);
   std::uniform_real_distribution<double> sever(5.0, 265.0);    // seconds after 50°00'
   std::uniform_real_distribution<double> vychod(85.0, 760.0);  // seconds after 15°40'
-  std::string s;
+  std::vector<std::string> radky;
   for (int i = 0; i < 100; ++i) {
     const double n = sever(rng);
     const double e = vychod(rng);
-    s += "BTS-" + std::to_string(1000 + i) + "    " + souradnice(50, n) + "   " +
-         souradnice(15, 40 * 60 + e) + "          GSM1 Vysilac\r\n";
+    radky.push_back(TransmitterLine(souradnice(50, n), souradnice(15, 40 * 60 + e), "GSM1",
+                                    "Vysilac", {.id = "BTS-" + std::to_string(1000 + i)}));
   }
-  FILE* f = std::fopen((dir / "souradnice.dat").c_str(), "wb");
-  std::fputs(s.c_str(), f);
-  std::fclose(f);
-  std::string p = "N\xE1zev profilu:      Bench\r\n";
-  for (int k = 1; k <= 9; ++k) {
-    p += "Polom\xECr " + std::to_string(k) + ":   " + std::to_string(10 + (k - 1) * 190 / 9) + "\r\n";
-  }
-  p += "Polom\xECr 10:   200\r\n";
-  f = std::fopen((dir / "polomery.dat").c_str(), "wb");
-  std::fputs(p.c_str(), f);
-  std::fclose(f);
+  dir.Write("souradnice.dat", JoinLines(radky));
+  dir.Write("polomery.dat",
+            RadiusFile({{"Bench", Radii([](int k) { return 10 + (k - 1) * 190 / 9; })}}));
 }
 
 struct Okno {
@@ -67,12 +64,12 @@ struct Okno {
 
   Okno() {
     priprav_soubory();
-    std::filesystem::current_path(slozka());
+    std::filesystem::current_path(slozka().path());
     Application().SetDialogs(&dialogs);
     form = std::make_unique<TForm1>();
-    dialogs.QueueOpen((slozka() / "souradnice.dat").string());
+    dialogs.QueueOpen(slozka().File("souradnice.dat"));
     form->Button1.Click();
-    dialogs.QueueOpen((slozka() / "polomery.dat").string());
+    dialogs.QueueOpen(slozka().File("polomery.dat"));
     form->Button3.Click();
     form->Edit1.SetText("10");
     form->CheckBox1.SetChecked(true);

@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libjpeg62-turbo-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the Czech locale's sources, compiled by the decimal-separator test
+  locales
   # running the window without a display, end-to-end checks, fonts
   xvfb xauth xdotool x11-apps imagemagick
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito

@@ -6,27 +6,14 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/station_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// One record of 11 lines: name line, radii 1 to 9 after 13-character labels, radius 10 after a
-// 14-character label.
+// One record whose radius k is zaklad + k.
 std::vector<std::string> zaznam(const std::string& nazev, int zaklad) {
-  std::vector<std::string> r{"N\xE1zev profilu:      " + nazev};
-  for (int k = 1; k <= 9; ++k) r.push_back("Polom\xECr " + std::to_string(k) + ":   " + std::to_string(zaklad + k));
-  r.push_back("Polom\xECr 10:   " + std::to_string(zaklad + 10));
-  return r;
-}
-
-std::string spoj(const std::vector<std::string>& radky, const std::string& konec = "\r\n",
-                 bool posledni_konec = true) {
-  std::string s;
-  for (size_t i = 0; i < radky.size(); ++i) {
-    s += radky[i];
-    if (i + 1 < radky.size() || posledni_konec) s += konec;
-  }
-  return s;
+  return RadiusRecordLines(nazev, Radii([zaklad](int k) { return zaklad + k; }));
 }
 
 std::vector<std::string> zaznamy(int pocet) {
@@ -61,9 +48,9 @@ TEST_F(NactiPolomery, ReadsRecordsWhateverTheLineEnds) {
   ASSERT_EQ(zaznam("x", 0)[0].size(), 21u);
   ASSERT_EQ(zaznam("x", 0)[1].size(), 13u + 1u);
   ASSERT_EQ(zaznam("x", 0)[10].size(), 14u + 2u);
-  const std::string variants[] = {spoj(zaznamy(2)), spoj(zaznamy(2), "\n"),
-                                  spoj(zaznamy(2), "\r\n", false),
-                                  spoj(zaznamy(2)) + "\x1A"};
+  const std::string variants[] = {JoinLines(zaznamy(2)), JoinLines(zaznamy(2), "\n"),
+                                  JoinLines(zaznamy(2), "\r\n", false),
+                                  JoinLines(zaznamy(2)) + "\x1A"};
   for (const auto& obsah : variants) {
     SetUp();
     bool vice = true;
@@ -80,7 +67,7 @@ TEST_F(NactiPolomery, NamesKeepBlanksAndCzechLetters) {
   auto r = zaznam("  LTE 800 \x9A\xEC\xE8  ", 0);
   r[3] = "Polom\xECr 3:        42";  // spaces between label and number are accepted
   r[4] = "Polom\xECr 4:   -7";      // a negative radius is stored as it is
-  EXPECT_EQ(nacti(spoj(r)), "");
+  EXPECT_EQ(nacti(JoinLines(r)), "");
   EXPECT_EQ(tab[1].nazev, "  LTE 800 \x9A\xEC\xE8  ");
   EXPECT_EQ(tab[1].polomer[3], 42);
   EXPECT_EQ(tab[1].polomer[4], -7);
@@ -98,10 +85,10 @@ TEST_F(NactiPolomery, ErrorsNameTheRadiusText) {
   auto zkraceny = zaznamy(2);
   zkraceny.resize(11 + 4);  // record 2 ends after its radius 3
   const Case cases[] = {
-      {"empty line after the last record", spoj(zaznamy(2)) + "\r\n",
+      {"empty line after the last record", JoinLines(zaznamy(2)) + "\r\n",
        "'' is not a valid integer value"},
-      {"record cut short", spoj(zkraceny), "'' is not a valid integer value"},
-      {"space after a number", spoj(mezera), "'205 ' is not a valid integer value"},
+      {"record cut short", JoinLines(zkraceny), "'' is not a valid integer value"},
+      {"space after a number", JoinLines(mezera), "'205 ' is not a valid integer value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,7 +113,7 @@ TEST_F(NactiPolomery, MissingFile) {
 
 TEST_F(NactiPolomery, MoreThanTenRecordsStoresTheFirstTen) {
   bool vice = false;
-  EXPECT_EQ(nacti(spoj(zaznamy(12)), &vice), "");
+  EXPECT_EQ(nacti(JoinLines(zaznamy(12)), &vice), "");
   EXPECT_TRUE(vice);
   EXPECT_EQ(tab[10].nazev, "Profil 10");
   EXPECT_EQ(tab[10].polomer[10], 1010);
@@ -136,7 +123,7 @@ TEST_F(NactiPolomery, MoreThanTenRecordsStoresTheFirstTen) {
 
 TEST_F(NactiPolomery, ExactlyTenRecordsIsNotTooMany) {
   bool vice = true;
-  EXPECT_EQ(nacti(spoj(zaznamy(10)), &vice), "");
+  EXPECT_EQ(nacti(JoinLines(zaznamy(10)), &vice), "");
   EXPECT_FALSE(vice);
 }
 

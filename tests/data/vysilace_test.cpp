@@ -7,15 +7,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/station_files.h"
 
 namespace {
-
-// A transmitter line in the file's columns: 12 characters of id, the north field, 3 blanks, the
-// east field, 10 blanks, the type code, a blank and the name.
-std::string radek(const std::string& sever, const std::string& vychod, const std::string& typ,
-                  const std::string& nazev = "") {
-  return "BTS-001     " + sever + "   " + vychod + "          " + typ + " " + nazev;
-}
 
 TEST(PolozkaSeznamu, CutsColumns13To39AndFrom55) {
   const std::string line60 = "123456789012" "abcdefghijklmnopqrstuvwxyz0" "ABCDEFGHIJKLMNO" "xyzuvw";
@@ -52,18 +46,18 @@ class Polohy : public ::testing::Test {
 
 TEST_F(Polohy, RoundsHalvesToEvenAndGoesNegativeOffTheEdges) {
   struct Case {
-    std::string sever, vychod;
+    Dms sever, vychod;
   } cases[] = {
       // 247 s east / 2 = 123.5 -> 124; 245 s / 2 = 122.5 -> 122; 10 s south / 1 = 10.
-      {"50\xB0" "04'50.000", "15\xB0" "44'07.000"},
-      {"50\xB0" "04'50.000", "15\xB0" "44'05.000"},
+      {{"50", "04", "50.000"}, {"15", "44", "07.000"}},
+      {{"50", "04", "50.000"}, {"15", "44", "05.000"}},
       // West of the west edge (-1 s / 2 = -0.5 -> 0) and north of the north edge.
-      {"50\xB0" "05'10.000", "15\xB0" "39'59.000"},
-      {"49\xB0" "59'00.000", "15\xB0" "52'00.000"},
+      {{"50", "05", "10.000"}, {"15", "39", "59.000"}},
+      {{"49", "59", "00.000"}, {"15", "52", "00.000"}},
   };
   int32_t n = 0;
   for (const auto& c : cases) {
-    radky[n] = radek(c.sever, c.vychod, "GSM" + std::to_string(n + 1));
+    radky[n] = TransmitterLine(c.sever, c.vychod, "GSM" + std::to_string(n + 1));
     ++n;
   }
   vypocti_polohy(radky, n, kal, body);
@@ -81,9 +75,9 @@ TEST_F(Polohy, RoundsHalvesToEvenAndGoesNegativeOffTheEdges) {
 TEST_F(Polohy, StopsAtTheFirstBadLineKeepingEarlierValues) {
   body[2].x = 77;
   body[3].x = 88;
-  radky[0] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
+  radky[0] = TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1");
   radky[1] = "";  // an empty line: the degrees of nothing
-  radky[2] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
+  radky[2] = TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1");
   try {
     vypocti_polohy(radky, 3, kal, body);
     FAIL() << "expected a conversion error";
@@ -96,7 +90,7 @@ TEST_F(Polohy, StopsAtTheFirstBadLineKeepingEarlierValues) {
 }
 
 TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
-  radky[0] = radek("50\xB0" "04'50,000", "15\xB0" "44'07.000", "GSM1");
+  radky[0] = TransmitterLine({"50", "04", "50,000"}, {"15", "44", "07.000"}, "GSM1");
   EXPECT_THROW(
       {
         try {
@@ -108,7 +102,7 @@ TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
       },
       EConvertError);
 
-  radky[0] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
+  radky[0] = TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1");
   TKalibrace nula;
   nula.pocatek_vychodne = kal.pocatek_vychodne;
   nula.pocatek_severne = kal.pocatek_severne;
@@ -118,8 +112,9 @@ TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
 // The whole file is read and every position converted before the caller sees anything.
 TEST_F(Polohy, AFileIsReadWholeOrRefused) {
   TempDir dir;
-  const std::string a = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1");
-  const std::string spatny = radek("50\xB0" "04'50.000", "15\xB0" "44'0x.000", "GSM1");
+  const std::string a = TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1");
+  const std::string spatny =
+      TransmitterLine({"50", "04", "50.000"}, {"15", "44", "0x.000"}, "GSM1");
   struct Case {
     const char* co;
     std::string obsah;
@@ -166,7 +161,7 @@ TEST(ProfilVysilace, TheCodeAfterItsFirstThreeCharacters) {
 }
 
 TEST_F(Polohy, ShortLinesGiveShortTypeCodes) {
-  radky[0] = radek("50\xB0" "04'50.000", "15\xB0" "44'07.000", "GSM1").substr(0, 51);
+  radky[0] = TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1").substr(0, 51);
   vypocti_polohy(radky, 1, kal, body);
   EXPECT_EQ(body[1].typ, "GS");
 }

@@ -2,7 +2,8 @@
 # The real program on a virtual display, driven by the real pointer and keyboard (XTEST through
 # xdotool) and judged by screenshots of the whole screen. Usage:
 #   e2e.sh <vysilmapa> <mapgen> <source dir>
-# Exit 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool). E2E_KEEP=1 keeps the work folder.
+# Exit 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool, outside CI). E2E_KEEP=1 keeps the work
+# folder.
 set -uo pipefail
 
 if [ $# -ne 3 ]; then
@@ -13,8 +14,13 @@ app_exe=$(realpath "$1")
 mapgen_exe=$(realpath "$2")
 source_dir=$(realpath "$3")
 
+# A developer without them skips; under CI=true everything is installed, so a missing tool fails.
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then
+    if [ "${CI:-}" = true ]; then
+      echo "FAIL: $tool is not installed (scripts/install-deps.sh), and CI=true does not skip"
+      exit 1
+    fi
     echo "SKIP: $tool is not installed"
     exit 77
   fi

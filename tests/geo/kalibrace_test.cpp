@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,6 @@
 #include "tests/support/separator_guard.h"
 
 namespace {
-
 
 enum Smer { kVychodne, kSeverne };
 
@@ -121,18 +122,89 @@ TEST(TKalibrace, ZeroSizeDividesByZeroAfterSettingTheCorner) {
   EXPECT_EQ(FloatToStr(k.krok_vychodne), "0.3512385");  // the east half went through
 }
 
+// Total seconds of an angle, in long double: no 32-bit wrap on the way.
+long double vteriny_celkem(const TSouradnice& s) {
+  return 3600.0L * s.stupne + 60.0L * s.minuty + s.vteriny;
+}
+
+struct Vysledek {
+  bool ok = false;
+  TSouradnice s{};
+  std::string chyba;
+};
+
+Vysledek preved(bool vychod, TKalibrace& k, int32_t pixel, int32_t uroven, int32_t velikost,
+                int32_t posun) {
+  Vysledek v;
+  try {
+    v.s = vychod ? vypocti_mapa1_vychodne(k, pixel, uroven, velikost, posun)
+                 : vypocti_mapa1_severne(k, pixel, uroven, velikost, posun);
+    v.ok = true;
+  } catch (const EMathError& e) {
+    v.chyba = e.Message();
+  }
+  return v;
+}
+
+// Absurd sizes, pixels and scroll positions. The step and the edge are those of any calibration
+// of that size; the column is pixel + scroll wrapped to 32 bits; the outcome is that column's
+// coordinate or a floating-point error. While the column's offset in seconds stays within 32
+// bits the coordinate is the edge plus (east) or minus (north) that offset. Nothing on the way
+// may be undefined, which the sanitizer build checks.
 TEST(TKalibrace, ExtremeInputsFailCleanly) {
-  // Absurd sizes and pixels give nonsense or an exception, never undefined behaviour.
-  TKalibrace k;
-  for (int32_t velikost : {1, -1, 2147483647, -2147483647 - 1}) {
-    for (int32_t pixel : {2147483647, -2147483647 - 1, 0}) {
-      try {
-        vypocti_mapa1_vychodne(k, pixel, 1, velikost, 2147483647);
-        vypocti_mapa1_severne(k, pixel, 2, velikost, -2147483647 - 1);
-      } catch (const EMathError&) {
+  const std::set<std::string> kChybyAritmetiky = {"Floating point overflow",
+                                                  "Invalid floating point operation",
+                                                  "Floating point division by zero"};
+  constexpr int32_t kMin = -2147483647 - 1, kMax = 2147483647;
+  int presne = 0, jinak = 0;
+  for (const bool vychod : {true, false}) {
+    const int32_t uroven = vychod ? 1 : 2;
+    for (const int32_t velikost : {1, -1, kMax, kMin}) {
+      for (const int32_t pixel : {kMax, kMin, 0}) {
+        for (const int32_t posun : {kMax, kMin}) {
+          SCOPED_TRACE(std::string(vychod ? "east" : "north") + " size " +
+                       std::to_string(velikost) + " pixel " + std::to_string(pixel) + " scroll " +
+                       std::to_string(posun));
+          TKalibrace k, vzor;
+          init_jina_mapa(vzor, uroven, velikost, velikost);
+          const Vysledek v = preved(vychod, k, pixel, uroven, velikost, posun);
+          const double krok = vychod ? k.krok_vychodne : k.krok_severne;
+          const TSouradnice& okraj = vychod ? k.pocatek_vychodne : k.pocatek_severne;
+          EXPECT_EQ(krok, vychod ? vzor.krok_vychodne : vzor.krok_severne);
+          EXPECT_EQ(vteriny_celkem(okraj),
+                    vteriny_celkem(vychod ? vzor.pocatek_vychodne : vzor.pocatek_severne));
+
+          const int32_t sloupec = static_cast<int32_t>(
+              static_cast<uint32_t>(static_cast<int64_t>(pixel) + static_cast<int64_t>(posun)));
+          TKalibrace k2;
+          const Vysledek cely = preved(vychod, k2, sloupec, uroven, velikost, 0);
+          EXPECT_EQ(v.ok, cely.ok);
+          EXPECT_EQ(v.chyba, cely.chyba);
+          if (!v.ok) {
+            EXPECT_EQ(kChybyAritmetiky.count(v.chyba), 1u) << v.chyba;
+            ++jinak;
+            continue;
+          }
+          EXPECT_EQ(v.s.stupne, cely.s.stupne);
+          EXPECT_EQ(v.s.minuty, cely.s.minuty);
+          EXPECT_EQ(v.s.vteriny, cely.s.vteriny);
+          const long double posun_vterin = static_cast<long double>(sloupec) * krok;
+          if (std::fabs(posun_vterin) < 2147483648.0L) {
+            ++presne;
+            const long double cekam =
+                vteriny_celkem(okraj) + (vychod ? posun_vterin : -posun_vterin);
+            EXPECT_NEAR(static_cast<double>(vteriny_celkem(v.s)), static_cast<double>(cekam),
+                        0.002);
+          } else {
+            ++jinak;
+          }
+        }
       }
     }
   }
+  // Both kinds occur: exact coordinates, and columns too far for 32-bit seconds.
+  EXPECT_GT(presne, 0);
+  EXPECT_GT(jinak, 0);
 }
 
 }  // namespace

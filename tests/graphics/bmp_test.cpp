@@ -1,17 +1,16 @@
 // BMP decoding of hand-built files: good ones pixel by pixel, malformed ones refused with the
 // right exception, truncation at every byte, the writer, and LoadFromFile's file errors.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -302,18 +301,8 @@ TEST(EncodeBmp24, RoundTripsEveryPaddingAndRefusesNothing) {
 
 class LoadFromFile : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vysilmapa-graphics-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  std::string Path(const char* name) const { return dir.File(name); }
+  void Write(const char* name, const std::vector<uint8_t>& bytes) const { dir.Write(name, bytes); }
   static std::string Message(const std::string& path) {
     TBitmap bmp;
     try {
@@ -323,7 +312,8 @@ class LoadFromFile : public testing::Test {
     }
     return "no error";
   }
-  fs::path dir_;
+  TempDir dir;
+  const fs::path& dir_ = dir.path();
 };
 
 TEST_F(LoadFromFile, OpenErrorsNameTheFullPathAndTheReason) {

@@ -10,6 +10,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/ci.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string reference_of(const std::string& name) {
 class GoodFiles : public testing::TestWithParam<std::string> {};
 
 TEST_P(GoodFiles, MatchTheirReference) {
-  if (!fs::exists(kSuite / "g")) GTEST_SKIP() << "no BMP suite at " << kSuite;
+  if (!fs::exists(kSuite / "g")) SKIP_UNLESS_CI("no BMP suite at " + kSuite.string());
   const std::string name = GetParam();
   TBitmap bmp;
   ASSERT_NO_THROW(bmp.LoadFromFile((kSuite / "g" / (name + ".bmp")).string()));
@@ -88,7 +89,7 @@ class OtherFiles : public testing::TestWithParam<TOther> {};
 TEST_P(OtherFiles, DecodeOrAreRefusedCleanly) {
   const TOther f = GetParam();
   const fs::path path = kSuite / f.folder / (f.name + ".bmp");
-  if (!fs::exists(path)) GTEST_SKIP() << "no BMP suite at " << kSuite;
+  if (!fs::exists(path)) SKIP_UNLESS_CI("no BMP suite at " + kSuite.string());
   TBitmap bmp(2, 2, clRed);
   try {
     bmp.LoadFromFile(path.string());

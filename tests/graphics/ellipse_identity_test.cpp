@@ -1,5 +1,5 @@
-// Ellipse against the drawing it made before the faster outline path: the same pixels for
-// every box, filled or clear, any clip. The old code is kept here, unchanged, as the reference.
+// Ellipse against a brute-force reference that knows nothing of rows, spans or octants: the
+// same pixels for every box, filled or clear, square or not, any clip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,168 +14,51 @@
 
 namespace {
 
-// The rows of an ellipse in a box W x H pixels (each up to 2^32 - 1). In half-pixel units from
-// the box centre, pixel i of a row sits at u = 2i + 1 - W and row j at v = 2j + 1 - H; a pixel is
-// inside when u^2 H^2 + v^2 W^2 <= W^2 H^2, the ellipse through the box's outer edges tested at
-// pixel centres. Every row keeps at least its centre pixel(s) and the middle row(s) reach both
-// sides, so the shape touches all four edges even when it is very flat or thin. Only u^2 and v^2
-// enter, so the shape is exactly symmetric. Sizes up to 32767 use 64-bit integers; larger ones
-// 128-bit integers with a long double first guess.
-class TEllipseRows {
- public:
-  TEllipseRows(int64_t w, int64_t h)
-      : w_(w), h_(h), small_(w <= 32767 && h <= 32767), min_u_((w - 1) & 1),
-        inv_h_(1.0 / static_cast<double>(h)) {}
-
-  // The half-width in half pixels of row j (pixels from (W-1-U)/2 to (W-1+U)/2), or -1 for a
-  // row outside the box.
-  int64_t HalfWidth(int64_t j) const {
-    if (j < 0 || j >= h_) return -1;
-    const int64_t v = 2 * j + 1 - h_;
-    const int64_t av = v < 0 ? -v : v;
-    if (av <= 1) return w_ - 1;
-    int64_t u = small_ ? SmallHalfWidth(av) : BigHalfWidth(av);
-    if ((u ^ (w_ - 1)) & 1) --u;
-    return std::max(u, min_u_);
-  }
-
-  int64_t Width() const { return w_; }
-
- private:
-  // Consecutive rows differ little, so the previous row's answer is walked with additions only
-  // (f tracks u^2 H^2 - K); a far jump (near the top of a big ellipse) takes the square root.
-  int64_t SmallHalfWidth(int64_t av) const {
-    const int64_t h2 = h_ * h_;
-    const int64_t k = w_ * w_ * ((h_ - av) * (h_ + av));
-    if (hint_ >= 0) {
-      int64_t u = hint_;
-      int64_t f = u * u * h2 - k;
-      if (f <= 0) {
-        for (int steps = 0; steps < 64; ++steps, ++u) {
-          const int64_t next = f + (2 * u + 1) * h2;
-          if (next > 0) return hint_ = u;
-          f = next;
-        }
-      } else {
-        for (int steps = 0; steps < 64 && u > 0; ++steps) {
-          f -= (2 * u - 1) * h2;
-          --u;
-          if (f <= 0) return hint_ = u;
-        }
-      }
-    }
-    auto over = [&](int64_t u) { return u * u * h2 > k; };
-    int64_t u = static_cast<int64_t>(std::sqrt(static_cast<double>(k)) * inv_h_);
-    while (u > 0 && over(u)) --u;
-    while (!over(u + 1)) ++u;
-    return hint_ = u;
-  }
-
-  int64_t BigHalfWidth(int64_t av) const {
-    using u128 = unsigned __int128;
-    const uint64_t w = static_cast<uint64_t>(w_), h = static_cast<uint64_t>(h_);
-    const uint64_t a = static_cast<uint64_t>(av);
-    const u128 k = static_cast<u128>(w * w) * ((h - a) * (h + a));
-    const uint64_t h2 = h * h;
-    auto fits = [&](uint64_t u) { return static_cast<u128>(u * u) * h2 <= k; };
-    const long double guess =
-        static_cast<long double>(w) * std::sqrt(static_cast<long double>((h - a) * (h + a))) /
-        static_cast<long double>(h);
-    uint64_t u = guess <= 0 ? 0 : std::min(static_cast<uint64_t>(guess), w - 1);
-    while (u > 0 && !fits(u)) --u;
-    while (u + 1 < w && fits(u + 1)) ++u;
-    return static_cast<int64_t>(u);
-  }
-
-  int64_t w_, h_;
-  bool small_;
-  int64_t min_u_;
-  double inv_h_;
-  mutable int64_t hint_ = -1;
-};
-
-// Pixels from..to of a row, kept within the columns lo..hi-1.
-inline void fill_span(uint32_t* row, int64_t from, int64_t to, int64_t lo, int64_t hi,
-                      uint32_t pixel) {
-  from = std::max<int64_t>(from, lo);
-  to = std::min<int64_t>(to, hi - 1);
-  if (from > to) return;
-  if (to - from < 4) {  // outline runs are short: skip the vector loop's set-up
-    for (int64_t x = from; x <= to; ++x) row[x] = pixel;
-    return;
-  }
-  std::fill(row + from, row + to + 1, pixel);
+// The inside rule of an ellipse in a box W x H pixels (each up to 2^32 - 1), pixel by pixel. In
+// half-pixel units from the box centre, pixel i of a row sits at u = 2i + 1 - W and row j at
+// v = 2j + 1 - H; the pixel is inside when u^2 H^2 + v^2 W^2 <= W^2 H^2, when it is a centre
+// pixel of its row (|u| <= 1) or when its row is a middle row (|v| <= 1). The sum is compared as
+// u^2 H^2 <= W^2 (H^2 - v^2), each side below 2^128: for a pixel of the box |v| < H.
+bool inside(int64_t w, int64_t h, int64_t i, int64_t j) {
+  using u128 = unsigned __int128;
+  if (i < 0 || i >= w || j < 0 || j >= h) return false;
+  const int64_t u = 2 * i + 1 - w, v = 2 * j + 1 - h;
+  const uint64_t au = static_cast<uint64_t>(u < 0 ? -u : u);
+  const uint64_t av = static_cast<uint64_t>(v < 0 ? -v : v);
+  if (au <= 1 || av <= 1) return true;
+  const uint64_t uw = static_cast<uint64_t>(w), uh = static_cast<uint64_t>(h);
+  return static_cast<u128>(au * au) * (uh * uh) <=
+         static_cast<u128>(uw * uw) * (uh * uh - av * av);
 }
 
-
-void reference_ellipse(TBitmap& bitmap_, const TRect& clip, TColor pen_color, TColor brush_color,
+// The reference drawing: every pixel of the drawable area on its own. An inside pixel with a
+// 4-neighbour outside the shape (or outside the box) is outline and takes the pen; any other
+// inside pixel is fill and takes the brush unless the brush is clear.
+void reference_ellipse(TBitmap& bitmap, const TRect& area, TColor pen_color, TColor brush_color,
                        bool clear, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
   const int64_t w = right - left, h = bottom - top;
-  const TRect area = clip;
-  const int64_t bx0 = area.Left, bx1 = area.Right, by0 = area.Top, by1 = area.Bottom;
-  if (w == 0 || h == 0 || bx0 >= bx1 || by0 >= by1) return;
-  // Clip first: only rows and columns inside the drawable area cost anything.
-  if (right <= bx0 || left >= bx1 || bottom <= by0 || top >= by1) return;
-  const int64_t first = std::max<int64_t>(top, by0), last = std::min<int64_t>(bottom, by1) - 1;
-
-  const TEllipseRows rows(w, h);
-  const uint32_t pen = ColorToPixel(pen_color);
-  const uint32_t brush = ColorToPixel(brush_color);
-  const bool filled = !clear;
-
-  // Rows d and h-1-d of the box are mirror images with the same spans and neighbours, so each
-  // span is computed once for the visible rows of both halves.
-  const int64_t middle = (h - 1) / 2;
-  std::array<std::pair<int64_t, int64_t>, 2> ranges{{
-      {std::max<int64_t>(first - top, 0), std::min(last - top, middle)},
-      {std::max<int64_t>(top + h - 1 - last, 0), std::min(top + h - 1 - first, middle)},
-  }};
-  if (ranges[1].first < ranges[0].first) std::swap(ranges[0], ranges[1]);
-  if (ranges[1].first <= ranges[0].second + 1) {
-    ranges[0].second = std::max(ranges[0].second, ranges[1].second);
-    ranges[1] = {1, 0};
-  }
-  auto draw_row = [&](int64_t y, int64_t l, int64_t r, int64_t il, int64_t ir, bool inner) {
-    if (y < first || y > last) return;
-    uint32_t* row = bitmap_.scanline(static_cast<int32_t>(y));
-    if (!inner) {
-      fill_span(row, l, r, bx0, bx1, pen);
-      return;
-    }
-    fill_span(row, l, il - 1, bx0, bx1, pen);
-    fill_span(row, ir + 1, r, bx0, bx1, pen);
-    if (filled) fill_span(row, il, ir, bx0, bx1, brush);
-  };
-  for (const auto& [from, to] : ranges) {
-    if (from > to) continue;
-    int64_t above = rows.HalfWidth(from - 1);
-    int64_t here = rows.HalfWidth(from);
-    for (int64_t d = from; d <= to; ++d) {
-      const int64_t below = rows.HalfWidth(d + 1);
-      const int64_t l = left + (w - 1 - here) / 2, r = left + (w - 1 + here) / 2;
-      // A pixel is outline when a 4-neighbour lies outside the shape; the rest is fill.
-      const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
-      const int64_t il = left + (w - 1 - inner) / 2, ir = left + (w - 1 + inner) / 2;
-      draw_row(top + d, l, r, il, ir, inner >= 0);
-      if (top + h - 1 - d != top + d) draw_row(top + h - 1 - d, l, r, il, ir, inner >= 0);
-      // The fill widens towards the middle: once it spans the area, the rest is fill only.
-      if (inner >= 0 && il <= bx0 && ir >= bx1 - 1) {
-        for (int64_t e = d + 1; filled && e <= to; ++e) {
-          draw_row(top + e, bx0, bx1 - 1, bx0, bx1 - 1, true);
-          if (top + h - 1 - e != top + e) {
-            draw_row(top + h - 1 - e, bx0, bx1 - 1, bx0, bx1 - 1, true);
-          }
-        }
-        break;
+  const uint32_t pen = ColorToPixel(pen_color), brush = ColorToPixel(brush_color);
+  // Only the pixels of both the area and the box can be drawn.
+  const int64_t from_x = std::max<int64_t>(area.Left, left);
+  const int64_t to_x = std::min<int64_t>(area.Right, right);
+  const int64_t from_y = std::max<int64_t>(area.Top, top);
+  const int64_t to_y = std::min<int64_t>(area.Bottom, bottom);
+  for (int64_t y = from_y; y < to_y; ++y) {
+    for (int64_t x = from_x; x < to_x; ++x) {
+      const int64_t i = x - left, j = y - top;
+      if (!inside(w, h, i, j)) continue;
+      const bool outline = !inside(w, h, i - 1, j) || !inside(w, h, i + 1, j) ||
+                           !inside(w, h, i, j - 1) || !inside(w, h, i, j + 1);
+      if (outline) {
+        bitmap.scanline(static_cast<int32_t>(y))[x] = pen;
+      } else if (!clear) {
+        bitmap.scanline(static_cast<int32_t>(y))[x] = brush;
       }
-      above = here;
-      here = below;
     }
   }
 }
-
 
 constexpr TColor kPen = 0x000000FF, kBrush = 0x00FF0000, kPaper = 0x00FFFFFF;
 
@@ -206,6 +89,7 @@ bool same_pixels(const TCase& c) {
   if (c.has_clip) canvas.SetClipRect(c.clip);
   canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
 
+  // The drawable area: the bitmap, cut by the clip when there is one.
   TRect area{0, 0, c.bw, c.bh};
   if (c.has_clip) {
     area.Left = std::max(area.Left, c.clip.Left);

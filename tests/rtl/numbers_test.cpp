@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/ci.h"
+#include "tests/support/temp_dir.h"
 
 // glibc's newlocale keeps its copy of LOCPATH, which the Czech test sets; not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
@@ -343,12 +345,8 @@ class LocaleEnvironment {
       }
     }
     SetDecimalSeparator(saved_separator_);
-    if (!scratch.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(scratch, ignored);
-    }
   }
-  std::filesystem::path scratch;  // removed at the end
+  TempDir scratch;  // for a locale compiled by the test
   void Set(const char* name, const char* value) { setenv(name, value, 1); }
 
  private:
@@ -385,10 +383,7 @@ std::string CzechLocale(LocaleEnvironment& env) {
     freelocale(loc);
     return "cs_CZ.UTF-8";
   }
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("vysilmapa-locale-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  env.scratch = dir;
+  const std::filesystem::path& dir = env.scratch.path();
   const std::string command = "localedef -i cs_CZ -f UTF-8 '" + (dir / "cs_CZ.UTF-8").string() +
                               "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return "";
@@ -402,7 +397,7 @@ std::string CzechLocale(LocaleEnvironment& env) {
 TEST(DecimalSeparator, CzechSettingsGiveTheComma) {
   LocaleEnvironment env;
   const std::string czech = CzechLocale(env);
-  if (czech.empty()) GTEST_SKIP() << "no Czech locale can be had on this machine";
+  if (czech.empty()) SKIP_UNLESS_CI("no Czech locale can be had on this machine (package locales)");
 
   struct Case {
     const char* lc_all;

@@ -1,16 +1,19 @@
 #include "platform/rtl/textfile.h"
 
-#include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -18,21 +21,11 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vysilmapa-textfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   std::string Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return dir.Write(name, bytes);
   }
-  fs::path dir_;
+  TempDir dir;
+  const fs::path& dir_ = dir.path();
 };
 
 std::vector<std::string> ReadAll(TTextFile& file) {
@@ -161,16 +154,64 @@ TEST_F(TextFileTest, ReadsOnlyWhatIsAskedFor) {
   EXPECT_LE(::lseek(fd, 0, SEEK_CUR), 1 << 16);
 }
 
+// Opens the file as an unprivileged user and returns the error code TTextFile raised (0 when it
+// opened). Root reads every file, so as root the open runs in a child process that first
+// becomes "nobody"; the child reports through its exit status, and a set-up failure in it comes
+// back as a message.
+int OpenErrorCodeAsUnprivilegedUser(const std::string& path, std::string& problem) {
+  auto open_code = [&path] {
+    try {
+      TTextFile file(path);
+      return 0;
+    } catch (const EInOutError& e) {
+      return e.ErrorCode;
+    }
+  };
+  if (::geteuid() != 0) return open_code();
+  const struct passwd* nobody = ::getpwnam("nobody");
+  const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+  const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+  constexpr int kSetUpFailed = 250, kOtherException = 251;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    problem = "fork failed";
+    return -1;
+  }
+  if (child == 0) {
+    // Group first: once the user is dropped, the group can no longer be changed.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 ||
+        ::geteuid() == 0) {
+      ::_exit(kSetUpFailed);
+    }
+    int code = kOtherException;
+    try {
+      code = open_code();
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    problem = "the child did not exit normally";
+    return -1;
+  }
+  const int code = WEXITSTATUS(status);
+  if (code == kSetUpFailed) problem = "the child could not become nobody";
+  if (code == kOtherException) problem = "the child's open raised something else than an I/O error";
+  return code;
+}
+
 TEST_F(TextFileTest, UnreadableFileIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  // The folder lets anyone through, so only the file's own permissions refuse the open.
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::string readable = Write("open.dat", "a\n");
+  fs::permissions(readable, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string path = Write("secret.dat", "a\n");
   fs::permissions(path, fs::perms::none);
-  try {
-    TTextFile file(path);
-    ADD_FAILURE() << "opened";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, 5);
-  }
+  std::string problem;
+  // The same user opens a readable file: the refusal below is the permissions', not the user's.
+  EXPECT_EQ(OpenErrorCodeAsUnprivilegedUser(readable, problem), 0) << problem;
+  EXPECT_EQ(OpenErrorCodeAsUnprivilegedUser(path, problem), 5) << problem;
 }
 
 }  // namespace

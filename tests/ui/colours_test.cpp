@@ -1,7 +1,6 @@
 // The colour selection dialog: picks per row, what "Změň barvy" copies, the next repaint.
-#include <QTimer>
-#include <QWidget>
-
+#include "tests/support/colour_dialog.h"
+#include "tests/support/station_files.h"
 #include "tests/ui/fixture.h"
 #include "ui/colours/Unit2.h"
 
@@ -38,18 +37,14 @@ class Barvy : public OknoTest {
   // Presses the buttons of row k as the case says inside the modal dialog, then closes it with
   // "OK" or the title-bar box.
   void zmen_barvy(TForm1& f, int k, const Radek& r, bool krizkem) {
-    for (const auto& v : r.volby) dialogs.QueueColour(v.prijmout ? std::optional(v.barva) : std::nullopt);
-    QTimer::singleShot(0, [&f, k, &r, krizkem, this] {
-      TForm2& d = *f.Form2;
-      for (size_t i = 0; i < r.volby.size(); ++i) d.Button(k).Click();
-      vzorek = d.Label(k).Color();
-      if (krizkem) {
-        d.Widget()->close();
-      } else {
-        d.Button11.Click();
-      }
-    });
-    f.Button7.Click();
+    std::vector<ColourPress> stisky;
+    for (const auto& v : r.volby) {
+      stisky.push_back({k, v.prijmout ? std::optional(v.barva) : std::nullopt});
+    }
+    const bool probehlo =
+        ChangeColours(f, dialogs, stisky, krizkem ? CloseBy::TitleBarBox : CloseBy::Ok,
+                      [this, k](TForm2& d) { vzorek = d.Label(k).Color(); });
+    EXPECT_TRUE(probehlo) << "the colour dialog never ran its modal loop";
   }
   TColor vzorek = 0;
 };
@@ -97,13 +92,11 @@ TEST_F(Barvy, OtherRowsKeepTheirColoursAndEachOpeningStartsAfresh) {
 TEST_F(Barvy, NewColoursShowInTheCirclesAtTheNextPointerMove) {
   mapy(2000, 1500);
   TForm1& f = start();
-  const std::string line = "BTS-001     50\xB0" "02'00.000   15\xB0" "46'00.000          GSM1 A";
+  const std::string line =
+      TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM1", "A");
   dialogs.QueueOpen(dir.Write("s.dat", line + "\r\n"));
   f.Button1.Click();
-  std::string prof = "N\xE1zev profilu:      P\r\n";
-  for (int k = 1; k <= 9; ++k) prof += "Polom\xECr " + std::to_string(k) + ":   " + std::to_string(10 * k) + "\r\n";
-  prof += "Polom\xECr 10:   100\r\n";
-  dialogs.QueueOpen(dir.Write("p.dat", prof));
+  dialogs.QueueOpen(dir.Write("p.dat", RadiusFile({{"P", Radii([](int k) { return 10 * k; })}})));
   f.Button3.Click();
   f.Edit1.SetText("1");
   f.Button4.Click();

@@ -1,7 +1,14 @@
 // The main window as it starts: controls, places, captions, fonts, visibility; quitting.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QPushButton>
+#include <QRect>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
+
+#include <cmath>
 
 #include "tests/ui/fixture.h"
 #include "ui/colours/Unit2.h"
@@ -113,38 +120,80 @@ TEST_F(HlavniOkno, StartsWithEveryControlAtItsPlace) {
   EXPECT_TRUE(chyby().empty());
 }
 
+// The one caption-fit check, for every caption of both windows in the face standing in for
+// "MS Sans Serif". Captions are measured as the widgets draw them (the advance rounded up).
+// Labels that size themselves may grow past their designed width, which is the old face's
+// measure, by at most kPresah; 1 px is the most any caption needs in this face ("m", the
+// seconds sign of the larger font), the stricter of the two tolerances once used here (3 and 4
+// were only slack). The same pixel bounds a caption's height against its control's.
+constexpr int kPresah = 1;
+
+QRect obdelnik(const TControl* c) { return QRect(c->Left(), c->Top(), c->Width(), c->Height()); }
+
 TEST_F(HlavniOkno, EveryCaptionFitsItsControl) {
   mapy(873, 713);
   TForm1& f = start();
   TForm2 barvy(f.Widget());
   struct Mira {
     TControl* c;
-    int okraj;  // room the control needs beside its text: a button's frame, a check box's box
+    QRect navrh;  // the designed rectangle
   };
   std::vector<Mira> mira;
   for (const auto& o : kOvladace) {
-    TControl* c = o.najdi(f);
-    if (!o.popis || std::string(o.popis).empty()) continue;
-    int okraj = 0;
-    if (dynamic_cast<TButton*>(c)) okraj = 6;
-    if (dynamic_cast<TCheckBox*>(c)) okraj = 20;
-    mira.push_back({c, okraj});
+    mira.push_back({o.najdi(f), QRect(o.left, o.top, o.width, o.height)});
   }
-  for (int k = 1; k <= 10; ++k) mira.push_back({&barvy.Button(k), 6});
-  mira.push_back({&barvy.Button11, 6});
-  for (const auto& m : mira) {
-    const QString text = QString::fromStdString(popisek(m.c));
-    const QFontMetrics fm(m.c->Widget()->font());
-    const int sirka = fm.horizontalAdvance(text) + m.okraj;
-    const auto* o = std::find_if(std::begin(kOvladace), std::end(kOvladace),
-                                 [&](const Ovladac& x) { return x.najdi(f) == m.c; });
-    const int navrh = o != std::end(kOvladace) ? o->width : m.c->Width();
-    // Labels that size themselves may grow a little past their design width, but not into the
-    // next control: the design leaves at least 4 pixels beside each.
-    const int rezerva = o != std::end(kOvladace) && !o->pevna_velikost ? 4 : 0;
-    EXPECT_LE(sirka, navrh + rezerva) << popisek(m.c);
-    EXPECT_LE(fm.height(), m.c->Height() + 3) << popisek(m.c);
+  const size_t v_hlavnim = mira.size();
+  for (int k = 1; k <= 10; ++k) mira.push_back({&barvy.Button(k), obdelnik(&barvy.Button(k))});
+  mira.push_back({&barvy.Button11, obdelnik(&barvy.Button11)});
+  int popisku = 0;
+  for (size_t i = 0; i < mira.size(); ++i) {
+    TControl* c = mira[i].c;
+    const std::string popis = popisek(c);
+    if (popis.empty()) continue;
+    ++popisku;
+    SCOPED_TRACE(popis);
+    const QString text = QString::fromStdString(popis);
+    const QFont font = c->Widget()->font();
+    const int sirka = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    const int vyska = QFontMetrics(font).height();
+    const int navrh = mira[i].navrh.width();
+    QStyleOptionButton opt;
+    opt.initFrom(c->Widget());
+    opt.rect = c->Widget()->rect();
+    opt.text = text;
+    if (auto* b = qobject_cast<QPushButton*>(c->Widget())) {
+      // Inside the style's contents rectangle, and clear of a 3-pixel frame on each side.
+      const QRect uvnitr = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+      EXPECT_LE(sirka, uvnitr.width());
+      EXPECT_LE(vyska, uvnitr.height());
+      EXPECT_LE(sirka + 6, navrh);
+    } else if (auto* x = qobject_cast<QCheckBox*>(c->Widget())) {
+      // Beside the box, which takes 20 pixels.
+      const QRect uvnitr = x->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, x);
+      EXPECT_LE(sirka, uvnitr.width());
+      EXPECT_LE(sirka + 20, navrh);
+      EXPECT_LE(vyska, c->Height() + kPresah);
+    } else {
+      auto* l = dynamic_cast<TLabel*>(c);
+      ASSERT_NE(l, nullptr);
+      EXPECT_LE(vyska, c->Height() + kPresah);
+      if (!l->AutoSize()) {
+        EXPECT_LE(sirka, navrh);
+        continue;
+      }
+      EXPECT_EQ(c->Width(), sirka);
+      EXPECT_LE(sirka, navrh + kPresah);
+      // What the label grew by overlaps no control that its designed rectangle kept clear of.
+      for (size_t j = 0; j < v_hlavnim; ++j) {
+        if (j == i) continue;
+        const QRect& jiny = mira[j].navrh;
+        if (!mira[i].navrh.intersects(jiny)) {
+          EXPECT_FALSE(obdelnik(c).intersects(jiny)) << "grows into " << kOvladace[j].jmeno;
+        }
+      }
+    }
   }
+  EXPECT_EQ(popisku, 35);  // every caption of both windows was measured
 }
 
 TEST_F(HlavniOkno, KonecAsksAndQuitsOnlyOnYes) {

@@ -2,45 +2,33 @@
 #include <QListWidget>
 
 #include "data/vysilace.h"
+#include "tests/support/station_files.h"
 #include "tests/ui/fixture.h"
 
 namespace {
 
-std::string radek(const std::string& sever, const std::string& vychod, const std::string& typ,
-                  const std::string& nazev = "") {
-  return "BTS-001     " + sever + "   " + vychod + "          " + typ + " " + nazev;
-}
-
 // Transmitters inside every level's rectangle.
-const std::string kA = radek("50\xB0" "02'00.000", "15\xB0" "46'00.000", "GSM1",
+const std::string kA = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM1",
                              "Pardubice \x96 Zelen\xE9 P\xF8" "edm\xECst\xED");
-const std::string kB = radek("50\xB0" "03'00.000", "15\xB0" "47'00.000", "LTE2", "Polabiny");
-const std::string kC = radek("50\xB0" "01'30.000", "15\xB0" "45'00.000", "UMT3", "Dukla");
-
-std::string soubor(const std::vector<std::string>& radky) {
-  std::string s;
-  for (const auto& r : radky) s += r + "\r\n";
-  return s;
-}
+const std::string kB =
+    TransmitterLine({"50", "03", "00.000"}, {"15", "47", "00.000"}, "LTE2", "Polabiny");
+const std::string kC =
+    TransmitterLine({"50", "01", "30.000"}, {"15", "45", "00.000"}, "UMT3", "Dukla");
 
 // Profile j has radii 10*k + j for circle k, so that circles can be told apart.
 std::string polomery_soubor(int profilu) {
-  std::string s;
+  std::vector<RadiusProfile> profily;
   for (int j = 1; j <= profilu; ++j) {
-    s += "N\xE1zev profilu:      Profil " + std::to_string(j) + "\r\n";
-    for (int k = 1; k <= 9; ++k) {
-      s += "Polom\xECr " + std::to_string(k) + ":   " + std::to_string(10 * k + j) + "\r\n";
-    }
-    s += "Polom\xECr 10:   " + std::to_string(100 + j) + "\r\n";
+    profily.push_back({"Profil " + std::to_string(j), Radii([j](int k) { return 10 * k + j; })});
   }
-  return s;
+  return RadiusFile(profily);
 }
 
 class Vysilace : public OknoTest {
  protected:
   TForm1& nacti_vysilace(TForm1& f, const std::vector<std::string>& radky,
                          const std::string& jmeno = "souradnice.dat") {
-    dialogs.QueueOpen(dir.Write(jmeno, soubor(radky)));
+    dialogs.QueueOpen(dir.Write(jmeno, JoinLines(radky)));
     f.Button1.Click();
     return f;
   }
@@ -128,7 +116,8 @@ TEST_F(Vysilace, MoreThanAHundredLinesLoadsTheFirstHundred) {
 
 TEST_F(Vysilace, BadCoordinateRefusesTheFileAndKeepsTheLoadedOne) {
   mapy(2000, 1500);
-  const std::string spatny = radek("5x\xB0" "02'00.000", "15\xB0" "46'00.000", "GSM1");
+  const std::string spatny =
+      TransmitterLine({"5x", "02", "00.000"}, {"15", "46", "00.000"}, "GSM1");
   TForm1& f = nacti_vysilace(start(), {kA, spatny, kB});
   EXPECT_EQ(chyby(), std::vector<std::string>{"'5x' is not a valid integer value."});
   EXPECT_EQ(f.ListBox1.Count(), 0);
@@ -232,8 +221,9 @@ TEST_F(Vysilace, CirclesFollowTheZoomLevelAndEveryRepaint) {
 
 TEST_F(Vysilace, TypeCodesOutsideTheTableDrawNothingButNonNumbersRaise) {
   mapy(2000, 1500);
-  const std::string nula = radek("50\xB0" "02'00.000", "15\xB0" "46'00.000", "GSM0");
-  const std::string pismeno = radek("50\xB0" "02'00.000", "15\xB0" "46'00.000", "GSMx");
+  const std::string nula = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM0");
+  const std::string pismeno =
+      TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSMx");
   TForm1& f = nacti_vysilace(start(), {nula});
   nacti_polomery(f);
   f.Edit1.SetText("10");
@@ -302,8 +292,9 @@ TEST_F(Vysilace, NearestTransmitterDistanceAndDelayAtEveryLevel) {
 TEST_F(Vysilace, TiesGoToTheFirstAndTheBoundKeepsTheLabels) {
   mapy(2000, 1500);
   // Transmitters far off the map (hundreds of thousands of pixels) neither overflow nor win.
-  const std::string daleko = radek("10\xB0" "00'00.000", "80\xB0" "00'00.000", "GSM1");
-  const std::string vedle = radek("50\xB0" "02'00.000", "15\xB0" "46'07.000", "GSM1");
+  const std::string daleko =
+      TransmitterLine({"10", "00", "00.000"}, {"80", "00", "00.000"}, "GSM1");
+  const std::string vedle = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "07.000"}, "GSM1");
   TForm1& f = nacti_vysilace(start(), {daleko, kA, vedle});
   ASSERT_EQ(f.body[3].x - f.body[2].x, 20);
   ASSERT_EQ(f.body[3].y, f.body[2].y);

@@ -1,6 +1,8 @@
 // The scripted boxes, the application's title and its default exception handler.
 #include <QEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QPoint>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
@@ -113,9 +115,14 @@ TEST_F(DialogsTest, GuardPassesWithoutAnException) {
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST_F(DialogsTest, SetCursorPosIsHarmlessOffscreen) {
-  SetCursorPos(800, 500);
-  SUCCEED();
+// Offscreen there is no real pointer, but the platform keeps its position: the move arrives,
+// quietly. A second point shows that the first one was not there already.
+TEST_F(DialogsTest, SetCursorPosMovesThePointerOffscreen) {
+  for (const QPoint p : {QPoint(800, 500), QPoint(13, 7)}) {
+    SetCursorPos(p.x(), p.y());
+    EXPECT_EQ(QCursor::pos(), p);
+  }
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 // A locale change announced by Qt reads the separator again from the environment.
