@@ -6,23 +6,17 @@
 #include <optional>
 
 #include "data/vysilace.h"
+#include "tests/support/station_files.h"
 #include "tests/ui/fixture.h"
 
 namespace {
 
-std::string radek(const std::string& sever, const std::string& vychod,
-                  const std::string& typ = "GSM1") {
-  return "BTS-001     " + sever + "   " + vychod + "          " + typ + " Pardubice";
+std::string radek(const Dms& sever, const Dms& vychod, std::string_view typ = "GSM1") {
+  return TransmitterLine(sever, vychod, typ, "Pardubice");
 }
 
-const std::string kDobry = radek("50\xB0" "02'00.000", "15\xB0" "46'00.000");
-const std::string kDruhy = radek("50\xB0" "03'00.000", "15\xB0" "47'00.000", "LTE2");
-
-std::string soubor(const std::vector<std::string>& radky) {
-  std::string s;
-  for (const auto& r : radky) s += r + "\r\n";
-  return s;
-}
+const std::string kDobry = radek({"50", "02", "00.000"}, {"15", "46", "00.000"});
+const std::string kDruhy = radek({"50", "03", "00.000"}, {"15", "47", "00.000"}, "LTE2");
 
 // `pocet` good lines with `spatny` in place of line `kde` (1-based).
 std::vector<std::string> s_chybou(int pocet, int kde, const std::string& spatny) {
@@ -31,15 +25,13 @@ std::vector<std::string> s_chybou(int pocet, int kde, const std::string& spatny)
   return radky;
 }
 
-// Records of the radius file; profile j has radii 10 * k + j, named "Profil j".
+// Lines of a radius file; profile j, named "Profil j", has radii 10 * k + j.
 std::vector<std::string> zaznamy(int pocet) {
   std::vector<std::string> r;
   for (int j = 1; j <= pocet; ++j) {
-    r.push_back("N\xE1zev profilu:      Profil " + std::to_string(j));
-    for (int k = 1; k <= 9; ++k) {
-      r.push_back("Polom\xECr " + std::to_string(k) + ":   " + std::to_string(10 * k + j));
-    }
-    r.push_back("Polom\xECr 10:   " + std::to_string(100 + j));
+    const auto zaznam = RadiusRecordLines("Profil " + std::to_string(j),
+                                          Radii([j](int k) { return 10 * k + j; }));
+    r.insert(r.end(), zaznam.begin(), zaznam.end());
   }
   return r;
 }
@@ -85,7 +77,7 @@ class ChybneSoubory : public OknoTest {
     f.Button3.Click();
   }
   std::string zapis(const std::string& jmeno, const std::vector<std::string>& radky) {
-    return dir.Write(jmeno, soubor(radky));
+    return dir.Write(jmeno, JoinLines(radky));
   }
 };
 
@@ -93,9 +85,9 @@ TEST_F(ChybneSoubory, AFailedTransmitterLoadKeepsWhatWasLoaded) {
   mapy(2000, 1500);
   std::filesystem::create_directory(dir.File("slozka"));
   napis_mapu(dir.File("mapa.bmp"), 300, 200);
-  const std::string stupne = radek("5x\xB0" "02'00.000", "15\xB0" "46'00.000");
-  const std::string minuty = radek("50\xB0" "0y'00.000", "15\xB0" "46'00.000");
-  const std::string vteriny = radek("50\xB0" "02'00.000", "15\xB0" "46'00.0z0");
+  const std::string stupne = radek({"5x", "02", "00.000"}, {"15", "46", "00.000"});
+  const std::string minuty = radek({"50", "0y", "00.000"}, {"15", "46", "00.000"});
+  const std::string vteriny = radek({"50", "02", "00.000"}, {"15", "46", "00.0z0"});
   struct Case {
     const char* co;
     std::string cesta;
@@ -282,7 +274,7 @@ TEST_F(OpakovaneChyby, AnEmptiedCountShowsOneBoxUntilItIsTypedAgain) {
 
 TEST_F(OpakovaneChyby, ATypeCodeThatIsNoNumberShowsOneBox) {
   mapy(2000, 1500);
-  const std::string pismeno = radek("50\xB0" "02'30.000", "15\xB0" "46'30.000", "GSMx");
+  const std::string pismeno = radek({"50", "02", "30.000"}, {"15", "46", "30.000"}, "GSMx");
   TForm1& f = s_kruhy({kDobry, kDruhy});
   // The type code is read when circles are drawn, not when the file is loaded.
   nacti_vysilace(f, zapis("x.dat", {kDobry, pismeno}));
