@@ -2,6 +2,7 @@
 // loop.
 #include <QApplication>
 
+#include "app/ikona.h"
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
 #include "ui/Unit1.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   const TSettingsSandbox no_settings;
   QApplication app(argc, argv);
   ApplyDefaultFont(app);
+  app.setWindowIcon(ikona_programu());
   ReadDecimalSeparatorFromLocale();
   InstallLocaleWatcher();
 

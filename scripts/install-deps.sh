@@ -8,13 +8,19 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libjpeg62-turbo-dev
+  # rendering the icon at build time
+  qt6-svg-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the Czech locale's sources, compiled by the decimal-separator test
   locales
   # running the window without a display, end-to-end checks, fonts
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps x11-utils imagemagick
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
+  # the locale sources that tests compile the Czech locale from with localedef
+  locales
+  # the Debian package and its checks
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -1,24 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program, makes the sample maps when they are missing and
-# starts the window in the folder run/, beside the sample transmitter and radius files.
+# Installs what is missing, builds the program, prepares the folder run/ (the sample maps when they
+# are missing, the sample transmitter and radius files for the current regional settings: see
+# scripts/prepare-run.sh) and starts the window there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=${JOBS:-2}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs" --target vysilmapa mapgen
+cmake --build build -j "$jobs" --target vysilmapa mapgen samplegen
 
-mkdir -p run
-for level in 1 2 3; do
-  if [ ! -s "run/pardubice_$level.bmp" ]; then
-    ./build/tools/mapgen/mapgen run "$PWD/tools/mapgen/places.csv"
-    break
-  fi
-done
-for f in samples/*.dat; do
-  [ -e "$f" ] && cp -n "$f" run/
-done
+bash scripts/prepare-run.sh run build
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display. To run the window on a virtual one:"

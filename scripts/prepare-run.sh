@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Prepares the folder the window runs in, as the run command does: the three sample maps (made by
+# tools/mapgen when one is missing) and the sample transmitter and radius files (tools/samplegen).
+# The transmitters' seconds are written with the decimal separator the program will read them with
+# under the current regional settings. A data file the user changed is kept; an untouched sample
+# file is rewritten for the current settings.
+#   prepare-run.sh <folder> <build folder>
+set -euo pipefail
+if [ $# -ne 2 ]; then
+  echo "usage: $0 <folder> <build folder>" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p -- "$1"
+dir=$(realpath -- "$1")
+build=$(realpath -- "$2")
+
+for level in 1 2 3; do
+  if [ ! -s "$dir/pardubice_$level.bmp" ]; then
+    "$build/tools/mapgen/mapgen" "$dir" "$root/tools/mapgen/places.csv"
+    break
+  fi
+done
+"$build/tools/samplegen/samplegen" --locale --keep-changed "$dir"

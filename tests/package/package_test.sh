@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it. Built by CPack from this build folder (which must be
+# built), checked by lintian, desktop-file-validate and appstreamcli, its Depends read; then
+# extracted into a temporary root and its launcher started as the menu entry would, with a fresh
+# home, on a virtual display, first under the C locale and then under Czech settings: the working
+# folder is prepared, the window opens on the level-1 map with its icon and no error box, and the
+# prepared transmitter file loads through the real open dialog.
+#   package_test.sh <build dir> <source dir>
+# Exit 0 passed, 1 failed, 77 skipped (a tool missing; under CI=true that fails instead).
+# PACKAGE_KEEP=1 keeps the work folder.
+set -uo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 <build dir> <source dir>" >&2
+  exit 2
+fi
+build=$(realpath "$1")
+source_dir=$(realpath "$2")
+source "$source_dir/tests/support/x11.sh"
+
+for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli Xvfb xdotool xprop import \
+  convert localedef; do
+  if ! command -v "$tool" >/dev/null; then
+    if [ "${CI:-}" = true ]; then
+      echo "FAIL: $tool is not installed (scripts/install-deps.sh)"
+      exit 1
+    fi
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+# Spaces in every path the launcher meets.
+work=$(mktemp -d "${TMPDIR:-/tmp}/vysilmapa-package.XXXXXX")
+root="$work/extracted root"
+home="$work/home of a user"
+failure_dir=/tmp/vysilmapa-package-failure
+app_pid=""
+x11_xvfb_pid=""
+started=$SECONDS
+
+log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
+
+cleanup() {
+  local status=$?
+  x11_stop "$app_pid"
+  x11_stop "$x11_xvfb_pid"
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    rm -rf "$failure_dir"
+    mkdir -p "$failure_dir"
+    cp "$work"/*.png "$work"/*.log "$failure_dir"/ 2>/dev/null
+    echo "Screenshots and logs of the failed run: $failure_dir"
+  fi
+  if [ "${PACKAGE_KEEP:-0}" = 1 ]; then
+    echo "Work folder kept: $work"
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$work/app.log" ]; then
+    echo "--- program output ---"
+    cat "$work/app.log"
+  fi
+  exit 1
+}
+
+# ---- The package -------------------------------------------------------------------------------
+
+log "building the package"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(tail -n 20 "$work/cpack.log")"
+deb=$(ls "$work/out"/vysilmapa_*.deb 2>/dev/null | head -n1)
+[ -n "$deb" ] || fail "no package in $work/out"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+depends=$(field Depends)
+log "Depends: $depends"
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo; do
+  grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+[ "$(field Section)" = science ] || fail "section $(field Section)"
+[ "$(field Priority)" = optional ] || fail "priority $(field Priority)"
+[ -n "$(field Maintainer)" ] || fail "no maintainer"
+
+log "lintian"
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+grep -q '^E:' "$work/lintian.log" && fail "lintian: $(cat "$work/lintian.log")"
+
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
+usr=$root/usr
+for f in bin/vysilmapa bin/vysilmapa-start lib/vysilmapa/samplegen \
+  share/vysilmapa/pardubice_1.bmp share/vysilmapa/pardubice_2.bmp share/vysilmapa/pardubice_3.bmp \
+  share/vysilmapa/souradnice.dat share/vysilmapa/polomery.dat \
+  share/icons/hicolor/scalable/apps/vysilmapa.svg share/doc/vysilmapa/changelog.gz \
+  share/man/man1/vysilmapa.1.gz; do
+  [ -s "$usr/$f" ] || fail "the package has no $f"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  png=$usr/share/icons/hicolor/${size}x$size/apps/vysilmapa.png
+  [ "$(identify -format '%wx%h' "$png" 2>/dev/null)" = "${size}x$size" ] || fail "icon $png"
+done
+cmp -s "$usr/share/vysilmapa/souradnice.dat" "$source_dir/samples/souradnice.dat" ||
+  fail "the installed transmitter file is not the sample"
+copyright=$usr/share/doc/vysilmapa/copyright
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" &&
+  grep -q 'GeoNames' "$copyright" && grep -q '^License: CC-BY-4.0' "$copyright" ||
+  fail "the copyright file lacks the format or the GeoNames credit"
+
+desktop=$usr/share/applications/cz.vysilmapa.vysilmapa.desktop
+desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || fail "$(cat "$work/desktop.log")"
+grep -Eq '(error|warning):' "$work/desktop.log" && fail "$(cat "$work/desktop.log")"
+appstreamcli validate --no-net "$usr/share/metainfo/cz.vysilmapa.vysilmapa.metainfo.xml" \
+  >"$work/appstream.log" 2>&1 || fail "$(cat "$work/appstream.log")"
+log "package checks passed"
+
+# The command of the menu entry, found where the package put it.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$exec_line" = vysilmapa-start ] || fail "Exec=$exec_line"
+launcher=$usr/bin/$exec_line
+
+# ---- A Czech locale ----------------------------------------------------------------------------
+
+locpath=""
+if ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
+  locpath=$work/locale
+  mkdir -p "$locpath"
+  localedef -i cs_CZ -f UTF-8 "$locpath/cs_CZ.UTF-8" >"$work/localedef.log" 2>&1 ||
+    { [ "${CI:-}" = true ] && fail "localedef: $(cat "$work/localedef.log")"; }
+  if [ ! -d "$locpath/cs_CZ.UTF-8" ]; then
+    echo "SKIP: no Czech locale can be had on this machine"
+    exit 77
+  fi
+fi
+
+# ---- The launcher on a virtual display ---------------------------------------------------------
+
+x11_start_display "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+mkdir -m 700 "$work/xdg"
+log "display $DISPLAY"
+
+# Region of the window's client area, as an ImageMagick geometry on the screen.
+region() { echo "${3}x${4}+$((win_x + $1))+$((win_y + $2))"; }
+
+# The program's error boxes carry its file name, the main window "Vysilmapa"; xdotool's names
+# match regardless of case, so more than one visible window of that name is a box.
+windows_named_vysilmapa() { x11_windows '^vysilmapa$' | wc -l; }
+
+# Shoots until the check passes or the time is out; the program must live.
+wait_for() {
+  local name=$1 what=$2 limit=$3
+  shift 3
+  local deadline=$((SECONDS + limit))
+  while :; do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program has ended ($what)"
+    shot=$work/$name.png
+    x11_shoot "$shot" || fail "screenshot failed"
+    if "$@"; then
+      log "ok: $what"
+      return 0
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what: not seen within $limit s (see $name.png)"
+    sleep 0.2
+  done
+}
+
+run_as_user() {
+  local name=$1 locale=$2 separator=$3
+  local folder=$home/.local/share/vysilmapa
+  log "-- $name: LC_ALL=$locale"
+  # The environment a desktop session hands a menu entry's command.
+  env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$work/xdg" \
+    LC_ALL="$locale" ${locpath:+LOCPATH="$locpath"} "$launcher" >"$work/app.log" 2>&1 &
+  app_pid=$!
+
+  win=""
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program has ended before its window showed"
+    win=$(xdotool search --onlyvisible --name '^Vysilmapa$' 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    sleep 0.2
+  done
+  [ -n "$win" ] || fail "no visible window \"Vysilmapa\" within 20 s"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  win_x=$X
+  win_y=$Y
+
+  # The working folder: links to the installed maps, the sample files for these settings.
+  for level in 1 2 3; do
+    local map=$folder/pardubice_$level.bmp
+    [ -L "$map" ] || fail "$map is not a link"
+    [ "$(readlink -f "$map")" = "$(realpath "$usr/share/vysilmapa/pardubice_$level.bmp")" ] ||
+      fail "$map points to $(readlink "$map")"
+  done
+  cmp -s "$folder/polomery.dat" "$usr/share/vysilmapa/polomery.dat" || fail "polomery.dat differs"
+  [ "$(head -c 21 "$folder/souradnice.dat" | tail -c 1)" = "$separator" ] ||
+    fail "souradnice.dat's seconds are not written with '$separator'"
+  # Columns 21 and 36 hold the separators of the two angles' seconds.
+  cmp -s <(LC_ALL=C sed 's/^\(.\{20\}\),/\1./; s/^\(.\{35\}\),/\1./' "$folder/souradnice.dat") \
+    "$usr/share/vysilmapa/souradnice.dat" ||
+    fail "souradnice.dat is not the sample"
+
+  # The level-1 map in the viewport, no error box, the icon on the window.
+  local viewport
+  viewport=$(region 0 0 873 713)
+  map_shown() { [ "$(x11_count_colour "$shot" "$viewport" '#F0F0F0')" -lt $((873 * 713 / 10)) ]; }
+  wait_for "$name-1-start" "map in the viewport" 10 map_shown
+  [ "$(windows_named_vysilmapa)" -eq 1 ] || fail "a box appeared at start (see $name-1-start.png)"
+  xprop -id "$win" _NET_WM_ICON >"$work/icon.log" 2>&1
+  grep -aq 'Icon (16 x 16)' "$work/icon.log" && grep -aq 'Icon (128 x 128)' "$work/icon.log" ||
+    fail "the window has not the program's icon: $(grep -a 'Icon (' "$work/icon.log")"
+
+  # "Načti vysílače": the open dialog proposes the prepared file; Enter loads it.
+  xdotool mousemove --window "$win" 956 20 click 1
+  local dialog
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Open$' 2>/dev/null | head -n1)
+  [ -n "$dialog" ] || fail "no open dialog within 10 s"
+  timeout 5 xdotool windowfocus --sync "$dialog" || fail "the open dialog did not take the focus"
+  xdotool key Return
+  marks() { [ "$(x11_count_colour "$shot" "$viewport" '#FF0000')" -gt 20 ]; }
+  wait_for "$name-2-loaded" "transmitter marks" 10 marks
+  sleep 0.5
+  [ "$(windows_named_vysilmapa)" -eq 1 ] || fail "a box appeared on loading (see $name-2-loaded.png)"
+
+  x11_stop "$app_pid"
+  app_pid=""
+  find "$home" -path "$folder" -prune -o -type f -print | grep -q . &&
+    fail "files written outside the working folder: $(find "$home" -path "$folder" -prune -o -type f -print)"
+  return 0
+}
+
+mkdir -p "$home"
+run_as_user c C .
+# The same home under Czech settings: the untouched sample follows them.
+run_as_user czech cs_CZ.UTF-8 ,
+
+log "passed"
+exit 0
