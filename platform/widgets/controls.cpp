@@ -28,49 +28,11 @@
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/control_helpers.h"
+
+using namespace control_helpers;
 
 namespace {
-
-const char* const kWindowedProperty = "vysilmapa_windowed";
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToUtf8(const QString& text) {
-  QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-QColor ToQColor(TColor c) {
-  return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
-                static_cast<int>((c >> 16) & 0xFFu));
-}
-
-// Windowed controls (buttons, bars, edits, lists, check boxes) always lie above the graphic ones
-// (picture, bevels, labels), whatever the creation order; graphic ones keep their creation order
-// among themselves.
-template <class W>
-W* Windowed(W* widget, int left, int top, int width, int height) {
-  widget->setProperty(kWindowedProperty, true);
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-template <class W>
-W* Graphic(W* widget, int left, int top, int width, int height) {
-  widget->setGeometry(left, top, width, height);
-  if (QWidget* parent = widget->parentWidget()) {
-    for (QObject* child : parent->children()) {
-      auto* sibling = qobject_cast<QWidget*>(child);
-      if (sibling != nullptr && sibling != widget && sibling->property(kWindowedProperty).toBool()) {
-        widget->stackUnder(sibling);  // the lowest windowed sibling
-        break;
-      }
-    }
-  }
-  return widget;
-}
 
 // A line along one edge: the shadow on the edge, the highlight next to it (lowered style).
 class BevelWidget : public QWidget {
@@ -152,45 +114,6 @@ class ModalEnd : public QObject {
 };
 
 }  // namespace
-
-// The picture: paints the bitmap's memory directly, at natural size from the top-left corner.
-class ImageWidget : public QWidget {
- public:
-  ImageWidget(QWidget* parent, TImage* owner) : QWidget(parent), owner_(owner) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-  void Detach() { owner_ = nullptr; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QPainter p(this);
-    QRect covered;
-    if (owner_ != nullptr) {
-      TBitmap& bitmap = owner_->Bitmap();
-      if (bitmap.Width() > 0 && bitmap.Height() > 0) {
-        const QImage image(reinterpret_cast<const uchar*>(bitmap.bits()), bitmap.Width(),
-                           bitmap.Height(), static_cast<qsizetype>(bitmap.Width()) * 4,
-                           QImage::Format_RGB32);
-        covered = QRect(0, 0, bitmap.Width(), bitmap.Height());
-        const QRect area = event->rect() & covered;
-        if (!area.isEmpty()) p.drawImage(area.topLeft(), image, area);
-      }
-    }
-    const QRegion rest = QRegion(event->rect()).subtracted(QRegion(covered));
-    for (const QRect& r : rest) p.fillRect(r, ToQColor(clBtnFace));
-  }
-
-  void mouseMoveEvent(QMouseEvent* event) override {
-    // Qt's implicit grab keeps moves coming, outside the widget too, while a button pressed
-    // over it is held.
-    const QPoint pos = event->position().toPoint();
-    if (owner_ != nullptr) owner_->MouseMove(pos.x(), pos.y());
-  }
-
- private:
-  TImage* owner_;
-};
 
 // --- TControl -----------------------------------------------------------------------------
 
@@ -428,28 +351,6 @@ void TScrollBar::UserMove(int32_t value) {
   Application().Guard([this] {
     auto handler = OnChange;
     if (handler) handler();
-  });
-}
-
-// --- TImage -------------------------------------------------------------------------------
-
-TImage::TImage(QWidget* parent, int left, int top, int width, int height)
-    : TControl(Graphic(new ImageWidget(parent, this), left, top, width, height)) {
-  // Only the part of the picture inside the control is ever seen: drawing stops there.
-  bitmap_.Canvas().SetClipRect(TRect{0, 0, width, height});
-}
-
-TImage::~TImage() {
-  // The widget belongs to its parent and may outlive this object for a moment.
-  static_cast<ImageWidget*>(widget_)->Detach();
-}
-
-void TImage::Invalidate() { widget_->update(); }
-
-void TImage::MouseMove(int x, int y) {
-  Application().Guard([this, x, y] {
-    auto handler = OnMouseMove;
-    if (handler) handler(x, y);
   });
 }
 

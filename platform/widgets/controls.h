@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/widgets/control.h"
+#include "platform/widgets/image.h"
 
 class QWidget;
 class QPushButton;
@@ -20,30 +22,9 @@ class QListWidget;
 class QCheckBox;
 class QScrollBar;
 class QFrame;
-class ImageWidget;
 
 // Font height as the old library gives it: negative is the character height in pixels.
 inline constexpr int kDefaultFontHeight = -11;
-
-class TControl {
- public:
-  virtual ~TControl() = default;
-  QWidget* Widget() const { return widget_; }
-
-  bool Visible() const;  // the control's own flag, also while its window is not shown
-  void SetVisible(bool visible);
-  int Left() const;
-  int Top() const;
-  int Width() const;
-  int Height() const;
-  void SetTabOrder(int order) { tab_order_ = order; }
-  int TabOrder() const { return tab_order_; }
-
- protected:
-  explicit TControl(QWidget* widget) : widget_(widget) {}
-  QWidget* widget_;
-  int tab_order_ = -1;
-};
 
 class TButton : public TControl {
  public:
@@ -147,26 +128,6 @@ class TScrollBar : public TControl {
  private:
   void SyncWidget();
   int32_t min_, max_, position_;
-};
-
-// Shows the viewport bitmap at natural size from its top-left corner; uncovered parts show the
-// window background. Its canvas draws only within the control's size.
-class TImage : public TControl {
- public:
-  TImage(QWidget* parent, int left, int top, int width, int height);
-  ~TImage() override;
-  TBitmap& Bitmap() { return bitmap_; }  // the picture's bitmap
-  TCanvas& Canvas() { return bitmap_.Canvas(); }
-  // Schedules a paint of the control from the bitmap.
-  void Invalidate();
-  // Pointer moves, with or without a button held; while a button pressed over the control is
-  // held they keep arriving with coordinates outside it. Run under Application().Guard.
-  std::function<void(int x, int y)> OnMouseMove;
-  // What a pointer move does (tests call this).
-  void MouseMove(int x, int y);
-
- private:
-  TBitmap bitmap_;
 };
 
 // A top-level window with a fixed dialog frame: no resizing, no minimise or maximise box.
