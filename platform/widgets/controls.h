@@ -12,7 +12,9 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/widgets/control.h"
+#include "platform/widgets/form.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/scroll_bar.h"
 
 class QWidget;
 class QPushButton;
@@ -20,7 +22,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QCheckBox;
-class QScrollBar;
 class QFrame;
 
 // Font height as the old library gives it: negative is the character height in pixels.
@@ -102,54 +103,4 @@ enum class TBevelShape { bsLeftLine, bsTopLine };
 class TBevel : public TControl {
  public:
   TBevel(QWidget* parent, int left, int top, int width, int height, TBevelShape shape);
-};
-
-enum class TScrollBarKind { sbHorizontal, sbVertical };
-
-class TScrollBar : public TControl {
- public:
-  TScrollBar(QWidget* parent, int left, int top, int width, int height, TScrollBarKind kind,
-             int32_t min, int32_t max, int32_t position);
-  int32_t Min() const { return min_; }
-  int32_t Max() const { return max_; }
-  int32_t Position() const { return position_; }
-  int32_t PageSize() const { return 0; }
-  // Clamps into Min..Max; when the value changes, runs OnChange at once, before returning.
-  void SetPosition(int32_t value);
-  // Clamps the position into the new range the same way; a Max below Min raises
-  // EInvalidOperation "Scrollbar property out of range".
-  void SetMax(int32_t value);
-  // The user's moves (arrows, track clicks, Home/End, every step of a drag) run OnChange under
-  // Application().Guard.
-  std::function<void()> OnChange;
-  // What a user's move to `value` does (tests call this).
-  void UserMove(int32_t value);
-
- private:
-  void SyncWidget();
-  int32_t min_, max_, position_;
-};
-
-// A top-level window with a fixed dialog frame: no resizing, no minimise or maximise box.
-class TForm {
- public:
-  TForm(const std::string& caption, int left, int top, int clientWidth, int clientHeight,
-        QWidget* owner = nullptr);
-  virtual ~TForm();
-  QWidget* Widget() const { return window_; }
-  // The widget the controls are created on.
-  QWidget* Client() const { return window_; }
-  std::string Caption() const;
-  int ClientWidth() const;
-  int ClientHeight() const;
-  void Show();
-  void Close();
-  // Shows the window modally (its owner disabled) and returns when it closes.
-  void ShowModal();
-  // Applies the tab order of the controls that have one (lowest first); hidden controls are left
-  // out of the chain by Qt while hidden.
-  void ApplyTabOrder(const std::vector<TControl*>& controls);
-
- private:
-  QWidget* window_;
 };
