@@ -17,9 +17,6 @@
 
 #include "platform/rtl/exceptions.h"
 
-// glibc's newlocale keeps its copy of LOCPATH, which the Czech test sets; not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-
 namespace {
 
 // Restores the separator a test changed.
