@@ -102,7 +102,7 @@ const std::string& map_file() {
     TBitmap map(kMapW, kMapH);
     for (int y = 0; y < kMapH; ++y)
       for (int x = 0; x < kMapW; ++x) map.scanline(y)[x] = 0xFF000000u | (x * 2654435761u >> 8);
-    SaveBmp24(map, p);
+    SaveBmp24(map.Pixmap(), p);
     return p;
   }();
   return path;
@@ -123,10 +123,11 @@ void BM_DecodeBmp_Memory(benchmark::State& state) {
   std::vector<uint8_t> bytes(54 + size_t{(kMapW * 3 + 3) & ~3} * kMapH);
   benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
   std::fclose(f);
-  TBitmap bmp;
+  // Each decode refills the previous picture's memory, as a reload into a bitmap does.
+  TPixmap picture;
   for (auto _ : state) {
-    DecodeBmp(bytes.data(), bytes.size(), bmp);
-    benchmark::DoNotOptimize(bmp.bits());
+    picture = DecodeBmp(bytes.data(), bytes.size(), &picture.pixels);
+    benchmark::DoNotOptimize(picture.pixels.data());
   }
 }
 BENCHMARK(BM_DecodeBmp_Memory)->Unit(benchmark::kMillisecond);

@@ -51,7 +51,7 @@ void priprav_soubory() {
     const double n = sever(rng);
     const double e = vychod(rng);
     radky.push_back(TransmitterLine(souradnice(50, n), souradnice(15, 40 * 60 + e), "GSM1",
-                                    "Vysilac", {.id = "BTS-" + std::to_string(1000 + i)}));
+                                    "Vysilac", {.id = "BTS-" + std::to_string(1000 + i), .gap = ""}));
   }
   dir.Write("souradnice.dat", JoinLines(radky));
   dir.Write("polomery.dat",

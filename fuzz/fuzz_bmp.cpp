@@ -2,26 +2,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
-#include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TBitmap bmp(2, 2);
+  // Memory lent for the pixels, as a reload lends the old picture's; a failure must leave it.
+  std::vector<uint32_t> lent(4, 0x12345678u);
+  TPixmap picture;
   try {
-    DecodeBmp(data, size, bmp);
+    picture = DecodeBmp(data, size, &lent);
   } catch (const EInvalidGraphic&) {
-    if (bmp.Width() != 2) std::abort();  // the old picture must stay
+    if (lent != std::vector<uint32_t>(4, 0x12345678u)) std::abort();
     return 0;
   } catch (const EReadError&) {
-    if (bmp.Width() != 2) std::abort();
+    if (lent != std::vector<uint32_t>(4, 0x12345678u)) std::abort();
     return 0;
   }
-  const int64_t pixels = int64_t{bmp.Width()} * bmp.Height();
+  const int64_t pixels = int64_t{picture.width} * picture.height;
   if (pixels > kMaxBitmapPixels || (size > 0 && pixels == 0)) std::abort();
+  if (picture.pixels.size() != static_cast<size_t>(pixels)) std::abort();
   // Touch every pixel so a short buffer shows up under AddressSanitizer.
   volatile uint32_t sum = 0;
-  for (int64_t i = 0; i < pixels; ++i) sum = sum + bmp.bits()[i];
+  for (int64_t i = 0; i < pixels; ++i) sum = sum + picture.pixels.data()[i];
   return 0;
 }

@@ -2,15 +2,12 @@
 
 #include "geo/urovne.h"
 #include "platform/rtl/numbers.h"
+#include "platform/rtl/wrap_int32.h"
 
 namespace {
 
 // Levels 2 and 3 share one rectangle; any level number but 1 takes it.
 const TUroven& obdelnik(int32_t uroven) { return uroven == 1 ? kUrovne[0] : kUrovne[1]; }
-
-int32_t na_32_bitu(int64_t hodnota) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(hodnota)));
-}
 
 // The offset from the picture's edge split into whole degrees, whole minutes and seconds rounded
 // to thousandths; each remainder is stored as a double before the next step.
@@ -23,9 +20,9 @@ struct TRozklad {
 TRozklad rozloz(double posun_vterin) {
   TRozklad r{};
   r.dd = Trunc(static_cast<long double>(posun_vterin) / 3600.0L);
-  const double o1 = StoreDouble(posun_vterin - static_cast<long double>(na_32_bitu(int64_t{3600} * r.dd)));
+  const double o1 = StoreDouble(posun_vterin - static_cast<long double>(WrapInt32(int64_t{3600} * r.dd)));
   r.dm = Trunc(static_cast<long double>(o1) / 60.0L);
-  const double o2 = StoreDouble(o1 - static_cast<long double>(na_32_bitu(int64_t{60} * r.dm)));
+  const double o2 = StoreDouble(o1 - static_cast<long double>(WrapInt32(int64_t{60} * r.dm)));
   r.ds = RoundTo(o2, -3);
   return r;
 }
@@ -40,24 +37,24 @@ TSouradnice vypocti_mapa1_vychodne(TKalibrace& k, int32_t pixel, int32_t uroven,
   const TSouradnice rozpeti = vrat_rozdil(p, q);
   k.krok_vychodne = StoreDouble(Divide(celkove_vteriny(rozpeti), sirka_mapy));
 
-  const int32_t sloupec = na_32_bitu(int64_t{pixel} + posun);
+  const int32_t sloupec = WrapInt32(int64_t{pixel} + posun);
   const double o = StoreDouble(static_cast<long double>(sloupec) * k.krok_vychodne);
   const TRozklad r = rozloz(o);
 
   TSouradnice v{};
-  v.stupne = na_32_bitu(int64_t{p.stupne} + r.dd);
-  v.minuty = na_32_bitu(int64_t{p.minuty} + r.dm);
+  v.stupne = WrapInt32(int64_t{p.stupne} + r.dd);
+  v.minuty = WrapInt32(int64_t{p.minuty} + r.dm);
   if (v.minuty >= 60) {
     v.minuty -= 60;
-    v.stupne = na_32_bitu(int64_t{v.stupne} + 1);
+    v.stupne = WrapInt32(int64_t{v.stupne} + 1);
   }
   const long double s = static_cast<long double>(p.vteriny) + r.ds;
   if (s >= 60.0L) {
     v.vteriny = RoundTo(StoreDouble(s - 60.0L), -3);
-    v.minuty = na_32_bitu(int64_t{v.minuty} + 1);
+    v.minuty = WrapInt32(int64_t{v.minuty} + 1);
     if (v.minuty == 60) {
       v.minuty = 0;
-      v.stupne = na_32_bitu(int64_t{v.stupne} + 1);
+      v.stupne = WrapInt32(int64_t{v.stupne} + 1);
     }
   } else {
     v.vteriny = RoundTo(StoreDouble(s), -3);
@@ -73,30 +70,30 @@ TSouradnice vypocti_mapa1_severne(TKalibrace& k, int32_t pixel, int32_t uroven,
   const TSouradnice rozpeti = vrat_rozdil(q, p);
   k.krok_severne = StoreDouble(Divide(celkove_vteriny(rozpeti), vyska_mapy));
 
-  const int32_t radek = na_32_bitu(int64_t{pixel} + posun);
+  const int32_t radek = WrapInt32(int64_t{pixel} + posun);
   const double o = StoreDouble(static_cast<long double>(radek) * k.krok_severne);
   const TRozklad r = rozloz(o);
 
   TSouradnice v{};
-  v.stupne = na_32_bitu(int64_t{p.stupne} - r.dd);
-  const int32_t m = na_32_bitu(int64_t{p.minuty} - r.dm);
+  v.stupne = WrapInt32(int64_t{p.stupne} - r.dd);
+  const int32_t m = WrapInt32(int64_t{p.minuty} - r.dm);
   if (m > 0) {
     v.minuty = m;
   } else {
     // A difference of exactly 0 borrows too; the check below gives the degree back.
-    v.minuty = na_32_bitu(int64_t{m} + 60);
-    v.stupne = na_32_bitu(int64_t{v.stupne} - 1);
+    v.minuty = WrapInt32(int64_t{m} + 60);
+    v.stupne = WrapInt32(int64_t{v.stupne} - 1);
   }
   const double rozdil = RoundTo(StoreDouble(static_cast<long double>(p.vteriny) - r.ds), -3);
   if (rozdil >= 0) {
     v.vteriny = rozdil;
   } else {
     v.vteriny = StoreDouble(static_cast<long double>(rozdil) + 60.0L);
-    v.minuty = na_32_bitu(int64_t{v.minuty} - 1);
+    v.minuty = WrapInt32(int64_t{v.minuty} - 1);
   }
   if (v.minuty == 60) {
     v.minuty = 0;
-    v.stupne = na_32_bitu(int64_t{v.stupne} + 1);
+    v.stupne = WrapInt32(int64_t{v.stupne} + 1);
   }
   return v;
 }

@@ -4,15 +4,7 @@
 
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"
-
-namespace {
-
-// 32-bit integer arithmetic wraps, as the old program's did with overflow checks off.
-int32_t na_32_bitu(int64_t hodnota) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(hodnota)));
-}
-
-}  // namespace
+#include "platform/rtl/wrap_int32.h"
 
 TSouradnice predelej_na_souradnice(std::string_view text) {
   TSouradnice vysledek{};
@@ -33,16 +25,16 @@ TSouradnice vrat_rozdil(const TSouradnice& a, const TSouradnice& b) {
   }
   int64_t pujceny_stupen = 0;
   if (a.minuty > b.minuty) {
-    vysledek.minuty = na_32_bitu(int64_t{b.minuty} + 60 - a.minuty - pujcena_minuta);
+    vysledek.minuty = WrapInt32(int64_t{b.minuty} + 60 - a.minuty - pujcena_minuta);
     pujceny_stupen = 1;
   } else {
-    vysledek.minuty = na_32_bitu(int64_t{b.minuty} - a.minuty - pujcena_minuta);
+    vysledek.minuty = WrapInt32(int64_t{b.minuty} - a.minuty - pujcena_minuta);
   }
-  vysledek.stupne = na_32_bitu(int64_t{b.stupne} - a.stupne - pujceny_stupen);
+  vysledek.stupne = WrapInt32(int64_t{b.stupne} - a.stupne - pujceny_stupen);
   return vysledek;
 }
 
 long double celkove_vteriny(const TSouradnice& t) {
-  const int32_t cele = na_32_bitu(int64_t{3600} * t.stupne + int64_t{60} * t.minuty);
+  const int32_t cele = WrapInt32(int64_t{3600} * t.stupne + int64_t{60} * t.minuty);
   return static_cast<long double>(cele) + t.vteriny;
 }

@@ -19,8 +19,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVYSILMAPA_SANITIZE=
 cmake --build build-asan -j "$jobs"
 # intercept_strndup=0: libxkbcommon-x11 hands strndup buffers without a terminator, which the
 # interceptor reads one byte past; that is not our code.
+# LeakSanitizer's suppressions come with each test (tests/CMakeLists.txt).
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_strndup=0" \
-LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 

@@ -26,32 +26,19 @@ void TBitmap::SetSize(int32_t width, int32_t height, TColor fill) {
   if (width == 0 || height == 0) width = height = 0;
   const int64_t count = int64_t{width} * height;
   if (count > kMaxBitmapPixels) throw EInvalidGraphic();
-  pixels_.assign(static_cast<size_t>(count), ColorToPixel(fill));
-  width_ = width;
-  height_ = height;
+  pixmap_.pixels.assign(static_cast<size_t>(count), ColorToPixel(fill));
+  pixmap_.width = width;
+  pixmap_.height = height;
 }
 
 void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
-  pixels_ = source.pixels_;
-  width_ = source.width_;
-  height_ = source.height_;
+  pixmap_ = source.pixmap_;
 }
 
 TColor TBitmap::Pixel(int32_t x, int32_t y) const { return PixelToColor(scanline(y)[x]); }
 
 void TBitmap::SetPixel(int32_t x, int32_t y, TColor color) { scanline(y)[x] = ColorToPixel(color); }
-
-void TBitmap::Adopt(int32_t width, int32_t height, std::vector<uint32_t>&& pixels) {
-  pixels_ = std::move(pixels);
-  width_ = width;
-  height_ = height;
-}
-
-std::vector<uint32_t> TBitmap::DetachPixels() {
-  width_ = height_ = 0;
-  return std::move(pixels_);
-}
 
 namespace {
 
@@ -102,5 +89,7 @@ void TBitmap::LoadFromFile(const std::string& path) {
       if (buffer.size() > (size_t{64} << 20)) buffer = std::vector<uint8_t>();
     }
   } trim;
-  DecodeBmp(buffer.data(), size, *this);
+  // The decoder may refill our own pixel memory, but takes it only once nothing can fail, so a
+  // refused file leaves the picture as it was.
+  Adopt(DecodeBmp(buffer.data(), size, &pixmap_.pixels));
 }

@@ -1,13 +1,16 @@
 // A picture of 32-bit pixels with its drawing surface.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/pixmap.h"
 
 class TBitmap {
  public:
@@ -19,35 +22,36 @@ class TBitmap {
   // Replaces the picture by a BMP file's (see bmp.h); a file of length 0 gives 0 x 0. Raises
   // EFOpenError, EInvalidGraphic or EReadError and then leaves the picture as it was.
   void LoadFromFile(const std::string& path);
+  // Replaces the picture by a decoded one (see bmp.h, jpeg.h); the canvas state stays.
+  void Adopt(TPixmap&& pixmap) { pixmap_ = std::move(pixmap); }
   // Makes this an independent copy of the source's pixels; the canvas state stays.
   void Assign(const TBitmap& source);
   // Resizes; every pixel becomes `fill`.
   void SetSize(int32_t width, int32_t height, TColor fill = clWhite);
 
-  int32_t Width() const { return width_; }
-  int32_t Height() const { return height_; }
+  int32_t Width() const { return pixmap_.width; }
+  int32_t Height() const { return pixmap_.height; }
   TColor Pixel(int32_t x, int32_t y) const;  // x, y must lie inside
   void SetPixel(int32_t x, int32_t y, TColor color);
 
-  // Row y of 0xFFRRGGBB words, Width() long.
-  uint32_t* scanline(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* scanline(int32_t y) const {
-    return pixels_.data() + static_cast<size_t>(y) * width_;
+  // Row y of 0xFFRRGGBB words, Width() long; y must lie inside (checked in debug builds, where a
+  // row outside would otherwise only show up as a stray write somewhere else).
+  uint32_t* scanline(int32_t y) {
+    assert(y >= 0 && y < pixmap_.height);
+    return pixmap_.pixels.data() + static_cast<size_t>(y) * pixmap_.width;
   }
-  uint32_t* bits() { return pixels_.data(); }
-  const uint32_t* bits() const { return pixels_.data(); }
+  const uint32_t* scanline(int32_t y) const {
+    assert(y >= 0 && y < pixmap_.height);
+    return pixmap_.pixels.data() + static_cast<size_t>(y) * pixmap_.width;
+  }
+  uint32_t* bits() { return pixmap_.pixels.data(); }
+  const uint32_t* bits() const { return pixmap_.pixels.data(); }
+  // The pixels as a plain value, for the encoder (see bmp.h).
+  const TPixmap& Pixmap() const { return pixmap_; }
 
   TCanvas& Canvas() { return *canvas_; }
 
-  // Takes over decoded pixels (used by the decoders).
-  void Adopt(int32_t width, int32_t height, std::vector<uint32_t>&& pixels);
-  // Hands the pixel buffer to a decoder that will refill it (saves a fresh allocation when
-  // reloading pictures of the same size); the bitmap is 0 x 0 until the next Adopt.
-  std::vector<uint32_t> DetachPixels();
-
  private:
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-  std::vector<uint32_t> pixels_;
+  TPixmap pixmap_;
   std::unique_ptr<TCanvas> canvas_;
 };

@@ -9,7 +9,6 @@
 
 #include <immintrin.h>
 
-#include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -67,14 +66,158 @@ class TChannel {
   std::array<uint8_t, 256> table_{};
 };
 
-struct THeader {
+constexpr uint64_t kFileHeaderSize = 14;
+
+// What the stages learn about a file, in the order they read it. Each stage checks what it reads
+// and raises its own error: EInvalidGraphic for what no decoder should accept, EReadError where
+// the data ends too early.
+struct TBmpContext {
+  TBmpContext(const uint8_t* bytes, size_t length) : data(bytes), size(length) {}
+
+  const uint8_t* data;
+  size_t size;
+
+  // File header.
+  uint64_t off_bits = 0;  // where the pixel data starts
+
+  // Info header.
+  uint32_t header_size = 0;
+  bool core = false;  // OS/2 1.x (12 bytes): 16-bit sizes, 3-byte palette entries
+  bool os2 = false;   // OS/2 2.x (16 or 64 bytes)
   int64_t width = 0, height = 0;
   bool top_down = false;
   int bpp = 0;
   uint32_t compression = kRgb;
+  uint32_t colours_used = 0;
+
+  // Masks.
   std::array<uint32_t, 3> masks{};  // red, green, blue
   uint32_t alpha_mask = 0;
+  uint64_t pos = 0;  // the first byte after the headers and masks
+
+  // Palette.
+  std::array<uint32_t, 256> palette;
+
+  bool Rle() const { return compression == kRle8 || compression == kRle4; }
 };
+
+// "BM" and the offset of the pixel data.
+void read_file_header(TBmpContext& c) {
+  // The signature is judged on what there is, so a short foreign file is "not valid".
+  if (c.data[0] != 'B' || (c.size >= 2 && c.data[1] != 'M')) throw EInvalidGraphic();
+  if (c.size < kFileHeaderSize) throw EReadError();
+  c.off_bits = rd32(c.data + 10);
+}
+
+// The picture's size, depth and compression, and whether they go together.
+void read_info_header(TBmpContext& c) {
+  if (c.size < kFileHeaderSize + 4) throw EReadError();
+  c.header_size = rd32(c.data + kFileHeaderSize);
+  // Core (12), OS/2 2.x (16, 64), info (40), V2 (52), V3 (56), V4 (108), V5 (124).
+  switch (c.header_size) {
+    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
+    default: throw EInvalidGraphic();
+  }
+  if (c.size - kFileHeaderSize < c.header_size) throw EReadError();
+  const uint8_t* hp = c.data + kFileHeaderSize;
+  c.core = c.header_size == 12;
+  c.os2 = c.header_size == 16 || c.header_size == 64;
+  c.pos = kFileHeaderSize + c.header_size;
+
+  int planes;
+  if (c.core) {
+    c.width = rd16(hp + 4);
+    c.height = rd16(hp + 6);
+    planes = rd16(hp + 8);
+    c.bpp = rd16(hp + 10);
+  } else {
+    c.width = static_cast<int32_t>(rd32(hp + 4));
+    const int32_t height = static_cast<int32_t>(rd32(hp + 8));
+    if (height == INT32_MIN) throw EInvalidGraphic();
+    c.top_down = height < 0;
+    c.height = c.top_down ? -int64_t{height} : height;
+    planes = rd16(hp + 12);
+    c.bpp = rd16(hp + 14);
+    if (c.header_size >= 40) {
+      c.compression = rd32(hp + 16);
+      c.colours_used = rd32(hp + 32);
+    }
+  }
+  if (planes != 1 || c.width <= 0 || c.height <= 0) throw EInvalidGraphic();
+  // The pixel bound is judged here, before anything else is read or allocated.
+  if (!PixmapSizeAllowed(c.width, c.height)) throw EInvalidGraphic();
+  switch (c.bpp) {
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
+    default: throw EInvalidGraphic();
+  }
+  if (c.os2 && c.compression >= kBitFields) throw EInvalidGraphic();  // Huffman, RLE24
+  switch (c.compression) {
+    case kRgb: break;
+    case kRle8: if (c.bpp != 8 || c.top_down) throw EInvalidGraphic(); break;
+    case kRle4: if (c.bpp != 4 || c.top_down) throw EInvalidGraphic(); break;
+    case kBitFields:
+    case kAlphaBitFields: if (c.bpp != 16 && c.bpp != 32) throw EInvalidGraphic(); break;
+    default: throw EInvalidGraphic();  // JPEG, PNG and the rest
+  }
+}
+
+// The colour masks of 16- and 32-bit pixels: from the header when it holds them (52 bytes and
+// up), else from the bytes after it; without bit fields, the usual 5-5-5 and 8-8-8 layouts.
+void read_masks(TBmpContext& c) {
+  if (c.compression != kBitFields && c.compression != kAlphaBitFields) {
+    if (c.bpp == 16) {
+      c.masks = {0x7C00u, 0x03E0u, 0x001Fu};
+    } else if (c.bpp == 32) {
+      c.masks = {0xFF0000u, 0xFF00u, 0xFFu};
+    }
+    return;
+  }
+  const uint8_t* m;
+  const bool with_alpha = c.compression == kAlphaBitFields || c.header_size >= 56;
+  if (c.header_size >= 52) {
+    m = c.data + kFileHeaderSize + 40;
+  } else {
+    const uint64_t n = c.compression == kAlphaBitFields ? 16 : 12;
+    if (c.size < c.pos + n) throw EReadError();
+    m = c.data + c.pos;
+    c.pos += n;
+  }
+  for (int i = 0; i < 3; ++i) c.masks[i] = rd32(m + 4 * i);
+  c.alpha_mask = with_alpha ? rd32(m + 12) : 0;
+  uint32_t seen = 0;
+  const std::array<uint32_t, 4> all{c.masks[0], c.masks[1], c.masks[2], c.alpha_mask};
+  for (size_t i = 0; i < all.size(); ++i) {
+    const uint32_t mask = all[i];
+    if (i == 3 && mask == 0) continue;  // no alpha
+    if (!TChannel::Contiguous(mask) || (mask & seen)) throw EInvalidGraphic();
+    if (c.bpp == 16 && mask > 0xFFFFu) throw EInvalidGraphic();
+    seen |= mask;
+  }
+}
+
+// The colours of 1- to 8-bit pixels, between the headers and the pixel data.
+void read_palette(TBmpContext& c) {
+  // Pixel data must start after the headers; a palette cut short by the offset keeps the
+  // entries before it, the rest are black.
+  if (c.off_bits < c.pos) throw EInvalidGraphic();
+  c.palette.fill(kOpaque);
+  if (c.bpp > 8) return;
+  const uint64_t entry = c.core ? 3 : 4;
+  const uint64_t count = c.colours_used == 0 ? (uint64_t{1} << c.bpp) : c.colours_used;
+  if (count > 256) throw EInvalidGraphic();
+  const uint64_t present = std::min(count, (c.off_bits - c.pos) / entry);
+  if (c.size < c.pos + present * entry) throw EReadError();
+  for (uint64_t i = 0; i < present; ++i) {
+    const uint8_t* e = c.data + c.pos + i * entry;
+    c.palette[i] = kOpaque | (uint32_t{e[2]} << 16) | (uint32_t{e[1]} << 8) | e[0];
+  }
+}
+
+// The start of the pixel data, which must lie inside the file.
+const uint8_t* pixel_data(const TBmpContext& c) {
+  if (c.off_bits > c.size) throw EReadError();
+  return c.data + c.off_bits;
+}
 
 // Writes decoded pixels; rows counted from the top of the picture.
 struct TTarget {
@@ -85,17 +228,17 @@ struct TTarget {
   }
 };
 
-void decode_indexed(const uint8_t* src, int64_t stride, const THeader& h, const uint32_t* pal,
+void decode_indexed(const uint8_t* src, int64_t stride, const TBmpContext& c, const uint32_t* pal,
                     const TTarget& t) {
-  const int bpp = h.bpp;
+  const int bpp = c.bpp;
   const unsigned mask = (1u << bpp) - 1;
-  for (int64_t y = 0; y < h.height; ++y, src += stride) {
-    uint32_t* out = t.Row(y, h.top_down);
+  for (int64_t y = 0; y < c.height; ++y, src += stride) {
+    uint32_t* out = t.Row(y, c.top_down);
     if (bpp == 8) {
-      for (int64_t x = 0; x < h.width; ++x) out[x] = pal[src[x]];
+      for (int64_t x = 0; x < c.width; ++x) out[x] = pal[src[x]];
       continue;
     }
-    for (int64_t x = 0; x < h.width; ++x) {
+    for (int64_t x = 0; x < c.width; ++x) {
       const int64_t bit = x * bpp;
       const unsigned index = (src[bit >> 3] >> (8 - bpp - (bit & 7))) & mask;
       out[x] = pal[index];
@@ -141,14 +284,14 @@ __attribute__((target("avx2"))) int64_t row_24_avx2(const uint8_t* src, uint32_t
   return x;
 }
 
-void decode_24(const uint8_t* src, int64_t stride, const THeader& h, const TTarget& t) {
+void decode_24(const uint8_t* src, int64_t stride, const TBmpContext& c, const TTarget& t) {
   static const int level = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3");
-  for (int64_t y = 0; y < h.height; ++y, src += stride) {
-    uint32_t* out = t.Row(y, h.top_down);
-    int64_t x = level == 2 ? row_24_avx2(src, out, h.width)
-                : level == 1 ? row_24_ssse3(src, out, h.width)
+  for (int64_t y = 0; y < c.height; ++y, src += stride) {
+    uint32_t* out = t.Row(y, c.top_down);
+    int64_t x = level == 2 ? row_24_avx2(src, out, c.width)
+                : level == 1 ? row_24_ssse3(src, out, c.width)
                              : 0;
-    for (; x < h.width; ++x) {
+    for (; x < c.width; ++x) {
       const uint8_t* p = src + 3 * x;
       out[x] = kOpaque | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
     }
@@ -156,21 +299,21 @@ void decode_24(const uint8_t* src, int64_t stride, const THeader& h, const TTarg
   if (level == 2) _mm_sfence();
 }
 
-void decode_fields(const uint8_t* src, int64_t stride, const THeader& h, const TTarget& t) {
-  const TChannel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]);
-  const bool plain32 = h.bpp == 32 && h.masks[0] == 0xFF0000u && h.masks[1] == 0xFF00u &&
-                       h.masks[2] == 0xFFu;
-  for (int64_t y = 0; y < h.height; ++y, src += stride) {
-    uint32_t* out = t.Row(y, h.top_down);
+void decode_fields(const uint8_t* src, int64_t stride, const TBmpContext& c, const TTarget& t) {
+  const TChannel r(c.masks[0]), g(c.masks[1]), b(c.masks[2]);
+  const bool plain32 = c.bpp == 32 && c.masks[0] == 0xFF0000u && c.masks[1] == 0xFF00u &&
+                       c.masks[2] == 0xFFu;
+  for (int64_t y = 0; y < c.height; ++y, src += stride) {
+    uint32_t* out = t.Row(y, c.top_down);
     if (plain32) {
-      for (int64_t x = 0; x < h.width; ++x) out[x] = rd32(src + 4 * x) | kOpaque;
-    } else if (h.bpp == 32) {
-      for (int64_t x = 0; x < h.width; ++x) {
+      for (int64_t x = 0; x < c.width; ++x) out[x] = rd32(src + 4 * x) | kOpaque;
+    } else if (c.bpp == 32) {
+      for (int64_t x = 0; x < c.width; ++x) {
         const uint32_t v = rd32(src + 4 * x);
         out[x] = kOpaque | (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
       }
     } else {
-      for (int64_t x = 0; x < h.width; ++x) {
+      for (int64_t x = 0; x < c.width; ++x) {
         const uint32_t v = rd16(src + 2 * x);
         out[x] = kOpaque | (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
       }
@@ -178,20 +321,51 @@ void decode_fields(const uint8_t* src, int64_t stride, const THeader& h, const T
   }
 }
 
+// Uncompressed rows, each padded to 32 bits.
+TPixmap decode_pixel_rows(const TBmpContext& c, std::vector<uint32_t>* reuse) {
+  const uint8_t* bits = pixel_data(c);
+  const uint64_t available = c.size - c.off_bits;
+  const uint64_t stride = ((static_cast<uint64_t>(c.width) * c.bpp + 31) / 32) * 4;
+  // The last row's padding may be missing.
+  const uint64_t needed = stride * static_cast<uint64_t>(c.height - 1) +
+                          (static_cast<uint64_t>(c.width) * c.bpp + 7) / 8;
+  if (available < needed) throw EReadError();
+
+  // Nothing fails past this point, so the pixels may go into borrowed memory.
+  TPixmap picture = TPixmap::Create(c.width, c.height, reuse);
+  const TTarget target{picture.pixels.data(), c.width, c.height};
+  const auto step = static_cast<int64_t>(stride);
+  if (c.bpp <= 8) {
+    decode_indexed(bits, step, c, c.palette.data(), target);
+  } else if (c.bpp == 24) {
+    decode_24(bits, step, c, target);
+  } else {
+    decode_fields(bits, step, c, target);
+  }
+  return picture;
+}
+
 // RLE8 and RLE4, bottom-up only. Pixels the stream skips keep palette colour 0. A run or delta
 // that leaves the row or the picture makes the file invalid; data that ends before the
 // end-of-picture mark is a read error unless every row is already done.
-void decode_rle(const uint8_t* p, const uint8_t* end, const THeader& h, const uint32_t* pal,
-                const TTarget& t) {
-  const bool four = h.compression == kRle4;
+TPixmap decode_rle(const TBmpContext& ctx) {
+  const uint8_t* p = pixel_data(ctx);
+  const uint8_t* const end = ctx.data + ctx.size;
+  // The stream may still fail half-way, so it decodes into memory of its own and a previous
+  // picture stays whole until it is done.
+  TPixmap picture = TPixmap::Create(ctx.width, ctx.height);
+  const uint32_t* pal = ctx.palette.data();
+  std::fill(picture.pixels.begin(), picture.pixels.end(), pal[0]);
+  const TTarget t{picture.pixels.data(), ctx.width, ctx.height};
+  const bool four = ctx.compression == kRle4;
   int64_t x = 0, y = 0;
   auto row = [&](int64_t count) {
-    if (y >= h.height || count > h.width - x) throw EInvalidGraphic();
+    if (y >= ctx.height || count > ctx.width - x) throw EInvalidGraphic();
     return t.Row(y, false) + x;
   };
   for (;;) {
     if (end - p < 2) {
-      if (y >= h.height) return;
+      if (y >= ctx.height) return picture;
       throw EReadError();
     }
     const unsigned n = p[0], c = p[1];
@@ -211,13 +385,13 @@ void decode_rle(const uint8_t* p, const uint8_t* end, const THeader& h, const ui
       x = 0;
       ++y;
     } else if (c == 1) {  // end of picture
-      return;
+      return picture;
     } else if (c == 2) {  // delta
       if (end - p < 2) throw EReadError();
       x += p[0];
       y += p[1];
       p += 2;
-      if (x > h.width || y > h.height || (y == h.height && x > 0)) throw EInvalidGraphic();
+      if (x > ctx.width || y > ctx.height || (y == ctx.height && x > 0)) throw EInvalidGraphic();
     } else {  // absolute run of c pixels, padded to a 16-bit boundary
       const int64_t bytes = four ? (c + 1) / 2 : c;
       if (end - p < bytes) throw EReadError();
@@ -234,146 +408,18 @@ void decode_rle(const uint8_t* p, const uint8_t* end, const THeader& h, const ui
 
 }  // namespace
 
-void DecodeBmp(const uint8_t* data, size_t size, TBitmap& out) {
-  if (size == 0) {
-    out.Adopt(0, 0, {});
-    return;
-  }
-  // The signature is judged on what there is, so a short foreign file is "not valid".
-  if (data[0] != 'B' || (size >= 2 && data[1] != 'M')) throw EInvalidGraphic();
-  if (size < 18) throw EReadError();
-  const uint64_t off_bits = rd32(data + 10);
-  const uint32_t header_size = rd32(data + 14);
-  // Core (12), OS/2 2.x (16, 64), info (40), V2 (52), V3 (56), V4 (108), V5 (124).
-  switch (header_size) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
-    default: throw EInvalidGraphic();
-  }
-  if (size - 14 < header_size) throw EReadError();
-  const uint8_t* hp = data + 14;
-  const bool core = header_size == 12;
-  const bool os2 = header_size == 16 || header_size == 64;
-
-  THeader h;
-  int planes;
-  uint32_t colours_used = 0;
-  if (core) {
-    h.width = rd16(hp + 4);
-    h.height = rd16(hp + 6);
-    planes = rd16(hp + 8);
-    h.bpp = rd16(hp + 10);
-  } else {
-    h.width = static_cast<int32_t>(rd32(hp + 4));
-    const int32_t height = static_cast<int32_t>(rd32(hp + 8));
-    if (height == INT32_MIN) throw EInvalidGraphic();
-    h.top_down = height < 0;
-    h.height = h.top_down ? -int64_t{height} : height;
-    planes = rd16(hp + 12);
-    h.bpp = rd16(hp + 14);
-    if (header_size >= 40) {
-      h.compression = rd32(hp + 16);
-      colours_used = rd32(hp + 32);
-    }
-  }
-  if (planes != 1 || h.width <= 0 || h.height <= 0) throw EInvalidGraphic();
-  if (h.width * h.height > kMaxBitmapPixels) throw EInvalidGraphic();
-  switch (h.bpp) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
-    default: throw EInvalidGraphic();
-  }
-  if (os2 && h.compression >= kBitFields) throw EInvalidGraphic();  // Huffman, RLE24
-  switch (h.compression) {
-    case kRgb: break;
-    case kRle8: if (h.bpp != 8 || h.top_down) throw EInvalidGraphic(); break;
-    case kRle4: if (h.bpp != 4 || h.top_down) throw EInvalidGraphic(); break;
-    case kBitFields:
-    case kAlphaBitFields: if (h.bpp != 16 && h.bpp != 32) throw EInvalidGraphic(); break;
-    default: throw EInvalidGraphic();  // JPEG, PNG and the rest
-  }
-
-  uint64_t pos = 14 + uint64_t{header_size};
-  if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
-    const uint8_t* m;
-    const bool with_alpha = h.compression == kAlphaBitFields || header_size >= 56;
-    if (header_size >= 52) {
-      m = hp + 40;
-    } else {
-      const uint64_t n = h.compression == kAlphaBitFields ? 16 : 12;
-      if (size < pos + n) throw EReadError();
-      m = data + pos;
-      pos += n;
-    }
-    for (int i = 0; i < 3; ++i) h.masks[i] = rd32(m + 4 * i);
-    h.alpha_mask = with_alpha ? rd32(m + 12) : 0;
-    uint32_t seen = 0;
-    const std::array<uint32_t, 4> all{h.masks[0], h.masks[1], h.masks[2], h.alpha_mask};
-    for (size_t i = 0; i < all.size(); ++i) {
-      const uint32_t mask = all[i];
-      if (i == 3 && mask == 0) continue;  // no alpha
-      if (!TChannel::Contiguous(mask) || (mask & seen)) throw EInvalidGraphic();
-      if (h.bpp == 16 && mask > 0xFFFFu) throw EInvalidGraphic();
-      seen |= mask;
-    }
-  } else if (h.bpp == 16) {
-    h.masks = {0x7C00u, 0x03E0u, 0x001Fu};
-  } else if (h.bpp == 32) {
-    h.masks = {0xFF0000u, 0xFF00u, 0xFFu};
-  }
-
-  // Pixel data must start after the headers; a palette cut short by the offset keeps the
-  // entries before it, the rest are black.
-  if (off_bits < pos) throw EInvalidGraphic();
-  std::array<uint32_t, 256> pal;
-  pal.fill(kOpaque);
-  if (h.bpp <= 8) {
-    const uint64_t entry = core ? 3 : 4;
-    const uint64_t count = colours_used == 0 ? (uint64_t{1} << h.bpp) : colours_used;
-    if (count > 256) throw EInvalidGraphic();
-    const uint64_t present = std::min(count, (off_bits - pos) / entry);
-    if (size < pos + present * entry) throw EReadError();
-    for (uint64_t i = 0; i < present; ++i) {
-      const uint8_t* e = data + pos + i * entry;
-      pal[i] = kOpaque | (uint32_t{e[2]} << 16) | (uint32_t{e[1]} << 8) | e[0];
-    }
-  }
-  if (off_bits > size) throw EReadError();
-  const uint8_t* bits = data + off_bits;
-  const uint64_t available = size - off_bits;
-
-  const bool rle = h.compression == kRle8 || h.compression == kRle4;
-  const uint64_t stride = ((static_cast<uint64_t>(h.width) * h.bpp + 31) / 32) * 4;
-  if (!rle) {
-    // The last row's padding may be missing.
-    const uint64_t needed =
-        stride * static_cast<uint64_t>(h.height - 1) + (static_cast<uint64_t>(h.width) * h.bpp + 7) / 8;
-    if (available < needed) throw EReadError();
-  }
-
-  const size_t count = static_cast<size_t>(h.width * h.height);
-  // Past this point nothing fails but RLE data, so other formats may refill the bitmap's own
-  // buffer when it is big enough; RLE keeps the old picture until it has decoded.
-  std::vector<uint32_t> pixels;
-  if (!rle && out.Width() > 0 && int64_t{out.Width()} * out.Height() >= static_cast<int64_t>(count)) {
-    pixels = out.DetachPixels();
-  }
-  pixels.resize(count);
-  const TTarget target{pixels.data(), h.width, h.height};
-  const auto step = static_cast<int64_t>(stride);
-  if (rle) {
-    std::fill(pixels.begin(), pixels.end(), pal[0]);
-    decode_rle(bits, bits + available, h, pal.data(), target);
-  } else if (h.bpp <= 8) {
-    decode_indexed(bits, step, h, pal.data(), target);
-  } else if (h.bpp == 24) {
-    decode_24(bits, step, h, target);
-  } else {
-    decode_fields(bits, step, h, target);
-  }
-  out.Adopt(static_cast<int32_t>(h.width), static_cast<int32_t>(h.height), std::move(pixels));
+TPixmap DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>* reuse) {
+  if (size == 0) return {};
+  TBmpContext c(data, size);
+  read_file_header(c);
+  read_info_header(c);
+  read_masks(c);
+  read_palette(c);
+  return c.Rle() ? decode_rle(c) : decode_pixel_rows(c, reuse);
 }
 
-std::vector<uint8_t> EncodeBmp24(const TBitmap& bitmap) {
-  const int64_t w = bitmap.Width(), h = bitmap.Height();
+std::vector<uint8_t> EncodeBmp24(const TPixmap& picture) {
+  const int64_t w = picture.width, h = picture.height;
   if (w == 0 || h == 0) return {};
   const int64_t stride = (w * 3 + 3) & ~int64_t{3};
   const int64_t image = stride * h;
@@ -392,7 +438,7 @@ std::vector<uint8_t> EncodeBmp24(const TBitmap& bitmap) {
   wr32(p + 38, 2835);  // 72 dpi
   wr32(p + 42, 2835);
   for (int64_t y = 0; y < h; ++y) {
-    const uint32_t* in = bitmap.scanline(static_cast<int32_t>(h - 1 - y));
+    const uint32_t* in = picture.pixels.data() + (h - 1 - y) * w;
     uint8_t* row = p + 54 + y * stride;
     for (int64_t x = 0; x < w; ++x) {
       row[3 * x] = static_cast<uint8_t>(in[x]);
@@ -403,8 +449,8 @@ std::vector<uint8_t> EncodeBmp24(const TBitmap& bitmap) {
   return file;
 }
 
-void SaveBmp24(const TBitmap& bitmap, const std::string& path) {
-  const std::vector<uint8_t> file = EncodeBmp24(bitmap);
+void SaveBmp24(const TPixmap& picture, const std::string& path) {
+  const std::vector<uint8_t> file = EncodeBmp24(picture);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) throw EInOutError(InOutErrorCodeFromErrno(errno));
   const bool written = file.empty() || std::fwrite(file.data(), 1, file.size(), f) == file.size();

@@ -7,18 +7,15 @@
 #include <string>
 #include <vector>
 
-class TBitmap;
+#include "platform/graphics/pixmap.h"
 
-// Pictures above this many pixels are refused before anything is allocated: 64 Mi pixels are
-// 256 MiB of pixel memory, eight times the largest map (3845 x 2090), and far beyond any picture
-// a window shows. Decoders compute sizes in 64 bits and check this before allocating.
-inline constexpr int64_t kMaxBitmapPixels = 64ll * 1024 * 1024;
-
-// Decodes a whole file's bytes into `out`. Raises EInvalidGraphic (not a bitmap, or a header no
-// decoder should accept) or EReadError (the data ends too early); `out` is unchanged then. An
-// empty buffer gives a 0 x 0 picture.
-void DecodeBmp(const uint8_t* data, size_t size, TBitmap& out);
+// Decodes a whole file's bytes. Raises EInvalidGraphic (not a bitmap, a header no decoder should
+// accept, or a picture over kMaxBitmapPixels) or EReadError (the data ends too early). An empty
+// buffer gives a 0 x 0 picture. `reuse` may lend the memory of a previous picture (see
+// TPixmap::Create); it is taken only once nothing can fail any more, so after a failure it is
+// untouched.
+TPixmap DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>* reuse = nullptr);
 
 // A 24-bit bottom-up BMP file of the picture.
-std::vector<uint8_t> EncodeBmp24(const TBitmap& bitmap);
-void SaveBmp24(const TBitmap& bitmap, const std::string& path);  // raises EInOutError
+std::vector<uint8_t> EncodeBmp24(const TPixmap& picture);
+void SaveBmp24(const TPixmap& picture, const std::string& path);  // raises EInOutError

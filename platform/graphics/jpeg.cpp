@@ -6,8 +6,6 @@
 
 #include <jpeglib.h>
 
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -71,16 +69,14 @@ bool run_jpeg(const uint8_t* data, size_t size, uint32_t* pixels, uint32_t* widt
 
 }  // namespace
 
-void DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out) {
+TPixmap DecodeJpeg(const uint8_t* data, size_t size) {
   if (size == 0 || size > 0xFFFFFFFFu) throw EInvalidGraphic();
   uint32_t width = 0, height = 0;
   if (!run_jpeg(data, size, nullptr, &width, &height)) throw EInvalidGraphic();
-  const int64_t count = int64_t{width} * height;
-  if (width == 0 || height == 0 || count > kMaxBitmapPixels) throw EInvalidGraphic();
-  std::vector<uint32_t> pixels(static_cast<size_t>(count));
+  TPixmap picture = TPixmap::Create(width, height);
   uint32_t w2 = 0, h2 = 0;
-  if (!run_jpeg(data, size, pixels.data(), &w2, &h2) || w2 != width || h2 != height) {
+  if (!run_jpeg(data, size, picture.pixels.data(), &w2, &h2) || w2 != width || h2 != height) {
     throw EInvalidGraphic();
   }
-  out.Adopt(static_cast<int32_t>(width), static_cast<int32_t>(height), std::move(pixels));
+  return picture;
 }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-class TBitmap;
+#include "platform/graphics/pixmap.h"
 
 // Raises EInvalidGraphic for data libjpeg refuses or warns about, or a picture over
-// kMaxBitmapPixels; `out` is unchanged then.
-void DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out);
+// kMaxBitmapPixels.
+TPixmap DecodeJpeg(const uint8_t* data, size_t size);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/wrap_int32.h"
 
 namespace {
 
@@ -111,9 +112,7 @@ int32_t StrToInt(std::string_view text) {
       value = value * 16 + static_cast<uint64_t>(d);
       if (value > 0xFFFFFFFFu) NotAnInteger(text);
     }
-    uint32_t bits = static_cast<uint32_t>(value);
-    if (negative) bits = 0u - bits;
-    return static_cast<int32_t>(bits);
+    return WrapInt32(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
   }
   const uint64_t limit = negative ? 2147483648u : 2147483647u;
   for (; i < n; ++i) {

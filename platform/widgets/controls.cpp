@@ -1,76 +1,28 @@
 #include "platform/widgets/controls.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFontMetrics>
-#include <QFrame>
-#include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPointer>
 #include <QPushButton>
-#include <QRegion>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/control_helpers.h"
+
+using namespace control_helpers;
 
 namespace {
-
-const char* const kWindowedProperty = "vysilmapa_windowed";
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToUtf8(const QString& text) {
-  QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-QColor ToQColor(TColor c) {
-  return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
-                static_cast<int>((c >> 16) & 0xFFu));
-}
-
-// Windowed controls (buttons, bars, edits, lists, check boxes) always lie above the graphic ones
-// (picture, bevels, labels), whatever the creation order; graphic ones keep their creation order
-// among themselves.
-template <class W>
-W* Windowed(W* widget, int left, int top, int width, int height) {
-  widget->setProperty(kWindowedProperty, true);
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-template <class W>
-W* Graphic(W* widget, int left, int top, int width, int height) {
-  widget->setGeometry(left, top, width, height);
-  if (QWidget* parent = widget->parentWidget()) {
-    for (QObject* child : parent->children()) {
-      auto* sibling = qobject_cast<QWidget*>(child);
-      if (sibling != nullptr && sibling != widget && sibling->property(kWindowedProperty).toBool()) {
-        widget->stackUnder(sibling);  // the lowest windowed sibling
-        break;
-      }
-    }
-  }
-  return widget;
-}
 
 // A line along one edge: the shadow on the edge, the highlight next to it (lowered style).
 class BevelWidget : public QWidget {
@@ -108,89 +60,7 @@ class ItemHeightDelegate : public QStyledItemDelegate {
   int height_;
 };
 
-// Keys as the old scroll bars take them: Left/Up one step down, Right/Down one step up, PgUp and
-// PgDn a page, Home and End the ends. (QScrollBar inverts its keys for the wheel's sake.)
-class ScrollBarWidget : public QScrollBar {
- public:
-  using QScrollBar::QScrollBar;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    SliderAction action = SliderNoAction;
-    switch (event->key()) {
-      case Qt::Key_Left:
-      case Qt::Key_Up: action = SliderSingleStepSub; break;
-      case Qt::Key_Right:
-      case Qt::Key_Down: action = SliderSingleStepAdd; break;
-      case Qt::Key_PageUp: action = SliderPageStepSub; break;
-      case Qt::Key_PageDown: action = SliderPageStepAdd; break;
-      case Qt::Key_Home: action = SliderToMinimum; break;
-      case Qt::Key_End: action = SliderToMaximum; break;
-      default: QScrollBar::keyPressEvent(event); return;
-    }
-    triggerAction(action);
-    event->accept();
-  }
-};
-
-// Ends a modal loop when its window hides (closed) or goes away.
-class ModalEnd : public QObject {
- public:
-  ModalEnd(QWidget* window, QEventLoop* loop) : QObject(window), loop_(loop) {
-    window->installEventFilter(this);
-  }
-  ~ModalEnd() override { loop_->quit(); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide) loop_->quit();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QEventLoop* loop_;
-};
-
 }  // namespace
-
-// The picture: paints the bitmap's memory directly, at natural size from the top-left corner.
-class ImageWidget : public QWidget {
- public:
-  ImageWidget(QWidget* parent, TImage* owner) : QWidget(parent), owner_(owner) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-  void Detach() { owner_ = nullptr; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QPainter p(this);
-    QRect covered;
-    if (owner_ != nullptr) {
-      TBitmap& bitmap = owner_->Bitmap();
-      if (bitmap.Width() > 0 && bitmap.Height() > 0) {
-        const QImage image(reinterpret_cast<const uchar*>(bitmap.bits()), bitmap.Width(),
-                           bitmap.Height(), static_cast<qsizetype>(bitmap.Width()) * 4,
-                           QImage::Format_RGB32);
-        covered = QRect(0, 0, bitmap.Width(), bitmap.Height());
-        const QRect area = event->rect() & covered;
-        if (!area.isEmpty()) p.drawImage(area.topLeft(), image, area);
-      }
-    }
-    const QRegion rest = QRegion(event->rect()).subtracted(QRegion(covered));
-    for (const QRect& r : rest) p.fillRect(r, ToQColor(clBtnFace));
-  }
-
-  void mouseMoveEvent(QMouseEvent* event) override {
-    // Qt's implicit grab keeps moves coming, outside the widget too, while a button pressed
-    // over it is held.
-    const QPoint pos = event->position().toPoint();
-    if (owner_ != nullptr) owner_->MouseMove(pos.x(), pos.y());
-  }
-
- private:
-  TImage* owner_;
-};
 
 // --- TControl -----------------------------------------------------------------------------
 
@@ -369,163 +239,3 @@ void TCheckBox::SetChecked(bool checked) { static_cast<QCheckBox*>(widget_)->set
 
 TBevel::TBevel(QWidget* parent, int left, int top, int width, int height, TBevelShape shape)
     : TControl(Graphic(new BevelWidget(parent, shape), left, top, width, height)) {}
-
-// --- TScrollBar ---------------------------------------------------------------------------
-
-TScrollBar::TScrollBar(QWidget* parent, int left, int top, int width, int height,
-                       TScrollBarKind kind, int32_t min, int32_t max, int32_t position)
-    : TControl(Windowed(new ScrollBarWidget(kind == TScrollBarKind::sbHorizontal ? Qt::Horizontal
-                                                                            : Qt::Vertical,
-                                       parent),
-                        left, top, width, height)),
-      min_(min),
-      max_(std::max(min, max)),
-      position_(std::clamp(position, min_, max_)) {
-  auto* bar = static_cast<QScrollBar*>(widget_);
-  bar->setSingleStep(1);
-  bar->setPageStep(1);
-  SyncWidget();
-  // Code never lets the widget signal (SyncWidget blocks it), so this is the user's move: an
-  // arrow, a track click, a key, or a step of a drag.
-  QObject::connect(bar, &QScrollBar::valueChanged, bar, [this](int value) { UserMove(value); });
-}
-
-void TScrollBar::SyncWidget() {
-  auto* bar = static_cast<QScrollBar*>(widget_);
-  const QSignalBlocker blocker(bar);
-  bar->setRange(min_, max_);
-  bar->setValue(position_);
-}
-
-void TScrollBar::SetPosition(int32_t value) {
-  const int32_t clamped = std::clamp(value, min_, max_);
-  if (clamped == position_) return;
-  position_ = clamped;
-  SyncWidget();
-  if (OnChange) {
-    auto handler = OnChange;
-    handler();
-  }
-}
-
-void TScrollBar::SetMax(int32_t value) {
-  if (value < min_) throw EInvalidOperation("Scrollbar property out of range");
-  max_ = value;
-  const int32_t clamped = std::clamp(position_, min_, max_);
-  const bool changed = clamped != position_;
-  position_ = clamped;
-  SyncWidget();
-  if (changed && OnChange) {
-    auto handler = OnChange;
-    handler();
-  }
-}
-
-void TScrollBar::UserMove(int32_t value) {
-  const int32_t clamped = std::clamp(value, min_, max_);
-  if (clamped == position_) {
-    SyncWidget();
-    return;
-  }
-  position_ = clamped;
-  SyncWidget();
-  Application().Guard([this] {
-    auto handler = OnChange;
-    if (handler) handler();
-  });
-}
-
-// --- TImage -------------------------------------------------------------------------------
-
-TImage::TImage(QWidget* parent, int left, int top, int width, int height)
-    : TControl(Graphic(new ImageWidget(parent, this), left, top, width, height)) {
-  // Only the part of the picture inside the control is ever seen: drawing stops there.
-  bitmap_.Canvas().SetClipRect(TRect{0, 0, width, height});
-}
-
-TImage::~TImage() {
-  // The widget belongs to its parent and may outlive this object for a moment.
-  static_cast<ImageWidget*>(widget_)->Detach();
-}
-
-void TImage::Invalidate() { widget_->update(); }
-
-void TImage::MouseMove(int x, int y) {
-  Application().Guard([this, x, y] {
-    auto handler = OnMouseMove;
-    if (handler) handler(x, y);
-  });
-}
-
-// --- TForm --------------------------------------------------------------------------------
-
-TForm::TForm(const std::string& caption, int left, int top, int clientWidth, int clientHeight,
-             QWidget* owner) {
-  // A dialog frame: title, system menu and close box only. An owned window stays a separate
-  // top-level window (Qt::Dialog) so that it can be modal over its owner.
-  const Qt::WindowFlags frame = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  window_ = new QWidget(owner, (owner != nullptr ? Qt::Dialog : Qt::Window) | frame);
-  window_->setWindowTitle(FromUtf8(caption));
-  window_->setFixedSize(clientWidth, clientHeight);
-  window_->move(left, top);
-  QPalette palette = window_->palette();
-  palette.setColor(QPalette::Window, ToQColor(clBtnFace));
-  window_->setPalette(palette);
-  window_->setAutoFillBackground(true);
-  // An owner may delete the window first; then there is nothing left for us to delete.
-  QObject::connect(window_, &QObject::destroyed, [this] { window_ = nullptr; });
-}
-
-TForm::~TForm() {
-  QWidget* window = window_;
-  window_ = nullptr;
-  delete window;
-}
-
-std::string TForm::Caption() const { return ToUtf8(window_->windowTitle()); }
-int TForm::ClientWidth() const { return window_->width(); }
-int TForm::ClientHeight() const { return window_->height(); }
-
-void TForm::Show() {
-  window_->show();
-}
-
-void TForm::Close() { window_->close(); }
-
-void TForm::ShowModal() {
-  QPointer<QWidget> window(window_);
-  QEventLoop loop;
-  auto* end = new ModalEnd(window_, &loop);
-  window_->setWindowModality(Qt::ApplicationModal);
-  Show();
-  if (window_->isVisible()) loop.exec(QEventLoop::DialogExec);
-  if (!window.isNull()) {
-    delete end;
-    window->setWindowModality(Qt::NonModal);
-  }
-}
-
-void TForm::ApplyTabOrder(const std::vector<TControl*>& controls) {
-  std::vector<TControl*> ordered;
-  for (TControl* control : controls) {
-    if (control->TabOrder() >= 0) {
-      control->Widget()->setFocusPolicy(Qt::StrongFocus);
-      ordered.push_back(control);
-    } else {
-      control->Widget()->setFocusPolicy(Qt::NoFocus);
-    }
-  }
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
-  for (size_t i = 1; i < ordered.size(); ++i) {
-    QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
-  }
-  // The window starts with the focus on its first tab stop that is not hidden.
-  for (TControl* control : ordered) {
-    if (control->Visible()) {
-      control->Widget()->setFocus(Qt::OtherFocusReason);
-      break;
-    }
-  }
-}

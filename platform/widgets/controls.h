@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/widgets/control.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/scroll_bar.h"
 
 class QWidget;
 class QPushButton;
@@ -18,32 +22,10 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QCheckBox;
-class QScrollBar;
 class QFrame;
-class ImageWidget;
 
 // Font height as the old library gives it: negative is the character height in pixels.
 inline constexpr int kDefaultFontHeight = -11;
-
-class TControl {
- public:
-  virtual ~TControl() = default;
-  QWidget* Widget() const { return widget_; }
-
-  bool Visible() const;  // the control's own flag, also while its window is not shown
-  void SetVisible(bool visible);
-  int Left() const;
-  int Top() const;
-  int Width() const;
-  int Height() const;
-  void SetTabOrder(int order) { tab_order_ = order; }
-  int TabOrder() const { return tab_order_; }
-
- protected:
-  explicit TControl(QWidget* widget) : widget_(widget) {}
-  QWidget* widget_;
-  int tab_order_ = -1;
-};
 
 class TButton : public TControl {
  public:
@@ -123,74 +105,4 @@ enum class TBevelShape { bsLeftLine, bsTopLine };
 class TBevel : public TControl {
  public:
   TBevel(QWidget* parent, int left, int top, int width, int height, TBevelShape shape);
-};
-
-enum class TScrollBarKind { sbHorizontal, sbVertical };
-
-class TScrollBar : public TControl {
- public:
-  TScrollBar(QWidget* parent, int left, int top, int width, int height, TScrollBarKind kind,
-             int32_t min, int32_t max, int32_t position);
-  int32_t Min() const { return min_; }
-  int32_t Max() const { return max_; }
-  int32_t Position() const { return position_; }
-  int32_t PageSize() const { return 0; }
-  // Clamps into Min..Max; when the value changes, runs OnChange at once, before returning.
-  void SetPosition(int32_t value);
-  // Clamps the position into the new range the same way; a Max below Min raises
-  // EInvalidOperation "Scrollbar property out of range".
-  void SetMax(int32_t value);
-  // The user's moves (arrows, track clicks, Home/End, every step of a drag) run OnChange under
-  // Application().Guard.
-  std::function<void()> OnChange;
-  // What a user's move to `value` does (tests call this).
-  void UserMove(int32_t value);
-
- private:
-  void SyncWidget();
-  int32_t min_, max_, position_;
-};
-
-// Shows the viewport bitmap at natural size from its top-left corner; uncovered parts show the
-// window background. Its canvas draws only within the control's size.
-class TImage : public TControl {
- public:
-  TImage(QWidget* parent, int left, int top, int width, int height);
-  ~TImage() override;
-  TBitmap& Bitmap() { return bitmap_; }  // the picture's bitmap
-  TCanvas& Canvas() { return bitmap_.Canvas(); }
-  // Schedules a paint of the control from the bitmap.
-  void Invalidate();
-  // Pointer moves, with or without a button held; while a button pressed over the control is
-  // held they keep arriving with coordinates outside it. Run under Application().Guard.
-  std::function<void(int x, int y)> OnMouseMove;
-  // What a pointer move does (tests call this).
-  void MouseMove(int x, int y);
-
- private:
-  TBitmap bitmap_;
-};
-
-// A top-level window with a fixed dialog frame: no resizing, no minimise or maximise box.
-class TForm {
- public:
-  TForm(const std::string& caption, int left, int top, int clientWidth, int clientHeight,
-        QWidget* owner = nullptr);
-  virtual ~TForm();
-  QWidget* Widget() const { return window_; }
-  // The widget the controls are created on.
-  QWidget* Client() const { return window_; }
-  std::string Caption() const;
-  int ClientWidth() const;
-  int ClientHeight() const;
-  void Show();
-  void Close();
-  // Shows the window modally (its owner disabled) and returns when it closes.
-  void ShowModal();
-  // Applies the tab order of the controls that have one (lowest first); hidden controls are left
-  // out of the chain by Qt while hidden.
-  void ApplyTabOrder(const std::vector<TControl*>& controls);
-
- private:
-  QWidget* window_;
 };

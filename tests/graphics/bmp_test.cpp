@@ -98,7 +98,7 @@ TBmpSpec rle4() {
 
 std::vector<uint32_t> decode(const std::vector<uint8_t>& file) {
   TBitmap bmp;
-  DecodeBmp(file.data(), file.size(), bmp);
+  bmp.Adopt(DecodeBmp(file.data(), file.size()));
   std::vector<uint32_t> px;
   for (int y = 0; y < bmp.Height(); ++y)
     for (int x = 0; x < bmp.Width(); ++x) px.push_back(bmp.scanline(y)[x] & 0xFFFFFF);
@@ -250,9 +250,11 @@ TEST_P(MalformedBmp, RefusedWithTheRightError) {
   const TMalformed& c = GetParam();
   const std::vector<uint8_t> file = c.file();
   TBitmap bmp(3, 3, clRed);
+  // Memory lent for the pixels is taken only by a file that decodes.
+  std::vector<uint32_t> lent(64, 7);
   TOutcome got = kDecodes;
   try {
-    DecodeBmp(file.data(), file.size(), bmp);
+    bmp.Adopt(DecodeBmp(file.data(), file.size(), &lent));
   } catch (const EInvalidGraphic& e) {
     EXPECT_STREQ(e.what(), "Bitmap image is not valid");
     got = kInvalid;
@@ -264,6 +266,7 @@ TEST_P(MalformedBmp, RefusedWithTheRightError) {
   if (got != kDecodes) {  // the previous picture stays
     EXPECT_EQ(bmp.Width(), 3);
     EXPECT_EQ(bmp.Pixel(2, 2), clRed);
+    EXPECT_EQ(lent, std::vector<uint32_t>(64, 7));
   }
 }
 
@@ -275,10 +278,30 @@ TEST(DecodeBmp, TruncationAtEveryByte) {
   for (auto base : {rgb24, pal8, core1, bf16, rle8, rle4}) {
     const std::vector<uint8_t> file = build(base());
     for (size_t n = 1; n < file.size(); ++n) {
-      TBitmap bmp;
-      EXPECT_THROW(DecodeBmp(file.data(), n, bmp), EReadError) << "length " << n;
+      EXPECT_THROW(DecodeBmp(file.data(), n), EReadError) << "length " << n;
     }
   }
+}
+
+// A reload refills the previous picture's memory when it is big enough; RLE, which can still
+// fail half-way, never takes it.
+TEST(DecodeBmp, RefillsLentMemoryOnlyWhenItCannotFail) {
+  const std::vector<uint8_t> file = build(rgb24());  // 4 x 2
+  std::vector<uint32_t> lent(8);
+  const uint32_t* memory = lent.data();
+  const TPixmap picture = DecodeBmp(file.data(), file.size(), &lent);
+  EXPECT_EQ(picture.pixels.data(), memory);
+  EXPECT_TRUE(lent.empty());
+  EXPECT_EQ(picture.pixels, DecodeBmp(file.data(), file.size()).pixels);
+
+  std::vector<uint32_t> small(7, 7);
+  EXPECT_EQ(DecodeBmp(file.data(), file.size(), &small).pixels, picture.pixels);
+  EXPECT_EQ(small, std::vector<uint32_t>(7, 7));
+
+  const std::vector<uint8_t> rle = build(rle8());
+  std::vector<uint32_t> for_rle(8, 7);
+  EXPECT_EQ(DecodeBmp(rle.data(), rle.size(), &for_rle).pixels.size(), 8u);
+  EXPECT_EQ(for_rle, std::vector<uint32_t>(8, 7));
 }
 
 TEST(EncodeBmp24, RoundTripsEveryPaddingAndRefusesNothing) {
@@ -287,16 +310,16 @@ TEST(EncodeBmp24, RoundTripsEveryPaddingAndRefusesNothing) {
       TBitmap a(w, h);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) a.SetPixel(x, y, static_cast<TColor>(x * 40 + y * 0x5000 + 0x10000));
-      const std::vector<uint8_t> file = EncodeBmp24(a);
+      const std::vector<uint8_t> file = EncodeBmp24(a.Pixmap());
       EXPECT_EQ(file.size(), 54u + ((w * 3 + 3) & ~3) * h);
       TBitmap b;
-      DecodeBmp(file.data(), file.size(), b);
+      b.Adopt(DecodeBmp(file.data(), file.size()));
       ASSERT_EQ(b.Width(), w);
       ASSERT_EQ(b.Height(), h);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) EXPECT_EQ(b.Pixel(x, y), a.Pixel(x, y));
     }
-  EXPECT_TRUE(EncodeBmp24(TBitmap()).empty());
+  EXPECT_TRUE(EncodeBmp24(TBitmap().Pixmap()).empty());
 }
 
 class LoadFromFile : public testing::Test {
@@ -329,7 +352,7 @@ TEST_F(LoadFromFile, OpenErrorsNameTheFullPathAndTheReason) {
 
 TEST_F(LoadFromFile, FailureKeepsThePictureAndAnEmptyFileEmptiesIt) {
   TBitmap good(3, 2, clRed);
-  SaveBmp24(good, Path("good.bmp"));
+  SaveBmp24(good.Pixmap(), Path("good.bmp"));
   Write("bad.bmp", {'B', 'M', 1, 2});
   Write("empty.bmp", {});
   TBitmap bmp;
@@ -346,7 +369,7 @@ TEST_F(LoadFromFile, FailureKeepsThePictureAndAnEmptyFileEmptiesIt) {
 
 TEST_F(LoadFromFile, SaveIntoAMissingFolderIsAnIoError) {
   try {
-    SaveBmp24(TBitmap(1, 1), Path("no/such/folder.bmp"));
+    SaveBmp24(TBitmap(1, 1).Pixmap(), Path("no/such/folder.bmp"));
     FAIL() << "saved";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode, 2);

@@ -31,7 +31,7 @@ class JpegFormats : public testing::TestWithParam<QImage::Format> {};
 TEST_P(JpegFormats, DecodesLikeQt) {
   const std::vector<uint8_t> file = jpeg_of(test_picture(GetParam()));
   TBitmap bmp;
-  DecodeJpeg(file.data(), file.size(), bmp);
+  bmp.Adopt(DecodeJpeg(file.data(), file.size()));
   QImage ref;
   ASSERT_TRUE(ref.loadFromData(file.data(), static_cast<int>(file.size()), "JPG"));
   ref = ref.convertToFormat(QImage::Format_RGB32);
@@ -66,12 +66,11 @@ TEST(DecodeJpeg, BrokenDataIsRefusedAndKeepsThePicture) {
     }
   for (const auto* data : {&truncated, &garbage, &corrupt, &huge}) {
     TBitmap bmp(2, 2, clRed);
-    EXPECT_THROW(DecodeJpeg(data->data(), data->size(), bmp), EInvalidGraphic);
+    EXPECT_THROW(bmp.Adopt(DecodeJpeg(data->data(), data->size())), EInvalidGraphic);
     EXPECT_EQ(bmp.Width(), 2);
     EXPECT_EQ(bmp.Pixel(1, 1), clRed);
   }
-  TBitmap bmp;
-  EXPECT_THROW(DecodeJpeg(good.data(), 0, bmp), EInvalidGraphic);
+  EXPECT_THROW(DecodeJpeg(good.data(), 0), EInvalidGraphic);
 }
 
 }  // namespace

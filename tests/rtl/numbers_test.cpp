@@ -19,9 +19,6 @@
 #include "tests/support/ci.h"
 #include "tests/support/temp_dir.h"
 
-// glibc's newlocale keeps its copy of LOCPATH, which the Czech test sets; not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-
 namespace {
 
 // Restores the separator a test changed.

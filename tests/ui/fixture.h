@@ -30,7 +30,7 @@ inline void napis_mapu(const std::string& path, int32_t w, int32_t h) {
     uint32_t* row = b.scanline(y);
     for (int32_t x = 0; x < w; ++x) row[x] = MapPixelAt(x, y);
   }
-  SaveBmp24(b, path);
+  SaveBmp24(b.Pixmap(), path);
 }
 
 class OknoTest : public ::testing::Test {

@@ -139,7 +139,7 @@ TEST_F(Pohled, MapLoadFailuresKeepThePreviousLevel) {
     std::string zprava;
   };
   const TBitmap maly(10, 10);
-  const std::vector<uint8_t> bmp = EncodeBmp24(maly);
+  const std::vector<uint8_t> bmp = EncodeBmp24(maly.Pixmap());
   const std::string hlavicka(bmp.begin(), bmp.end());
   const Case cases[] = {
       {"missing", "-",

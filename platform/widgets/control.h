@@ -1,0 +1,24 @@
+// The base of every control: the Qt widget it stands for, its place and its tab stop.
+#pragma once
+
+class QWidget;
+
+class TControl {
+ public:
+  virtual ~TControl() = default;
+  QWidget* Widget() const { return widget_; }
+
+  bool Visible() const;  // the control's own flag, also while its window is not shown
+  void SetVisible(bool visible);
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetTabOrder(int order) { tab_order_ = order; }
+  int TabOrder() const { return tab_order_; }
+
+ protected:
+  explicit TControl(QWidget* widget) : widget_(widget) {}
+  QWidget* widget_;
+  int tab_order_ = -1;
+};

@@ -1,0 +1,29 @@
+// The picture control.
+#pragma once
+
+#include <functional>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/widgets/control.h"
+
+class ImageWidget;
+
+// Shows the viewport bitmap at natural size from its top-left corner; uncovered parts show the
+// window background. Its canvas draws only within the control's size.
+class TImage : public TControl {
+ public:
+  TImage(QWidget* parent, int left, int top, int width, int height);
+  ~TImage() override;
+  TBitmap& Bitmap() { return bitmap_; }  // the picture's bitmap
+  TCanvas& Canvas() { return bitmap_.Canvas(); }
+  // Schedules a paint of the control from the bitmap.
+  void Invalidate();
+  // Pointer moves, with or without a button held; while a button pressed over the control is
+  // held they keep arriving with coordinates outside it. Run under Application().Guard.
+  std::function<void(int x, int y)> OnMouseMove;
+  // What a pointer move does (tests call this).
+  void MouseMove(int x, int y);
+
+ private:
+  TBitmap bitmap_;
+};
