@@ -111,7 +111,8 @@ TForm1::TForm1()
   Edit1.OnChange = [this] { chyby_.Prikaz([this] { Edit1Change(); }); };
 
   // The stored design picture, on view until start-up loads the level-1 map.
-  Application().Guard([this] { Image1.Bitmap().Adopt(DecodeJpeg(kDesignPicture, kDesignPictureSize)); });
+  Application().Guard(
+      [this] { Image1.Bitmap().Adopt(DecodeJpeg(kDesignPicture, kDesignPictureSize)); });
 
   Application().Guard([this] { chyby_.Prikaz([this] { FormCreate(); }); });
 }
