@@ -18,56 +18,16 @@ build=$(realpath "$1")
 source_dir=$(realpath "$2")
 source "$source_dir/tests/support/x11.sh"
 
-for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli Xvfb xdotool xprop import \
-  convert localedef; do
-  if ! command -v "$tool" >/dev/null; then
-    if [ "${CI:-}" = true ]; then
-      echo "FAIL: $tool is not installed (scripts/install-deps.sh)"
-      exit 1
-    fi
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+x11_require cpack dpkg-deb lintian desktop-file-validate appstreamcli Xvfb xdotool xprop import \
+  convert localedef
 
-# Spaces in every path the launcher meets.
-work=$(mktemp -d "${TMPDIR:-/tmp}/vysilmapa-package.XXXXXX")
-root="$work/extracted root"
-home="$work/home of a user"
-failure_dir=/tmp/vysilmapa-package-failure
 app_pid=""
 x11_xvfb_pid=""
-started=$SECONDS
-
-log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
-
-cleanup() {
-  local status=$?
-  x11_stop "$app_pid"
-  x11_stop "$x11_xvfb_pid"
-  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-    rm -rf "$failure_dir"
-    mkdir -p "$failure_dir"
-    cp "$work"/*.png "$work"/*.log "$failure_dir"/ 2>/dev/null
-    echo "Screenshots and logs of the failed run: $failure_dir"
-  fi
-  if [ "${PACKAGE_KEEP:-0}" = 1 ]; then
-    echo "Work folder kept: $work"
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "FAIL: $*"
-  if [ -s "$work/app.log" ]; then
-    echo "--- program output ---"
-    cat "$work/app.log"
-  fi
-  exit 1
-}
+x11_begin_test package PACKAGE_KEEP "app_pid x11_xvfb_pid" '*.png' '*.log'
+shots=$work
+# Spaces in every path the launcher meets.
+root="$work/extracted root"
+home="$work/home of a user"
 
 # ---- The package -------------------------------------------------------------------------------
 
@@ -143,30 +103,9 @@ x11_start_display "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 mkdir -m 700 "$work/xdg"
 log "display $DISPLAY"
 
-# Region of the window's client area, as an ImageMagick geometry on the screen.
-region() { echo "${3}x${4}+$((win_x + $1))+$((win_y + $2))"; }
-
 # The program's error boxes carry its file name, the main window "Vysilmapa"; xdotool's names
 # match regardless of case, so more than one visible window of that name is a box.
 windows_named_vysilmapa() { x11_windows '^vysilmapa$' | wc -l; }
-
-# Shoots until the check passes or the time is out; the program must live.
-wait_for() {
-  local name=$1 what=$2 limit=$3
-  shift 3
-  local deadline=$((SECONDS + limit))
-  while :; do
-    kill -0 "$app_pid" 2>/dev/null || fail "the program has ended ($what)"
-    shot=$work/$name.png
-    x11_shoot "$shot" || fail "screenshot failed"
-    if "$@"; then
-      log "ok: $what"
-      return 0
-    fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what: not seen within $limit s (see $name.png)"
-    sleep 0.2
-  done
-}
 
 run_as_user() {
   local name=$1 locale=$2 separator=$3
@@ -177,17 +116,7 @@ run_as_user() {
     LC_ALL="$locale" ${locpath:+LOCPATH="$locpath"} "$launcher" >"$work/app.log" 2>&1 &
   app_pid=$!
 
-  win=""
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || fail "the program has ended before its window showed"
-    win=$(xdotool search --onlyvisible --name '^Vysilmapa$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no visible window \"Vysilmapa\" within 20 s"
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  win_x=$X
-  win_y=$Y
+  x11_wait_main_window
 
   # The working folder: links to the installed maps, the sample files for these settings.
   for level in 1 2 3; do
@@ -206,9 +135,9 @@ run_as_user() {
 
   # The level-1 map in the viewport, no error box, the icon on the window.
   local viewport
-  viewport=$(region 0 0 873 713)
+  viewport=$(x11_region 0 0 873 713)
   map_shown() { [ "$(x11_count_colour "$shot" "$viewport" '#F0F0F0')" -lt $((873 * 713 / 10)) ]; }
-  wait_for "$name-1-start" "map in the viewport" 10 map_shown
+  x11_wait_for "$name-1-start" "map in the viewport" 10 map_shown
   [ "$(windows_named_vysilmapa)" -eq 1 ] || fail "a box appeared at start (see $name-1-start.png)"
   xprop -id "$win" _NET_WM_ICON >"$work/icon.log" 2>&1
   grep -aq 'Icon (16 x 16)' "$work/icon.log" && grep -aq 'Icon (128 x 128)' "$work/icon.log" ||
@@ -222,7 +151,7 @@ run_as_user() {
   timeout 5 xdotool windowfocus --sync "$dialog" || fail "the open dialog did not take the focus"
   xdotool key Return
   marks() { [ "$(x11_count_colour "$shot" "$viewport" '#FF0000')" -gt 20 ]; }
-  wait_for "$name-2-loaded" "transmitter marks" 10 marks
+  x11_wait_for "$name-2-loaded" "transmitter marks" 10 marks
   sleep 0.5
   [ "$(windows_named_vysilmapa)" -eq 1 ] || fail "a box appeared on loading (see $name-2-loaded.png)"
 

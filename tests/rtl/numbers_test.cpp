@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,7 +16,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "tests/support/ci.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/czech_locale.h"
 
 namespace {
 
@@ -343,7 +342,6 @@ class LocaleEnvironment {
     }
     SetDecimalSeparator(saved_separator_);
   }
-  TempDir scratch;  // for a locale compiled by the test
   void Set(const char* name, const char* value) { setenv(name, value, 1); }
 
  private:
@@ -372,29 +370,14 @@ TEST(DecimalSeparator, WithoutRegionalSettingsItIsTheFullStop) {
   }
 }
 
-// A Czech locale from the system, or compiled into a temporary folder when the system has the
-// sources but not the compiled locale; empty when neither works.
-std::string CzechLocale(LocaleEnvironment& env) {
-  locale_t loc = newlocale(LC_NUMERIC_MASK, "cs_CZ.UTF-8", static_cast<locale_t>(0));
-  if (loc != static_cast<locale_t>(0)) {
-    freelocale(loc);
-    return "cs_CZ.UTF-8";
-  }
-  const std::filesystem::path& dir = env.scratch.path();
-  const std::string command = "localedef -i cs_CZ -f UTF-8 '" + (dir / "cs_CZ.UTF-8").string() +
-                              "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return "";
-  env.Set("LOCPATH", dir.c_str());
-  loc = newlocale(LC_NUMERIC_MASK, "cs_CZ.UTF-8", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) return "";
-  freelocale(loc);
-  return "cs_CZ.UTF-8";
-}
-
 TEST(DecimalSeparator, CzechSettingsGiveTheComma) {
   LocaleEnvironment env;
-  const std::string czech = CzechLocale(env);
-  if (czech.empty()) SKIP_UNLESS_CI("no Czech locale can be had on this machine (package locales)");
+  const CzechLocale czech_locale;
+  if (!czech_locale.locpath().empty()) env.Set("LOCPATH", czech_locale.locpath().c_str());
+  if (!czech_locale.ok() || !CzechLocale::Loads()) {
+    SKIP_UNLESS_CI("no Czech locale can be had on this machine (package locales)");
+  }
+  const std::string czech = CzechLocale::kName;
 
   struct Case {
     const char* lc_all;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ci.h"
 #include "tests/support/czech_locale.h"
 #include "tests/support/separator_guard.h"
 #include "tests/ui/fixture.h"
@@ -61,17 +62,23 @@ class PripravaBehu : public OknoTest {
   }
   // The character between the whole and the decimal seconds of the first transmitter's north.
   char oddelovac_v_souboru() { return precti(dir.File("souradnice.dat")).at(20); }
+  // Czech settings until the test ends: LC_ALL, and LOCPATH where the locale had to be compiled.
+  // Without a Czech locale the test skips, or under CI=true fails; callers check IsSkipped().
+  void cesky() {
+    czech_.emplace();
+    if (!czech_->ok()) SKIP_UNLESS_CI("localedef could not compile cs_CZ.UTF-8");
+    czech_env_.Set("LC_ALL", CzechLocale::kName);
+    if (!czech_->locpath().empty()) czech_env_.Set("LOCPATH", czech_->locpath());
+  }
+
+ private:
+  std::optional<CzechLocale> czech_;
+  Environment czech_env_;  // after czech_: put back before its folder goes
 };
 
 TEST_F(PripravaBehu, CzechSettingsGiveACommaFileThatTheWindowLoads) {
-  CzechLocale czech;
-  if (!czech.ok()) {
-    if (RunningUnderCi()) FAIL() << "localedef could not compile cs_CZ.UTF-8";
-    GTEST_SKIP() << "no Czech locale can be had on this machine";
-  }
-  Environment env;
-  env.Set("LC_ALL", CzechLocale::kName);
-  if (!czech.locpath().empty()) env.Set("LOCPATH", czech.locpath());
+  ASSERT_NO_FATAL_FAILURE(cesky());
+  if (IsSkipped()) return;
 
   ASSERT_NO_FATAL_FAILURE(priprav());
   EXPECT_EQ(oddelovac_v_souboru(), ',');
@@ -110,14 +117,8 @@ TEST_F(PripravaBehu, AnUntouchedSampleFollowsTheSettingsAChangedFileStays) {
   struct stat mapa_pred{};
   ASSERT_EQ(stat(dir.File("pardubice_3.bmp").c_str(), &mapa_pred), 0);
 
-  CzechLocale czech;
-  if (!czech.ok()) {
-    if (RunningUnderCi()) FAIL() << "localedef could not compile cs_CZ.UTF-8";
-    GTEST_SKIP() << "no Czech locale can be had on this machine";
-  }
-  Environment env;
-  env.Set("LC_ALL", CzechLocale::kName);
-  if (!czech.locpath().empty()) env.Set("LOCPATH", czech.locpath());
+  ASSERT_NO_FATAL_FAILURE(cesky());
+  if (IsSkipped()) return;
   ASSERT_NO_FATAL_FAILURE(priprav());
   EXPECT_EQ(oddelovac_v_souboru(), ',');
   struct stat mapa_po{};

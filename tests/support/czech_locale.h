@@ -39,13 +39,15 @@ class CzechLocale {
   // The folder for LOCPATH; empty when the system has the locale itself.
   const std::string& locpath() const { return locpath_; }
 
- private:
+  // Whether the locale loads under the LOCPATH set now.
   static bool Loads() {
     locale_t loc = newlocale(LC_NUMERIC_MASK, kName, static_cast<locale_t>(0));
     if (loc == static_cast<locale_t>(0)) return false;
     freelocale(loc);
     return true;
   }
+
+ private:
   static inline int counter_ = 0;
   bool ok_ = false;
   std::filesystem::path dir_;
