@@ -54,8 +54,3 @@ class CzechLocale {
   std::string locpath_;
 };
 
-// Under CI every fixture must be there: a missing tool fails instead of skipping.
-inline bool RunningUnderCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
