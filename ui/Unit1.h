@@ -14,6 +14,7 @@
 #include "platform/rtl/array.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
+#include "ui/pamet_pohledu.h"
 
 class TForm2;
 
@@ -116,6 +117,8 @@ class TForm1 : public TForm {
   bool mapa_nactena = false;
   // The colour dialog made last.
   std::unique_ptr<TForm2> Form2;
+  // The last composed viewport, reused while its inputs stay the same.
+  TPametPohledu pamet_pohledu;
 
  private:
   void pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velikost_pohledu);

@@ -26,6 +26,7 @@ void TBitmap::SetSize(int32_t width, int32_t height, TColor fill) {
   if (width == 0 || height == 0) width = height = 0;
   const int64_t count = int64_t{width} * height;
   if (count > kMaxBitmapPixels) throw EInvalidGraphic();
+  ++changes_;
   pixels_.assign(static_cast<size_t>(count), ColorToPixel(fill));
   width_ = width;
   height_ = height;
@@ -33,6 +34,7 @@ void TBitmap::SetSize(int32_t width, int32_t height, TColor fill) {
 
 void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
+  ++changes_;
   pixels_ = source.pixels_;
   width_ = source.width_;
   height_ = source.height_;
@@ -43,12 +45,14 @@ TColor TBitmap::Pixel(int32_t x, int32_t y) const { return PixelToColor(scanline
 void TBitmap::SetPixel(int32_t x, int32_t y, TColor color) { scanline(y)[x] = ColorToPixel(color); }
 
 void TBitmap::Adopt(int32_t width, int32_t height, std::vector<uint32_t>&& pixels) {
+  ++changes_;
   pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;
 }
 
 std::vector<uint32_t> TBitmap::DetachPixels() {
+  ++changes_;
   width_ = height_ = 0;
   return std::move(pixels_);
 }

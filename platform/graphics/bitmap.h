@@ -29,15 +29,25 @@ class TBitmap {
   TColor Pixel(int32_t x, int32_t y) const;  // x, y must lie inside
   void SetPixel(int32_t x, int32_t y, TColor color);
 
-  // Row y of 0xFFRRGGBB words, Width() long.
-  uint32_t* scanline(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  // Row y of 0xFFRRGGBB words, Width() long. The writable accessors count as a change.
+  uint32_t* scanline(int32_t y) {
+    ++changes_;
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
   const uint32_t* scanline(int32_t y) const {
     return pixels_.data() + static_cast<size_t>(y) * width_;
   }
-  uint32_t* bits() { return pixels_.data(); }
+  uint32_t* bits() {
+    ++changes_;
+    return pixels_.data();
+  }
   const uint32_t* bits() const { return pixels_.data(); }
 
   TCanvas& Canvas() { return *canvas_; }
+
+  // Grows with every access that may change the picture (writable pixel access, loads,
+  // resizes, assignments): whoever remembers it knows whether the pixels may have changed since.
+  uint64_t ChangeCount() const { return changes_; }
 
   // Takes over decoded pixels (used by the decoders).
   void Adopt(int32_t width, int32_t height, std::vector<uint32_t>&& pixels);
@@ -50,4 +60,5 @@ class TBitmap {
   int32_t height_ = 0;
   std::vector<uint32_t> pixels_;
   std::unique_ptr<TCanvas> canvas_;
+  uint64_t changes_ = 0;
 };
