@@ -59,6 +59,7 @@ bool TPametPohledu::obnov(const TVstupyPohledu& vstupy, TImage& obraz) {
   c.Brush.SetStyle(styl_);  // bsClear sets the colour: the colour comes second
   c.Brush.SetColor(stetec_);
   zmeny_ = b.ChangeCount();
+  ++pouzito_;
   return true;
 }
 

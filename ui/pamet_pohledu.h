@@ -54,6 +54,8 @@ class TPametPohledu {
     platna_ = false;
   }
   bool Zapnuto() const { return zapnuto_; }
+  // How many repaints reused the picture so far.
+  int64_t Pouzito() const { return pouzito_; }
 
   // When the picture holds the composition of these inputs with nothing over it but what
   // kresli_pres drew: takes that back, gives the canvas the state the composition left, schedules
@@ -88,4 +90,5 @@ class TPametPohledu {
   // The picture's change count after the last drawing we know of.
   uint64_t zmeny_ = 0;
   std::vector<TZaloha> zalohy_;
+  int64_t pouzito_ = 0;
 };
