@@ -19,12 +19,16 @@ TVstupyPohledu vstupy_pohledu(TForm1& f) {
   if (f.vysilace_nacteny || f.polomery_vykresleny) {
     const int32_t count = f.ListBox1.Count();
     v.body.reserve(static_cast<size_t>(count));
-    for (int32_t i = 1; i <= count; ++i) v.body.push_back({f.body[i].x, f.body[i].y, f.body[i].typ});
+    for (int32_t i = 1; i <= count; ++i) {
+      v.body.push_back({f.body[i].x, f.body[i].y, f.body[i].typ});
+    }
   }
   if (f.polomery_vykresleny) {
     v.pocet = f.Edit1.Text();
     for (int32_t p = 1; p <= kMaxProfilu; ++p) {
-      for (int32_t k = 1; k <= 10; ++k) v.polomery[size_t((p - 1) * 10 + (k - 1))] = f.polomery[p].polomer[k];
+      for (int32_t k = 1; k <= 10; ++k) {
+        v.polomery[size_t((p - 1) * 10 + (k - 1))] = f.polomery[p].polomer[k];
+      }
     }
     for (int32_t k = 1; k <= 10; ++k) v.barvy[size_t(k - 1)] = f.barvy[k];
     v.krok_vychodne = std::bit_cast<uint64_t>(f.kalibrace.krok_vychodne);

@@ -450,7 +450,8 @@ void TImage::Invalidate() { Invalidate(TRect{0, 0, widget_->width(), widget_->he
 void TImage::Invalidate(const TRect& area) {
   // Within the control first: the box may lie anywhere in the int32 range.
   const int x0 = std::max(area.Left, 0), y0 = std::max(area.Top, 0);
-  const int x1 = std::min(area.Right, widget_->width()), y1 = std::min(area.Bottom, widget_->height());
+  const int x1 = std::min(area.Right, widget_->width());
+  const int y1 = std::min(area.Bottom, widget_->height());
   if (x0 >= x1 || y0 >= y1) return;
   QRegion region(x0, y0, x1 - x0, y1 - y0);
   // Siblings later in the list lie above; a scroll bar paints all of its rectangle.

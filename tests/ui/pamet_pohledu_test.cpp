@@ -83,7 +83,8 @@ class PametPohledu : public OknoTest {
     for (int p = 0; p < 10; ++p) {
       obri += "N\xE1zev profilu:      Obr\r\n";
       for (int k = 1; k <= 10; ++k) {
-        obri += "Polom\xECr " + std::to_string(k) + ":   " + (k < 5 ? "2147483647" : "300") + "\r\n";
+        obri += "Polom\xECr " + std::to_string(k) + ":   " + (k < 5 ? "2147483647" : "300");
+        obri += "\r\n";
       }
     }
     dir.Write("obri_polomery.dat", obri);
@@ -326,7 +327,8 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
         FAIL() << "step " << krok << ": " << vada << "\nlast steps:\n" << historie;
       }
     }
-    std::cout << "seed " << seed << ": " << form->pamet_pohledu.Pouzito() - pred << " of " << kKroku << " steps reused the picture\n";
+    std::cout << "seed " << seed << ": " << form->pamet_pohledu.Pouzito() - pred << " of "
+              << kKroku << " steps reused the picture\n";
     // The sessions must have reused the picture, or they would test nothing of it.
     EXPECT_GT(form->pamet_pohledu.Pouzito() - pred, kKroku / 5);
   }
