@@ -277,6 +277,22 @@ void BM_PointerMove_QPainterCircles(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerMove_QPainterCircles)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// A one-pixel pan: the repaint with all the overlays, composed anew.
+void BM_Pan(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  TScrollBar& bar = f.ScrollBar2.Max() > 0 ? f.ScrollBar2 : f.ScrollBar3;
+  const int32_t x = bar.Position();
+  int i = 0;
+  for (auto _ : state) {
+    bar.SetPosition(x + (++i & 1));
+  }
+  bar.SetPosition(x);
+  if (bar.Max() == 0) state.SkipWithError("no pan range at this level");
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_Pan)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // Zoom changes 1 -> 2, 2 -> 3 and 3 -> 1: load, ranges, calibration, repaint with the overlays.
 void BM_ZoomChange(benchmark::State& state) {
   TForm1& f = *okno().form;
