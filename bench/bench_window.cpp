@@ -1,18 +1,31 @@
 // The main window's hot paths on the sample maps: a zoom change and a pointer move with 100
-// transmitters and ten circles each. Run by hand:
+// transmitters and ten circles each, measured against one copy of the viewport. Run by hand:
 //   build/bench/bench_window --benchmark_repetitions=5 --benchmark_report_aggregates_only
+// The whole frame (BM_PointerMoveFrame) goes through the platform Qt runs on: offscreen by
+// default; under Xvfb with QT_QPA_PLATFORM=xcb it also reports the X server's CPU per move.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWidget>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
@@ -82,6 +95,20 @@ Okno& okno() {
   return o;
 }
 
+// The floor: the visible part of the map copied once into the viewport picture.
+void BM_ViewportCopy(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  const int32_t x = f.ScrollBar2.Position(), y = f.ScrollBar3.Position();
+  const int32_t w = f.Image1.Width(), h = f.Image1.Height();
+  TCanvas& canvas = f.Image1.Canvas();
+  for (auto _ : state) {
+    canvas.CopyRect(TRect{0, 0, w, h}, f.mapa.Canvas(), TRect{x, y, x + w, y + h});
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ViewportCopy)->Unit(benchmark::kMillisecond);
+
+// Moves over the map with nothing but the readout, the signal labels and the marker changing.
 void BM_PointerMove(benchmark::State& state) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
@@ -93,6 +120,125 @@ void BM_PointerMove(benchmark::State& state) {
   if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
 }
 BENCHMARK(BM_PointerMove)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The first move after a one-pixel pan (the pan itself not timed): the picture is composed anew.
+// The level-1 sample map fits the viewport and cannot be panned; there the count text changes
+// between "10" and "11" instead, which draws the same circles from new inputs.
+void BM_PointerMoveAfterPan(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  const int32_t x = f.ScrollBar2.Position();
+  const bool posun = f.ScrollBar2.Max() > 0;
+  const int64_t pred = f.pamet_pohledu.Pouzito();
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (posun) {
+      f.ScrollBar2.SetPosition(x + (i & 1));
+    } else {
+      f.Edit1.SetText((i & 1) ? "11" : "10");
+      f.prekresli();
+    }
+    state.ResumeTiming();
+    f.Image1MouseMove(400 + (i & 7), 350 + (i & 3));
+    ++i;
+  }
+  f.ScrollBar2.SetPosition(x);
+  f.Edit1.SetText("10");
+  state.counters["reused"] = static_cast<double>(f.pamet_pohledu.Pouzito() - pred) / std::max(i, 1);
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_PointerMoveAfterPan)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// CPU time used so far by another process (user and system), in seconds; -1 when unknown.
+double cpu_procesu(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t konec_jmena = stat.rfind(')');
+  if (konec_jmena == std::string::npos) return -1;
+  std::istringstream pole(stat.substr(konec_jmena + 2));
+  std::string p;
+  unsigned long long utime = 0, stime = 0;
+  // Fields 3 to 13, then utime (14) and stime (15).
+  for (int i = 3; i <= 13; ++i) pole >> p;
+  pole >> utime >> stime;
+  if (!pole) return -1;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The X server of our display: VYSILMAPA_XSERVER_PID, or the Xvfb whose command line names
+// $DISPLAY (as xvfb-run starts it). 0 when not on X or not found.
+pid_t x_server() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+  if (const char* v = std::getenv("VYSILMAPA_XSERVER_PID")) return static_cast<pid_t>(std::atoi(v));
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr) return 0;
+  std::string d = display;
+  if (const size_t tecka = d.find('.', d.find(':')); tecka != std::string::npos) d.resize(tecka);
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string jmeno = e.path().filename().string();
+    if (jmeno.empty() || jmeno.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "cmdline");
+    std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    for (size_t od = 0; od < cmd.size();) {
+      const size_t k = cmd.find('\0', od);
+      args.push_back(cmd.substr(od, k == std::string::npos ? std::string::npos : k - od));
+      od = k == std::string::npos ? cmd.size() : k + 1;
+    }
+    if (args.empty() || std::filesystem::path(args[0]).filename() != "Xvfb") continue;
+    if (std::find(args.begin(), args.end(), d) != args.end()) return std::stoi(jmeno);
+  }
+  return 0;
+}
+
+// The whole frame: the move sent to the shown widget, the handler, Qt's paint and the flush
+// to the platform. CPU time of the whole process, all threads.
+void BM_PointerMoveFrame(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  QWidget* w = f.Image1.Widget();
+  f.Show();
+  for (int k = 0; k < 500 && !(w->windowHandle() && w->windowHandle()->isExposed()); ++k) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  class Malby : public QObject {
+   public:
+    int64_t pocet = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++pocet;
+      return false;
+    }
+  } malby;
+  QApplication::processEvents();
+  w->installEventFilter(&malby);
+  const pid_t server = x_server();
+  const double server_pred = server > 0 ? cpu_procesu(server) : -1;
+  int i = 0;
+  for (auto _ : state) {
+    const QPointF p(400 + (i & 7), 350 + (i & 3));
+    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QApplication::processEvents();
+    ++i;
+  }
+  w->removeEventFilter(&malby);
+  f.Widget()->hide();
+  state.counters["paints_per_move"] = static_cast<double>(malby.pocet) / std::max(i, 1);
+  if (server > 0 && server_pred >= 0) {
+    state.counters["xserver_ms_per_move"] =
+        (cpu_procesu(server) - server_pred) * 1000.0 / std::max(i, 1);
+  }
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_PointerMoveFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame with the circles drawn by QPainter (no antialiasing) instead of our canvas.
 void BM_PointerMove_QPainterCircles(benchmark::State& state) {
@@ -127,6 +273,22 @@ void BM_PointerMove_QPainterCircles(benchmark::State& state) {
   f.polomery_vykresleny = true;
 }
 BENCHMARK(BM_PointerMove_QPainterCircles)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// A one-pixel pan: the repaint with all the overlays, composed anew.
+void BM_Pan(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  TScrollBar& bar = f.ScrollBar2.Max() > 0 ? f.ScrollBar2 : f.ScrollBar3;
+  const int32_t x = bar.Position();
+  int i = 0;
+  for (auto _ : state) {
+    bar.SetPosition(x + (++i & 1));
+  }
+  bar.SetPosition(x);
+  if (bar.Max() == 0) state.SkipWithError("no pan range at this level");
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_Pan)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Zoom changes 1 -> 2, 2 -> 3 and 3 -> 1: load, ranges, calibration, repaint with the overlays.
 void BM_ZoomChange(benchmark::State& state) {

@@ -193,13 +193,25 @@ void TForm1::zkopiruj_pohled() {
 
 void TForm1::prekresli() {
   if (!mapa_nactena) return;
+  // The positions first: the picture depends on them. When they fail, the map copy is all that
+  // shows, as it would have been drawn before them.
+  if (vysilace_nacteny) {
+    try {
+      vypocti_vzdalenosti_bodu();
+    } catch (...) {
+      zkopiruj_pohled();
+      Image1.Invalidate();
+      throw;
+    }
+  }
+  TVstupyPohledu vstupy = vstupy_pohledu(*this);
+  if (pamet_pohledu.obnov(vstupy, Image1)) return;
   zkopiruj_pohled();
   Image1.Invalidate();
-  if (vysilace_nacteny) {
-    vypocti_vzdalenosti_bodu();
-    vykresli_body();
-  }
+  if (vysilace_nacteny) vykresli_body();
+  // A failure here leaves a picture that is not remembered: the next repaint composes anew.
   if (polomery_vykresleny) vykresli_polomery();
+  pamet_pohledu.zapamatuj(std::move(vstupy), Image1);
 }
 
 void TForm1::ScrollBar2Change() {
@@ -410,14 +422,17 @@ void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
   // No transmitter within reach: the labels keep their values and nothing is marked.
   if (selected == 0) return;
 
-  // The pointer handler's repaint has already scheduled the control's paint.
+  // Drawn over the composed picture, which the next repaint puts back under the box.
   if (CheckBox1.Checked()) {
     const int64_t vx = pohled_x(selected);
     const int64_t vy = pohled_y(selected);
-    TCanvas& canvas = Image1.Canvas();
-    canvas.Pen.SetColor(clRed);
-    canvas.Brush.SetStyle(bsSolid);
-    canvas.Ellipse(okraj(vx - 5), okraj(vy - 5), okraj(vx + 5), okraj(vy + 5));
+    const TRect box{okraj(vx - 5), okraj(vy - 5), okraj(vx + 5), okraj(vy + 5)};
+    pamet_pohledu.kresli_pres(Image1, box, [this, &box] {
+      TCanvas& canvas = Image1.Canvas();
+      canvas.Pen.SetColor(clRed);
+      canvas.Brush.SetStyle(bsSolid);
+      canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
+    });
   }
   const TSignal signal = signal_vysilace(body[selected].vzdalenost, ScrollBar1.Position());
   Label28.SetCaption(FloatToStr(signal.metry));

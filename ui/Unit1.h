@@ -15,6 +15,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
 #include "ui/opakovana_chyba.h"
+#include "ui/pamet_pohledu.h"
 
 class TForm2;
 
@@ -119,6 +120,8 @@ class TForm1 : public TForm {
   bool mapa_nactena = false;
   // The colour dialog made last.
   std::unique_ptr<TForm2> Form2;
+  // The last composed viewport, reused while its inputs stay the same.
+  TPametPohledu pamet_pohledu;
 
  private:
   TOpakovanaChyba chyby_;

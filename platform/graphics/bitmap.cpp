@@ -26,6 +26,7 @@ void TBitmap::SetSize(int32_t width, int32_t height, TColor fill) {
   if (width == 0 || height == 0) width = height = 0;
   const int64_t count = int64_t{width} * height;
   if (count > kMaxBitmapPixels) throw EInvalidGraphic();
+  ++changes_;
   pixmap_.pixels.assign(static_cast<size_t>(count), ColorToPixel(fill));
   pixmap_.width = width;
   pixmap_.height = height;
@@ -33,6 +34,7 @@ void TBitmap::SetSize(int32_t width, int32_t height, TColor fill) {
 
 void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
+  ++changes_;
   pixmap_ = source.pixmap_;
 }
 

@@ -23,7 +23,10 @@ class TBitmap {
   // EFOpenError, EInvalidGraphic or EReadError and then leaves the picture as it was.
   void LoadFromFile(const std::string& path);
   // Replaces the picture by a decoded one (see bmp.h, jpeg.h); the canvas state stays.
-  void Adopt(TPixmap&& pixmap) { pixmap_ = std::move(pixmap); }
+  void Adopt(TPixmap&& pixmap) {
+    ++changes_;
+    pixmap_ = std::move(pixmap);
+  }
   // Makes this an independent copy of the source's pixels; the canvas state stays.
   void Assign(const TBitmap& source);
   // Resizes; every pixel becomes `fill`.
@@ -35,23 +38,33 @@ class TBitmap {
   void SetPixel(int32_t x, int32_t y, TColor color);
 
   // Row y of 0xFFRRGGBB words, Width() long; y must lie inside (checked in debug builds, where a
-  // row outside would otherwise only show up as a stray write somewhere else).
+  // row outside would otherwise only show up as a stray write somewhere else). The writable
+  // accessors count as a change.
   uint32_t* scanline(int32_t y) {
     assert(y >= 0 && y < pixmap_.height);
+    ++changes_;
     return pixmap_.pixels.data() + static_cast<size_t>(y) * pixmap_.width;
   }
   const uint32_t* scanline(int32_t y) const {
     assert(y >= 0 && y < pixmap_.height);
     return pixmap_.pixels.data() + static_cast<size_t>(y) * pixmap_.width;
   }
-  uint32_t* bits() { return pixmap_.pixels.data(); }
+  uint32_t* bits() {
+    ++changes_;
+    return pixmap_.pixels.data();
+  }
   const uint32_t* bits() const { return pixmap_.pixels.data(); }
   // The pixels as a plain value, for the encoder (see bmp.h).
   const TPixmap& Pixmap() const { return pixmap_; }
 
   TCanvas& Canvas() { return *canvas_; }
 
+  // Grows with every access that may change the picture (writable pixel access, loads,
+  // resizes, assignments): whoever remembers it knows whether the pixels may have changed since.
+  uint64_t ChangeCount() const { return changes_; }
+
  private:
   TPixmap pixmap_;
   std::unique_ptr<TCanvas> canvas_;
+  uint64_t changes_ = 0;
 };

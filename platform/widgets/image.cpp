@@ -1,10 +1,13 @@
 #include "platform/widgets/image.h"
 
+#include <algorithm>
+
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "platform/widgets/application.h"
@@ -26,7 +29,8 @@ class ImageWidget : public QWidget {
     QPainter p(this);
     QRect covered;
     if (owner_ != nullptr) {
-      TBitmap& bitmap = owner_->Bitmap();
+      // Read-only: a paint must not count as a change of the picture.
+      const TBitmap& bitmap = owner_->Bitmap();
       if (bitmap.Width() > 0 && bitmap.Height() > 0) {
         const QImage image(reinterpret_cast<const uchar*>(bitmap.bits()), bitmap.Width(),
                            bitmap.Height(), static_cast<qsizetype>(bitmap.Width()) * 4,
@@ -64,7 +68,27 @@ TImage::~TImage() {
   static_cast<ImageWidget*>(widget_)->Detach();
 }
 
-void TImage::Invalidate() { widget_->update(); }
+void TImage::Invalidate() { Invalidate(TRect{0, 0, widget_->width(), widget_->height()}); }
+
+void TImage::Invalidate(const TRect& area) {
+  // Within the control first: the box may lie anywhere in the int32 range.
+  const int x0 = std::max(area.Left, 0), y0 = std::max(area.Top, 0);
+  const int x1 = std::min(area.Right, widget_->width());
+  const int y1 = std::min(area.Bottom, widget_->height());
+  if (x0 >= x1 || y0 >= y1) return;
+  QRegion region(x0, y0, x1 - x0, y1 - y0);
+  // Siblings later in the list lie above; a scroll bar paints all of its rectangle.
+  if (QWidget* parent = widget_->parentWidget()) {
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(widget_) + 1; i < siblings.size(); ++i) {
+      auto* bar = qobject_cast<QScrollBar*>(siblings[i]);
+      if (bar != nullptr && !bar->isHidden()) {
+        region -= bar->geometry().translated(-widget_->pos());
+      }
+    }
+  }
+  if (!region.isEmpty()) widget_->update(region);
+}
 
 void TImage::MouseMove(int x, int y) {
   Application().Guard([this, x, y] {

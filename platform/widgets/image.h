@@ -16,8 +16,11 @@ class TImage : public TControl {
   ~TImage() override;
   TBitmap& Bitmap() { return bitmap_; }  // the picture's bitmap
   TCanvas& Canvas() { return bitmap_.Canvas(); }
-  // Schedules a paint of the control from the bitmap.
+  // Schedules a paint of the control from the bitmap: all of it, or the pixels of `area`
+  // (right and bottom edges excluded). Parts that a scroll bar stacked above the control hides
+  // are left out: the bar paints over them anyway, and updating them would repaint the bar.
   void Invalidate();
+  void Invalidate(const TRect& area);
   // Pointer moves, with or without a button held; while a button pressed over the control is
   // held they keep arriving with coordinates outside it. Run under Application().Guard.
   std::function<void(int x, int y)> OnMouseMove;

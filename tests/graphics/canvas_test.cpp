@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/bmp.h"
 
 namespace {
 
@@ -40,6 +44,59 @@ TEST(Bitmap, AssignCopiesPixelsAndKeepsCanvasState) {
   EXPECT_EQ(a.Canvas().Brush.Style(), bsClear);
   b.SetPixel(0, 0, clRed);
   EXPECT_EQ(a.Pixel(0, 0), clBlack);  // independent copy
+}
+
+// The change count: every writable access and every replacement of the pixels raises it, reading
+// never does, so a reader can tell whether the picture may have changed since it looked.
+TEST(Bitmap, ChangeCountGrowsWithWritesOnlyAndNotWithReads) {
+  const std::string soubor = testing::TempDir() + "change_count.bmp";
+  {
+    TBitmap ulozit(3, 3, clRed);
+    SaveBmp24(ulozit.Pixmap(), soubor);
+  }
+  TBitmap other(8, 8, clBlack);
+  struct Krok {
+    const char* co;
+    bool zmena;
+    std::function<void(TBitmap&)> udelej;
+  };
+  const Krok kroky[] = {
+      {"Pixel", false, [](TBitmap& b) { (void)b.Pixel(1, 1); }},
+      {"const scanline and bits", false,
+       [](TBitmap& b) {
+         const TBitmap& c = b;
+         (void)c.scanline(2);
+         (void)c.bits();
+       }},
+      {"source of CopyRect", false,
+       [&other](TBitmap& b) { other.Canvas().CopyRect({0, 0, 4, 4}, b.Canvas(), {0, 0, 4, 4}); }},
+      {"pen and brush", false,
+       [](TBitmap& b) {
+         b.Canvas().Pen.SetColor(clRed);
+         b.Canvas().Brush.SetStyle(bsClear);
+       }},
+      {"SetPixel", true, [](TBitmap& b) { b.SetPixel(0, 0, clWhite); }},
+      {"scanline", true, [](TBitmap& b) { (void)b.scanline(0); }},
+      {"bits", true, [](TBitmap& b) { (void)b.bits(); }},
+      {"Ellipse", true, [](TBitmap& b) { b.Canvas().Ellipse(0, 0, 5, 5); }},
+      {"destination of CopyRect", true,
+       [&other](TBitmap& b) { b.Canvas().CopyRect({0, 0, 4, 4}, other.Canvas(), {0, 0, 4, 4}); }},
+      {"Assign", true, [&other](TBitmap& b) { b.Assign(other); }},
+      {"SetSize", true, [](TBitmap& b) { b.SetSize(6, 6); }},
+      {"LoadFromFile", true, [&soubor](TBitmap& b) { b.LoadFromFile(soubor); }},
+  };
+  TBitmap b(6, 6, clWhite);
+  for (const auto& k : kroky) {
+    SCOPED_TRACE(k.co);
+    const uint64_t pred = b.ChangeCount();
+    k.udelej(b);
+    if (k.zmena) {
+      EXPECT_GT(b.ChangeCount(), pred);
+    } else {
+      EXPECT_EQ(b.ChangeCount(), pred);
+    }
+  }
+  std::filesystem::remove(soubor);
 }
 
 struct TCopyCase {

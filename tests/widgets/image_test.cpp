@@ -1,9 +1,13 @@
 // TImage: painting the bitmap at natural size and delivering pointer moves.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -74,6 +78,99 @@ TEST_F(ImageTest, InvalidateRepaintsFromTheBitmap) {
   EXPECT_GE(counter.paints, 1);
   EXPECT_EQ(image.Widget()->grab().toImage().pixelColor(3, 3), QColor(255, 0, 0));
   image.Widget()->removeEventFilter(&counter);
+  parent.hide();
+}
+
+// Records the region of every paint event a widget receives.
+class PaintRegions : public QObject {
+ public:
+  explicit PaintRegions(QWidget* w) : w_(w) { w->installEventFilter(this); }
+  ~PaintRegions() override { w_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+  QRegion painted;
+
+ private:
+  QWidget* w_;
+};
+
+// What the window shows (its backing store) at a point of the parent.
+QColor Shown(QWidget& window, int x, int y) {
+  return window.screen()->grabWindow(window.winId(), x, y, 1, 1).toImage().pixelColor(0, 0);
+}
+
+// Only the pixels asked for are painted; a box reaching anywhere in the int32 range is cut to
+// the control.
+TEST_F(ImageTest, InvalidateOfAnAreaPaintsOnlyThatArea) {
+  TImage image(&parent, 10, 10, 40, 30);
+  image.Bitmap().SetSize(40, 30, clWhite);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  QApplication::processEvents();
+  const struct {
+    const char* co;
+    TRect area;
+    QRegion painted;
+  } cases[] = {
+      {"inside", {2, 3, 7, 9}, QRegion(2, 3, 5, 6)},
+      {"over the edges", {-5, 25, 50, 40}, QRegion(0, 25, 40, 5)},
+      {"int32 range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, QRegion(0, 0, 40, 30)},
+      {"outside", {40, 0, 100, 30}, QRegion()},
+      {"inverted", {7, 9, 2, 3}, QRegion()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    PaintRegions paints(image.Widget());
+    image.Bitmap().SetPixel(0, 0, clRed);
+    image.Bitmap().SetPixel(3, 4, clRed);
+    image.Invalidate(c.area);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.painted, c.painted);
+    image.Bitmap().SetPixel(0, 0, clWhite);
+    image.Bitmap().SetPixel(3, 4, clWhite);
+    image.Invalidate();
+    QApplication::processEvents();
+  }
+  // Painted pixels come from the bitmap; others keep what was shown.
+  image.Bitmap().SetPixel(3, 4, clRed);
+  image.Bitmap().SetPixel(20, 20, clRed);
+  image.Invalidate(TRect{3, 4, 4, 5});
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(parent, 13, 14), QColor(255, 0, 0));
+  EXPECT_EQ(Shown(parent, 30, 30), QColor(255, 255, 255));
+  parent.hide();
+}
+
+// Scroll bars stacked above the picture hide what lies under them, so that part is never
+// repainted (that would repaint the bars as well); what shows there is the bar.
+TEST_F(ImageTest, PartsUnderScrollBarsAboveItAreNeverRepainted) {
+  TImage image(&parent, 0, 0, 100, 80);
+  image.Bitmap().SetSize(100, 80, clRed);
+  TScrollBar right(&parent, 99, 0, 17, 80, TScrollBarKind::sbVertical, 0, 10, 0);
+  TScrollBar bottom(&parent, 0, 79, 100, 17, TScrollBarKind::sbHorizontal, 0, 10, 0);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  QApplication::processEvents();
+  PaintRegions paints(image.Widget()), bar_paints(right.Widget()), bottom_paints(bottom.Widget());
+  image.Invalidate();
+  image.Invalidate(TRect{90, 70, 100, 80});
+  QApplication::processEvents();
+  EXPECT_EQ(paints.painted, QRegion(0, 0, 99, 79));
+  EXPECT_TRUE(bar_paints.painted.isEmpty());
+  EXPECT_TRUE(bottom_paints.painted.isEmpty());
+  for (const QPoint p : {QPoint(99, 10), QPoint(10, 79), QPoint(99, 79)}) {
+    EXPECT_NE(Shown(parent, p.x(), p.y()), QColor(255, 0, 0)) << p.x() << "," << p.y();
+  }
+  EXPECT_EQ(Shown(parent, 98, 78), QColor(255, 0, 0));
+  // A hidden bar hides nothing.
+  right.SetVisible(false);
+  QApplication::processEvents();
+  PaintRegions again(image.Widget());
+  image.Invalidate();
+  QApplication::processEvents();
+  EXPECT_EQ(again.painted, QRegion(0, 0, 100, 79));
   parent.hide();
 }
 

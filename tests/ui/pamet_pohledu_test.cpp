@@ -1,0 +1,467 @@
+// The reused viewport picture. A window that reuses its composed picture must end every step
+// exactly as a window that composes every repaint anew: the same pixels, the same pen and brush
+// for the next drawing, the same boxes and read-outs; and the screen must show its picture.
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/ui/fixture.h"
+#include "ui/colours/Unit2.h"
+
+namespace {
+
+// Sanitized builds run several times slower: shorter sessions keep the run short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKroku = 120;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kKroku = 120;
+#else
+constexpr int kKroku = 400;
+#endif
+#else
+constexpr int kKroku = 400;
+#endif
+
+std::string precti(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Character `pozice` (1-based) of line `radek` (0-based) replaced.
+std::string prepis(std::string text, int radek, size_t pozice, char znak) {
+  size_t od = 0;
+  for (int i = 0; i < radek; ++i) od = text.find('\n', od) + 1;
+  text[od + pozice - 1] = znak;
+  return text;
+}
+
+using Akce = std::function<void(TForm1&)>;
+
+class PametPohledu : public OknoTest {
+ protected:
+  void SetUp() override {
+    OknoTest::SetUp();
+    mapy(1100, 900, 1600, 1000, 2200, 1400);
+    const std::string vysilace =
+        precti(std::string(VYSILMAPA_SOURCE_DIR) + "/samples/souradnice.dat");
+    const std::string polomery =
+        precti(std::string(VYSILMAPA_SOURCE_DIR) + "/samples/polomery.dat");
+    ASSERT_FALSE(vysilace.empty());
+    ASSERT_FALSE(polomery.empty());
+    dir.Write("souradnice.dat", vysilace);
+    // The fourth line's latitude is no number: every repaint fails at the positions.
+    dir.Write("spatna_poloha.dat", prepis(vysilace, 3, 22, 'x'));
+    // The sixth line's type code names no profile number: the circles fail at it.
+    dir.Write("spatny_typ.dat", prepis(vysilace, 5, 53, 'x'));
+    dir.Write("polomery.dat", polomery);
+    // The same profiles with other radii.
+    std::string jine = polomery;
+    for (size_t i = 0; (i = jine.find(":   ", i)) != std::string::npos; i += 4) jine[i + 4] = '3';
+    dir.Write("jine_polomery.dat", jine);
+    // Radii far beyond any picture: at levels 2 and 3 their scaling overflows.
+    std::string obri;
+    for (int p = 0; p < 10; ++p) {
+      obri += "N\xE1zev profilu:      Obr\r\n";
+      for (int k = 1; k <= 10; ++k) {
+        obri += "Polom\xECr " + std::to_string(k) + ":   " + (k < 5 ? "2147483647" : "300");
+        obri += "\r\n";
+      }
+    }
+    dir.Write("obri_polomery.dat", obri);
+
+    TForm1& a = start();
+    reference = std::make_unique<TForm1>();
+    reference->pamet_pohledu.SetZapnuto(false);
+    a.Show();
+    ASSERT_TRUE(chyby().empty());
+  }
+  void TearDown() override {
+    reference.reset();
+    OknoTest::TearDown();
+  }
+
+  // Runs one action on the reusing window, then on the reference; the boxes each showed must be
+  // the same.
+  std::string proved(const Akce& akce) {
+    akce(*form);
+    const auto a = chyby();
+    akce(*reference);
+    const auto b = chyby();
+    if (a != b) {
+      return "boxes differ: " + std::to_string(a.size()) + " vs " + std::to_string(b.size()) +
+             (a.empty() ? "" : ", first '" + a.front() + "'");
+    }
+    return "";
+  }
+
+  // The first difference between the two windows, or empty.
+  std::string rozdil() {
+    TForm1& a = *form;
+    TForm1& b = *reference;
+    const TBitmap& pa = a.Image1.Bitmap();  // read-only: looking is no change
+    const TBitmap& pb = b.Image1.Bitmap();
+    if (pa.Width() != pb.Width() || pa.Height() != pb.Height()) return "picture sizes differ";
+    for (int32_t y = 0; y < pa.Height(); ++y) {
+      const uint32_t* ra = pa.scanline(y);
+      const uint32_t* rb = pb.scanline(y);
+      if (std::memcmp(ra, rb, size_t(pa.Width()) * sizeof(uint32_t)) == 0) continue;
+      int32_t x = 0;
+      while (ra[x] == rb[x]) ++x;
+      std::ostringstream s;
+      s << "pixel (" << x << ", " << y << ") is " << std::hex << ra[x] << ", not " << rb[x];
+      return s.str();
+    }
+    const TCanvas& ca = a.Image1.Canvas();
+    const TCanvas& cb = b.Image1.Canvas();
+    if (ca.Pen.Color() != cb.Pen.Color()) return "pen colours differ";
+    if (ca.Brush.Color() != cb.Brush.Color()) return "brush colours differ";
+    if (ca.Brush.Style() != cb.Brush.Style()) return "brush styles differ";
+    for (int32_t i = 1; i <= kMaxVysilacu; ++i) {
+      const TBody& x = a.body[i];
+      const TBody& y = b.body[i];
+      if (x.x != y.x || x.y != y.y || x.typ != y.typ || x.vzdalenost != y.vzdalenost) {
+        return "transmitter " + std::to_string(i) + " differs";
+      }
+    }
+    for (auto l : {&TForm1::Label18, &TForm1::Label19, &TForm1::Label20, &TForm1::Label21,
+                   &TForm1::Label22, &TForm1::Label23, &TForm1::Label27, &TForm1::Label28}) {
+      if ((a.*l).Caption() != (b.*l).Caption()) return "a read-out differs";
+    }
+    return "";
+  }
+
+  // Whether the screen (the window's backing store) shows the picture in the viewport's visible
+  // part: all of it but the column and row under the pan bars.
+  std::string ukazano() {
+    QWidget* okno = form->Widget();
+    const TImage& image = form->Image1;
+    const int w = image.Width() - 1, h = image.Height() - 1;
+    const QImage shot = okno->screen()
+                            ->grabWindow(okno->winId(), image.Left(), image.Top(), w, h)
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    if (shot.size() != QSize(w, h)) return "no picture of the window";
+    const TBitmap& p = form->Image1.Bitmap();
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(shot.constScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        const uint32_t cekam =
+            x < p.Width() && y < p.Height() ? p.scanline(y)[x] : ColorToPixel(clBtnFace);
+        if ((row[x] | 0xFF000000u) != (cekam | 0xFF000000u)) {
+          std::ostringstream s;
+          s << "the screen shows " << std::hex << row[x] << " at (" << std::dec << x << ", " << y
+            << "), the picture holds " << std::hex << cekam;
+          return s.str();
+        }
+      }
+    }
+    return "";
+  }
+
+  // "Změň barvy" with one row's colour picked and "OK".
+  Akce barva(int32_t radek, TColor c) {
+    return [this, radek, c](TForm1& okno) {
+      dialogs.QueueColour(c);
+      QTimer::singleShot(0, [&okno, radek] {
+        okno.Form2->Button(radek).Click();
+        okno.Form2->Button11.Click();
+      });
+      okno.Button7.Click();
+    };
+  }
+
+  Akce nacti(bool vysilace, const std::string& soubor) {
+    return [this, vysilace, soubor](TForm1& f) {
+      dialogs.QueueOpen(dir.File(soubor));
+      (vysilace ? f.Button1 : f.Button3).Click();
+    };
+  }
+
+  static Akce pohyb(int32_t x, int32_t y) {
+    return [x, y](TForm1& f) { f.Image1.MouseMove(x, y); };
+  }
+
+  std::unique_ptr<TForm1> reference;
+};
+
+// ---- Seeded random sessions -------------------------------------------------------------------
+
+class Relace {
+ public:
+  explicit Relace(uint64_t seed) : g_(seed) {}
+  int64_t mezi(int64_t lo, int64_t hi) {
+    return lo + static_cast<int64_t>(g_() % static_cast<uint64_t>(hi - lo + 1));
+  }
+  bool sance(int procent) { return mezi(1, 100) <= procent; }
+
+ private:
+  std::mt19937_64 g_;
+};
+
+TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
+  for (const uint64_t seed : {11u, 12u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Relace n(seed);
+    std::deque<std::string> posledni;
+    int32_t mx = 400, my = 300;
+    int davka = 0;
+    // Each session starts from the window in full use: marks, ten circles, the marker.
+    for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
+                             Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
+                             Akce([](TForm1& f) { f.Button4.Click(); }),
+                             Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
+      ASSERT_EQ(proved(akce), "");
+    }
+    const int64_t pred = form->pamet_pohledu.Pouzito();
+    for (int krok = 0; krok < kKroku; ++krok) {
+      TForm1& a = *form;
+      std::string popis;
+      Akce akce;
+      // Moves come in runs, as a hand on the mouse makes them.
+      if (davka == 0 && n.sance(45)) davka = static_cast<int>(n.mezi(1, 6));
+      const int64_t r = davka > 0 ? (--davka, 1) : n.mezi(1, 100);
+      if (r <= 30) {
+        // Mostly short moves over the map, now and then a jump or a place off it.
+        if (n.sance(80)) {
+          mx = static_cast<int32_t>(std::clamp<int64_t>(mx + n.mezi(-12, 12), 0, 871));
+          my = static_cast<int32_t>(std::clamp<int64_t>(my + n.mezi(-12, 12), 0, 711));
+        } else {
+          mx = static_cast<int32_t>(n.mezi(-400, 1300));
+          my = static_cast<int32_t>(n.mezi(-400, 1100));
+        }
+        popis = "move " + std::to_string(mx) + "," + std::to_string(my);
+        akce = pohyb(mx, my);
+      } else if (r <= 55) {
+        const bool vodorovne = n.sance(50);
+        const bool o_kus = n.sance(50);
+        const int32_t v = static_cast<int32_t>(o_kus ? n.mezi(-5, 5) : n.mezi(-100, 1500));
+        popis = std::string(vodorovne ? "pan x " : "pan y ") + (o_kus ? "by " : "to ") +
+                std::to_string(v);
+        akce = [vodorovne, o_kus, v](TForm1& f) {
+          TScrollBar& bar = vodorovne ? f.ScrollBar2 : f.ScrollBar3;
+          bar.UserMove(o_kus ? bar.Position() + v : v);
+        };
+      } else if (r <= 59) {
+        const int32_t u = static_cast<int32_t>(n.mezi(1, 3));
+        popis = "zoom " + std::to_string(u);
+        akce = [u](TForm1& f) { f.ScrollBar1.UserMove(u); };
+      } else if (r <= 64) {
+        static const char* const kSoubory[] = {"souradnice.dat",   "souradnice.dat",
+                                               "souradnice.dat",   "souradnice.dat",
+                                               "spatna_poloha.dat", "spatny_typ.dat"};
+        const char* s = kSoubory[n.mezi(0, 5)];
+        popis = std::string("Button1 ") + s;
+        akce = nacti(true, s);
+      } else if (r <= 68 && a.Button3.Visible()) {
+        static const char* const kSoubory[] = {"polomery.dat", "jine_polomery.dat",
+                                               "obri_polomery.dat"};
+        const char* s = kSoubory[n.mezi(0, 2)];
+        popis = std::string("Button3 ") + s;
+        akce = nacti(false, s);
+      } else if (r <= 74 && a.Edit1.Visible()) {
+        static const char* const kTexty[] = {"10", "10", "3", "7", "0", "25", "", "abc", "1"};
+        const std::string t = kTexty[n.mezi(0, 8)];
+        popis = "Edit1 \"" + t + "\"";
+        akce = [t](TForm1& f) { f.Edit1.SetText(t); };
+      } else if (r <= 79 && a.Button4.Visible()) {
+        popis = "Button4";
+        akce = [](TForm1& f) { f.Button4.Click(); };
+      } else if (r <= 84) {
+        popis = "Button5/6";
+        akce = [](TForm1& f) { (f.Button5.Visible() ? f.Button5 : f.Button6).Click(); };
+      } else if (r <= 91) {
+        popis = "CheckBox1";
+        akce = [](TForm1& f) { f.CheckBox1.SetChecked(!f.CheckBox1.Checked()); };
+      } else if (r <= 95 && a.Button7.Visible()) {
+        const int32_t radek = static_cast<int32_t>(n.mezi(1, 10));
+        const TColor c = static_cast<TColor>(n.mezi(0, 0xFFFFFF));
+        popis = "Button7 row " + std::to_string(radek);
+        akce = barva(radek, c);
+      } else if (r <= 97) {
+        // A zoom to a level whose map is gone: the box, and the previous map stays.
+        const int32_t u = a.ScrollBar1.Position() == 2 ? 3 : 2;
+        const char* mapa = u == 2 ? kMapaUrovne2 : kMapaUrovne3;
+        popis = "zoom " + std::to_string(u) + " without its map";
+        akce = [this, u, mapa](TForm1& f) {
+          const std::string puvodni = precti(dir.File(mapa));
+          std::filesystem::remove(dir.File(mapa));
+          f.ScrollBar1.UserMove(u);
+          dir.Write(mapa, puvodni);
+        };
+      } else {
+        popis = "move " + std::to_string(mx) + "," + std::to_string(my) + " again";
+        akce = pohyb(mx, my);
+      }
+      posledni.push_back(std::to_string(krok) + ": " + popis);
+      if (posledni.size() > 25) posledni.pop_front();
+      std::string vada = proved(akce);
+      if (vada.empty()) vada = rozdil();
+      // Paints run between most steps; sometimes several steps' updates pile up first.
+      if (vada.empty() && krok % 5 != 4) {
+        QApplication::processEvents();
+        vada = ukazano();
+      }
+      if (!vada.empty()) {
+        std::string historie;
+        for (const auto& p : posledni) historie += "  " + p + "\n";
+        FAIL() << "step " << krok << ": " << vada << "\nlast steps:\n" << historie;
+      }
+    }
+    std::cout << "seed " << seed << ": " << form->pamet_pohledu.Pouzito() - pred << " of "
+              << kKroku << " steps reused the picture\n";
+    // The sessions must have reused the picture, or they would test nothing of it.
+    EXPECT_GT(form->pamet_pohledu.Pouzito() - pred, kKroku / 5);
+  }
+  EXPECT_EQ(reference->pamet_pohledu.Pouzito(), 0);
+}
+
+// ---- Each input on its own ---------------------------------------------------------------------
+
+// Whatever the picture depends on changes between two moves to the same place: the second move
+// must compose anew and match the reference; what the picture does not depend on leaves it to be
+// reused. Some changes reach into the window's state directly, to test one input at a time.
+TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
+  for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
+                           Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
+                           Akce([](TForm1& f) { f.Button4.Click(); }),
+                           Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
+    ASSERT_EQ(proved(akce), "");
+  }
+  struct Pripad {
+    const char* co;
+    Akce zmena;
+    bool znovu;  // the move after it composes anew
+  };
+  const Pripad pripady[] = {
+      {"nothing", [](TForm1&) {}, false},
+      {"check box off", [](TForm1& f) { f.CheckBox1.SetChecked(false); }, false},
+      {"check box on", [](TForm1& f) { f.CheckBox1.SetChecked(true); }, false},
+      {"signal group shown", [](TForm1& f) { f.Button5.Click(); }, false},
+      {"pan x", [](TForm1& f) { f.ScrollBar2.UserMove(f.ScrollBar2.Position() + 1); }, true},
+      {"pan y", [](TForm1& f) { f.ScrollBar3.UserMove(f.ScrollBar3.Position() - 1); }, true},
+      {"count text", [](TForm1& f) { f.Edit1.SetText("4"); }, true},
+      {"count text of the same number", [](TForm1& f) { f.Edit1.SetText("+4"); }, true},
+      {"count text emptied", [](TForm1& f) { f.Edit1.SetText(""); }, true},
+      {"still empty", [](TForm1&) {}, true},
+      {"count text back", [](TForm1& f) { f.Edit1.SetText("10"); }, true},
+      {"a colour", [this](TForm1& f) { barva(3, 0x00123456)(f); }, true},
+      {"a colour set directly", [](TForm1& f) { f.barvy[10] = 0x00ABCDEF; }, true},
+      {"other radii", nacti(false, "jine_polomery.dat"), true},
+      {"a radius set directly", [](TForm1& f) { f.polomery[1].polomer[10] += 40; }, true},
+      {"a transmitter's line", [](TForm1& f) { f.radky[0] = f.radky[1]; }, true},
+      {"a type code", [](TForm1& f) { f.radky[2][52] = 'x'; }, true},
+      {"a type code back", [](TForm1& f) { f.radky[2] = f.radky[3]; }, true},
+      {"transmitters loaded again", nacti(true, "souradnice.dat"), true},
+      {"the pen", [](TForm1& f) { f.Image1.Canvas().Pen.SetColor(0x00445566); }, true},
+      {"the brush colour", [](TForm1& f) { f.Image1.Canvas().Brush.SetColor(0x00778899); }, true},
+      {"a pixel drawn", [](TForm1& f) { f.Image1.Bitmap().SetPixel(5, 5, clBlack); }, true},
+      {"the map reloaded", [](TForm1& f) { f.mapa.LoadFromFile(kMapaUrovne1); }, true},
+      {"Vykresli", [](TForm1& f) { f.Button4.Click(); }, true},
+      // A zoom's own last repaint starts from the canvas state the move starts from too.
+      {"zoom", [](TForm1& f) { f.ScrollBar1.UserMove(2); }, false},
+      {"huge radii at level 2", nacti(false, "obri_polomery.dat"), true},
+      {"huge radii, again", [](TForm1&) {}, true},
+      {"zoom back", [](TForm1& f) { f.ScrollBar1.UserMove(1); }, false},
+      {"nothing at last", [](TForm1&) {}, false},
+  };
+  // Two moves settle the canvas state the marker leaves.
+  for (const Akce& akce : {pohyb(400, 300), pohyb(400, 300)}) ASSERT_EQ(proved(akce), "");
+  for (const auto& p : pripady) {
+    SCOPED_TRACE(p.co);
+    ASSERT_EQ(proved(p.zmena), "");
+    const int64_t pred = form->pamet_pohledu.Pouzito();
+    ASSERT_EQ(proved(pohyb(400, 300)), "");
+    EXPECT_EQ(form->pamet_pohledu.Pouzito() == pred, p.znovu);
+    EXPECT_EQ(rozdil(), "");
+    QApplication::processEvents();
+    EXPECT_EQ(ukazano(), "");
+    // A further move settles the canvas again for the next case.
+    ASSERT_EQ(proved(pohyb(400, 300)), "");
+    EXPECT_EQ(rozdil(), "");
+  }
+}
+
+// A move that changes nothing but the marker paints the old and the new marker's box and nothing
+// else of the picture; no paint ever reaches the column and row under the pan bars.
+TEST_F(PametPohledu, AMoveRepaintsOnlyTheMarkersBoxes) {
+  TForm1& f = *form;
+  for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
+                           Akce([](TForm1& o) { o.Edit1.SetText("10"); }),
+                           Akce([](TForm1& o) { o.Button4.Click(); }),
+                           Akce([](TForm1& o) { o.CheckBox1.SetChecked(true); })}) {
+    ASSERT_EQ(proved(akce), "");
+  }
+  class Malby : public QObject {
+   public:
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) oblast += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+    QRegion oblast;
+  } malby;
+  QApplication::processEvents();  // the window's first paint
+  f.Image1.Widget()->installEventFilter(&malby);
+  const QRegion viditelne(0, 0, 872, 712);
+  // The marker's box around the transmitter nearest to a viewport point.
+  auto box = [&f](int32_t x, int32_t y) {
+    int32_t nej = 0;
+    double best = 2000.0;
+    for (int32_t i = 1; i <= f.ListBox1.Count(); ++i) {
+      const double dx = f.body[i].x - f.ScrollBar2.Position() - x;
+      const double dy = f.body[i].y - f.ScrollBar3.Position() - y;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d < best) best = d, nej = i;
+    }
+    const int32_t vx = f.body[nej].x - f.ScrollBar2.Position();
+    const int32_t vy = f.body[nej].y - f.ScrollBar3.Position();
+    return QRegion(vx - 5, vy - 5, 10, 10) & QRegion(0, 0, 872, 712);
+  };
+  struct Krok {
+    int32_t x, y;
+    bool cele;  // composed anew: all the visible picture
+  };
+  const Krok kroky[] = {{300, 200, true}, {300, 200, true}, {302, 201, false},
+                        {600, 500, false}, {100, 650, false}, {101, 650, false}};
+  QRegion predchozi;
+  for (const auto& k : kroky) {
+    SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+    malby.oblast = QRegion();
+    ASSERT_EQ(proved(pohyb(k.x, k.y)), "");
+    QApplication::processEvents();
+    const QRegion nova = box(k.x, k.y);
+    EXPECT_EQ(malby.oblast, k.cele ? viditelne : (predchozi | nova));
+    EXPECT_EQ(rozdil(), "");
+    EXPECT_EQ(ukazano(), "");
+    predchozi = nova;
+  }
+  // A pan composes anew: the whole visible picture. (The moved bar repaints itself, and Qt paints
+  // what lies under it first: the row under it is painted then, by Qt, not by the picture.)
+  malby.oblast = QRegion();
+  ASSERT_EQ(proved([](TForm1& o) { o.ScrollBar2.UserMove(o.ScrollBar2.Position() + 3); }), "");
+  QApplication::processEvents();
+  EXPECT_EQ(malby.oblast - QRegion(0, 712, 873, 1), viditelne);
+  EXPECT_EQ(ukazano(), "");
+  f.Image1.Widget()->removeEventFilter(&malby);
+}
+
+}  // namespace
