@@ -21,6 +21,7 @@
 #include "tests/stress/stress_actions.h"
 #include "tests/stress/stress_generator.h"
 #include "tests/stress/stress_invariants.h"
+#include "tests/support/sanitized.h"
 #include "tests/ui/fixture.h"
 
 namespace {
@@ -28,18 +29,7 @@ namespace {
 constexpr uint64_t kSeedCI = 20261215;
 // The repaint is compared with a fresh one after every this many actions.
 constexpr int64_t kKontrolaCI = 4;
-// Sanitized builds run several times slower: a shorter session keeps the test run short.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int64_t kAkciCI = 6000;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int64_t kAkciCI = 6000;
-#else
-constexpr int64_t kAkciCI = 20000;
-#endif
-#else
-constexpr int64_t kAkciCI = 20000;
-#endif
+constexpr int64_t kAkciCI = kSanitizedBuild ? 6000 : 20000;
 
 int64_t z_prostredi(const char* jmeno, int64_t vychozi) {
   const char* v = std::getenv(jmeno);

@@ -22,23 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sanitized.h"
 #include "tests/ui/fixture.h"
 #include "ui/colours/Unit2.h"
 
 namespace {
 
-// Sanitized builds run several times slower: shorter sessions keep the run short.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kKroku = 120;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kKroku = 120;
-#else
-constexpr int kKroku = 400;
-#endif
-#else
-constexpr int kKroku = 400;
-#endif
+constexpr int kKroku = kSanitizedBuild ? 120 : 400;
 
 std::string precti(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
