@@ -452,12 +452,13 @@ std::vector<uint8_t> EncodeBmp24(const TPixmap& picture) {
 void SaveBmp24(const TPixmap& picture, const std::string& path) {
   const std::vector<uint8_t> file = EncodeBmp24(picture);
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) throw EInOutError(InOutErrorCodeFromErrno(errno));
+  if (f == nullptr) throw InOutErrorFromErrno(errno);
   const bool written = file.empty() || std::fwrite(file.data(), 1, file.size(), f) == file.size();
   const int write_errno = errno;
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
     const int err = !written ? write_errno : errno;
-    throw EInOutError(err != 0 ? InOutErrorCodeFromErrno(err) : 101);
+    if (err != 0) throw InOutErrorFromErrno(err);
+    throw EInOutError(101);
   }
 }

@@ -39,11 +39,6 @@ int OldCode(int err) {
 
 }  // namespace
 
-int InOutErrorCodeFromErrno(int err) {
-  const int code = OldCode(err);
-  return code != 0 ? code : err;
-}
-
 EInOutError InOutErrorFromErrno(int err) {
   const int code = OldCode(err);
   if (code != 0) return EInOutError(code);

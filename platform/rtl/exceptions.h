@@ -81,12 +81,10 @@ class EInvalidOperation : public Exception {
 // numeric input", any other "I/O error %d".
 std::string InOutErrorMessage(int code);
 
-// The file error code for a C library errno: ENOENT 2; ENAMETOOLONG, EINVAL, ENOTDIR 3; EMFILE,
-// ENFILE 4; EACCES, EPERM, EISDIR 5; any other errno is its own code.
-int InOutErrorCodeFromErrno(int err);
-// The file error for a C library errno. Only the errors that mean the old codes 2 to 5 get their
-// texts; any other is "I/O error %d" with the system's own number, even where that number happens
-// to be one of the old codes (EIO is 5, yet it is not "File access denied").
+// The file error for a C library errno: ENOENT 2; ENAMETOOLONG, EINVAL, ENOTDIR 3; EMFILE,
+// ENFILE 4; EACCES, EPERM, EISDIR 5, with their texts. Any other errno is its own code with
+// "I/O error %d", even where that number happens to be one of the old codes (EIO is 5, yet it is
+// not "File access denied").
 EInOutError InOutErrorFromErrno(int err);
 
 // The text of the error box for a message: a full stop is appended when the message's last

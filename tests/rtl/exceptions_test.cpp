@@ -39,7 +39,7 @@ TEST(InOutError, CodesAndMessages) {
       {ENOENT, 2}, {ENAMETOOLONG, 3}, {EINVAL, 3}, {EMFILE, 4}, {ENFILE, 4},
       {EACCES, 5}, {EPERM, 5},        {EISDIR, 5}, {EIO, EIO},
   };
-  for (const auto& [err, code] : errnos) EXPECT_EQ(InOutErrorCodeFromErrno(err), code) << err;
+  for (const auto& [err, code] : errnos) EXPECT_EQ(InOutErrorFromErrno(err).ErrorCode, code) << err;
 }
 
 // Only the errors that mean the old codes get their texts; every other error names the system's
