@@ -76,7 +76,7 @@ TEST_F(TextFileTest, LineRules) {
       {"ctrl-z as the last byte", "a\nb\x1A", {"a", "b"}},
       {"ctrl-z inside a line is a character", "a\x1A" "b\nc\n", {"a\x1A" "b", "c"}},
       {"8-bit characters", "\xE8\xE1r\xE1\n", {"\xE8\xE1r\xE1"}},
-      {"no length limit", long_line + "\nz", {long_line, "z"}},
+      {"a line far longer than a block", long_line + "\nz", {long_line, "z"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
