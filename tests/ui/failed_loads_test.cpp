@@ -334,6 +334,40 @@ TEST_F(ChybneSoubory, WhatCannotBeReadShowsOneBoxAtOnce) {
   }
 }
 
+// The same at start-up: a level-1 map that is no file of a picture's size gives one box at once,
+// and the window comes up with its stored picture, as for a missing map.
+TEST_F(ChybneSoubory, StartUpWithAMapThatCannotBeReadShowsOneBoxAtOnce) {
+  const std::string mapa1 = dir.File(kMapaUrovne1);
+  struct Pripad {
+    const char* co;
+    std::function<void()> vyrob;
+    const char* duvod;
+  } pripady[] = {
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", mapa1); },
+       "Not a regular file"},
+      {"a FIFO without a writer", [&] { MakeFifo(mapa1); }, "Not a regular file"},
+      {"a map over the bound",
+       [&] { MakeSparseFile(mapa1, kMaxBmpFileSize + 1, "BM"); }, "File too large"},
+  };
+  for (const auto& p : pripady) {
+    SCOPED_TRACE(p.co);
+    std::filesystem::remove(mapa1);
+    p.vyrob();
+    {
+      Watchdog hlidac(std::string("start-up with ") + p.co);
+      start();
+    }
+    TForm1& f = *form;
+    EXPECT_EQ(chyby(), std::vector<std::string>{"Cannot open file \"" + mapa1 + "\". " + p.duvod +
+                                                "."});
+    EXPECT_EQ(f.uroven, 0);
+    EXPECT_EQ(f.Image1.Bitmap().Width(), 873);
+    EXPECT_EQ(f.Image1.Bitmap().Height(), 713);
+    f.Image1.MouseMove(400, 300);
+    EXPECT_TRUE(chyby().empty());
+  }
+}
+
 class OpakovaneChyby : public ChybneSoubory {
  protected:
   // Transmitters with their circles drawn at level 1.
