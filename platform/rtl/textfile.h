@@ -1,7 +1,8 @@
-// Reading a text file the way the old run-time library reads one: 8-bit text, a line ends at LF,
-// CR LF or a lone CR (not part of the line), the last line is read without a line end too, no
-// empty line after a final line end; a Ctrl-Z (byte 26) at the start of a line or as the file's
-// last byte ends the file; reading past the end gives empty lines.
+// Reading a text file the way the old run-time library reads one: 8-bit text, a line ends at LF
+// or CR LF (not part of the line), the last line is read without a line end too, no empty line
+// after a final line end; a Ctrl-Z (byte 26) at the start of a line or as the file's last byte
+// ends the file; reading past the end gives empty lines. Unlike it, a lone CR ends a line too, so
+// a file written with the old Macintosh line ends loads line by line, not as one line.
 //
 // Only regular files are read, and a line may be at most kMaxLineLength characters long: a device,
 // a pipe or a file without line ends picked by mistake then costs one error, never a window that
