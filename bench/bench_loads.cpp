@@ -1,7 +1,10 @@
-// A wrong file picked by mistake: the generated level-3 map (some 22 MB of pixels) chosen as the
-// transmitter file and as the radius file, through the window's commands, each refused with one
-// box. Reports the peak resident memory the first refusal added; run each in its own process:
-//   build/bench/bench_loads --benchmark_filter=Vysilace --benchmark_repetitions=5
+// A wrong file picked by mistake, chosen as the transmitter file and as the radius file through
+// the window's commands, each refused with one box: the generated level-3 map (some 22 MB of
+// pixels), and a sparse file of 4 GiB without a line end (a disk image, say), whose refusal must
+// cost what the line bound lets it, not what the file holds. Reports the peak resident memory the
+// first refusal added; run each in its own process:
+//   build/bench/bench_loads --benchmark_filter='Vysilace$' --benchmark_repetitions=5
+//   build/bench/bench_loads --benchmark_filter=Vysilace4GiB
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -46,26 +49,34 @@ long pamet_kib(const char* pole) {
 // Sets the peak back to what is resident now.
 void vynuluj_spicku() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// 4 GiB of zeros that take no disk: the file is only truncated to its size.
+std::string ridky_soubor() {
+  const std::string cesta = (slozka() / "ridky-4GiB.img").string();
+  { std::ofstream(cesta, std::ios::binary | std::ios::trunc); }
+  std::filesystem::resize_file(cesta, uint64_t{4} << 30);
+  return cesta;
+}
+
 // The window with a good transmitter list loaded, so that the refusal has something to keep.
-void BM_LoadWrongFile(benchmark::State& state, bool vysilace) {
+void BM_LoadWrongFile(benchmark::State& state, bool vysilace, bool ridky) {
   priprav_mapy();
   ScriptedDialogs dialogs;
   Application().SetDialogs(&dialogs);
   TForm1 form;
-  const std::string mapa = (slozka() / kMapaUrovne3).string();
-  const auto velikost = static_cast<double>(std::filesystem::file_size(mapa));
+  const std::string soubor = ridky ? ridky_soubor() : (slozka() / kMapaUrovne3).string();
+  const auto velikost = static_cast<double>(std::filesystem::file_size(soubor));
   // The first refusal in the process: later ones reuse memory the allocator kept resident.
   static long spicka = -1;
   if (spicka < 0) {
     vynuluj_spicku();
     const long pred = pamet_kib("VmRSS:");
-    dialogs.QueueOpen(mapa);
+    dialogs.QueueOpen(soubor);
     vysilace ? form.Button1.Click() : form.Button3.Click();
     spicka = pamet_kib("VmHWM:") - pred;
     dialogs.TakeErrors();
   }
   for (auto _ : state) {
-    dialogs.QueueOpen(mapa);
+    dialogs.QueueOpen(soubor);
     if (vysilace) {
       form.Button1.Click();
     } else {
@@ -78,8 +89,10 @@ void BM_LoadWrongFile(benchmark::State& state, bool vysilace) {
   Application().SetDialogs(nullptr);
 }
 
-BENCHMARK_CAPTURE(BM_LoadWrongFile, Vysilace, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadWrongFile, Polomery, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadWrongFile, Vysilace, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadWrongFile, Polomery, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadWrongFile, Vysilace4GiB, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadWrongFile, Polomery4GiB, false, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,8 +24,9 @@ struct TSouborPolomeru {
 };
 
 // Reads the file's records of 11 lines (lines past the end read as empty) and converts every
-// radius. Raises the file error or the conversion error of the first radius that fails; the
-// caller's table is not touched, so a failed load changes nothing.
+// radius. Raises the file error (a line over the text reader's bound included) or the conversion
+// error of the first radius that fails; the caller's table is not touched, so a failed load
+// changes nothing.
 TSouborPolomeru precti_soubor_polomeru(const std::string& path);
 
 // Radius `polomer` of the radius file as a circle radius in pixels at a zoom level: as it stands

@@ -1,6 +1,7 @@
 // Any bytes as a radius file: the reader returns at most ten converted records or raises the
-// conversion error of a radius, with its exact message; nothing else escapes and no index leaves
-// the table.
+// conversion error of a radius, with its exact message, or the text reader's error for a line over
+// its bound; nothing else escapes and no index leaves the table.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "data/polomery.h"
 #include "fuzz/memfile.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/textfile.h"
 
 namespace {
 
@@ -30,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const EConvertError& e) {
     const std::string& m = e.Message();
     if (m.empty() || m[0] != '\'' || !konci(m, "' is not a valid integer value")) std::abort();
+  } catch (const EInOutError& e) {
+    // A file in memory fails to read only at a line over the bound.
+    const std::string bound = " is longer than " + std::to_string(kMaxLineLength) + " characters";
+    if (e.ErrorCode != EFBIG || !konci(e.Message(), bound)) std::abort();
   }
   return 0;
 }

@@ -1,8 +1,9 @@
 // Any bytes as a transmitter file, read by the window's own reader: the load is all or nothing.
 // It succeeds exactly when every one of the first 100 lines has a position on the level-1
 // calibration of the sample map, and then holds those lines with their list entries and
-// positions; otherwise it raises the first bad line's own error. Lines are checked against the
-// text reader and the list entry against a reading of its columns made here.
+// positions; otherwise it raises the first bad line's own error (or the reader's, for a line over
+// its bound). Lines are checked against the text reader, the reader against a splitting of the
+// bytes by the line rules made here, and the list entry against a reading of its columns.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,25 @@ std::string ocekavana_polozka(const std::string& radek) {
   return p;
 }
 
+// The lines by the file rules, found here without the reader: LF, CR LF or a lone CR ends a line;
+// a Ctrl-Z at the start of a line, or as the file's last byte, ends the file. At most `nejvic`.
+std::vector<std::string> radky_podle_pravidel(const uint8_t* data, size_t size, size_t nejvic) {
+  std::vector<std::string> radky;
+  size_t i = 0;
+  while (i < size && radky.size() < nejvic && data[i] != 26) {
+    std::string radek;
+    while (i < size && data[i] != '\n' && data[i] != '\r') radek += static_cast<char>(data[i++]);
+    if (i < size) {
+      if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
+      ++i;
+    } else if (!radek.empty() && radek.back() == 26) {
+      radek.pop_back();
+    }
+    radky.push_back(std::move(radek));
+  }
+  return radky;
+}
+
 const TKalibrace& kalibrace() {
   static const TKalibrace k = [] {
     TKalibrace c;
@@ -39,16 +59,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TMemFile soubor_v_pameti;
   const std::string& cesta = soubor_v_pameti.Fill(data, size);
 
-  // The lines as the text reader gives them, one more than the table holds.
+  // The lines as the text reader gives them, as many as the table holds, and whether more
+  // follow; a line over the reader's bound ends them with the reader's error.
+  const std::vector<std::string> pravidla =
+      radky_podle_pravidel(data, size, static_cast<size_t>(kMaxVysilacu) + 1);
   std::vector<std::string> radky;
-  {
+  bool dalsi = false;
+  std::string chyba_cteni;
+  try {
     TTextFile soubor(cesta);
-    while (!soubor.Eof() && radky.size() <= static_cast<size_t>(kMaxVysilacu)) {
+    while (!soubor.Eof() && radky.size() < static_cast<size_t>(kMaxVysilacu)) {
       radky.push_back(soubor.ReadLine());
-      if (radky.back().find('\n') != std::string::npos) std::abort();
     }
+    dalsi = !soubor.Eof();
+  } catch (const EInOutError& e) {
+    chyba_cteni = e.Message();
   }
-  const size_t n = std::min(radky.size(), static_cast<size_t>(kMaxVysilacu));
+  // The reader splits as the rules do, and fails exactly at the first line over its bound.
+  for (size_t k = 0; k < radky.size(); ++k) {
+    if (k >= pravidla.size() || radky[k] != pravidla[k]) std::abort();
+  }
+  if (chyba_cteni.empty()) {
+    if (dalsi != (pravidla.size() > radky.size())) std::abort();
+  } else if (radky.size() >= pravidla.size() || pravidla[radky.size()].size() <= kMaxLineLength) {
+    std::abort();
+  }
+  const size_t n = radky.size();
 
   // The first line whose position does not convert on its own, and its error.
   size_t prvni_chyba = n;
@@ -65,11 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  // Lines are converted as they are read, so a line over the bound fails only after the lines
+  // before it have converted.
+  const bool selze = prvni_chyba != n || !chyba_cteni.empty();
+  if (prvni_chyba == n) zprava = chyba_cteni;
+
   try {
     TSouborVysilacu soubor = precti_soubor_vysilacu(cesta, kalibrace());
-    if (prvni_chyba != n) std::abort();
+    if (selze) std::abort();
     if (soubor.pocet != static_cast<int32_t>(n)) std::abort();
-    if (soubor.prilis_mnoho != (radky.size() > n)) std::abort();
+    if (soubor.prilis_mnoho != dalsi) std::abort();
     TTabulkaBodu body;
     vypocti_polohy(soubor.radky, soubor.pocet, kalibrace(), body);
     for (size_t k = 0; k < n; ++k) {
@@ -80,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (b.x != polohy[k].x || b.y != polohy[k].y || b.typ != typ_vysilace(radek)) std::abort();
     }
   } catch (const Exception& e) {
-    if (prvni_chyba == n || e.Message() != zprava) std::abort();
+    if (!selze || e.Message() != zprava) std::abort();
   }
   return 0;
 }

@@ -44,12 +44,24 @@ void TBitmap::SetPixel(int32_t x, int32_t y, TColor color) { scanline(y)[x] = Co
 
 namespace {
 
-[[noreturn]] void raise_open_error(const std::string& path, int err) {
+[[noreturn]] void raise_open_error(const std::string& path, const std::string& reason) {
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(path, ec);
   // Messages are windows-1250 like all program text; the file system names files in UTF-8.
   std::string shown = Utf8ToCp1250(ec ? path : full.lexically_normal().string());
-  throw EFOpenError("Cannot open file \"" + shown + "\". " + std::strerror(err));
+  throw EFOpenError("Cannot open file \"" + shown + "\". " + reason);
+}
+
+[[noreturn]] void raise_open_error(const std::string& path, int err) {
+  raise_open_error(path, std::strerror(err));
+}
+
+// Refuses, by what the system reports of it, a file that is not a regular one or that is too
+// large for any picture the decoder accepts.
+void check_file(const std::string& path, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) raise_open_error(path, EISDIR);
+  if (!S_ISREG(st.st_mode)) raise_open_error(path, "Not a regular file");
+  if (static_cast<uint64_t>(st.st_size) > kMaxBmpFileSize) raise_open_error(path, EFBIG);
 }
 
 struct TFileDescriptor {
@@ -60,23 +72,44 @@ struct TFileDescriptor {
 }  // namespace
 
 void TBitmap::LoadFromFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The type and size are looked at before the open: opening a FIFO waits for a writer, opening
+  // some devices does something of its own, and a device such as /dev/zero never ends.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) raise_open_error(path, errno);
+  check_file(path, st);
+  // The name may lead somewhere else by the time it is opened: the open does not wait, and what
+  // it opened is looked at again.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) raise_open_error(path, errno);
   TFileDescriptor guard{fd};
-  struct stat st {};
   if (::fstat(fd, &st) != 0) raise_open_error(path, errno);
-  if (S_ISDIR(st.st_mode)) raise_open_error(path, EISDIR);
+  check_file(path, st);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) raise_open_error(path, errno);
 
   // One read into a buffer kept for the next load: map files are reloaded on every zoom change,
   // and fresh memory for 24 MB costs more in page faults than decoding it. The size may change
-  // under us, so read until the end rather than trusting st_size.
+  // under us, so read until the end rather than trusting st_size, but never past the bound.
   thread_local std::vector<uint8_t> buffer;
-  size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  const size_t capacity = static_cast<size_t>(st.st_size);
   if (buffer.size() < capacity + 1) buffer = std::vector<uint8_t>();  // drop before regrowing
   if (buffer.size() < capacity + 1) buffer.resize(capacity + 1);
+  // An outsized file does not keep its buffer, whether it loads or not.
+  struct TTrim {
+    ~TTrim() {
+      if (buffer.size() > (size_t{64} << 20)) buffer = std::vector<uint8_t>();
+    }
+  } trim;
   size_t size = 0;
   for (;;) {
-    if (size == buffer.size()) buffer.resize(buffer.size() * 2);
+    // The file grew past the bound since it was looked at.
+    if (size > kMaxBmpFileSize) raise_open_error(path, EFBIG);
+    if (size == buffer.size()) {
+      buffer.resize(std::min<size_t>(buffer.size() * 2, kMaxBmpFileSize + 1));
+    }
     const ssize_t n = ::read(fd, buffer.data() + size, buffer.size() - size);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -85,12 +118,6 @@ void TBitmap::LoadFromFile(const std::string& path) {
     if (n == 0) break;
     size += static_cast<size_t>(n);
   }
-  // An outsized file does not keep its buffer.
-  struct TTrim {
-    ~TTrim() {
-      if (buffer.size() > (size_t{64} << 20)) buffer = std::vector<uint8_t>();
-    }
-  } trim;
   // The decoder may refill our own pixel memory, but takes it only once nothing can fail, so a
   // refused file leaves the picture as it was.
   Adopt(DecodeBmp(buffer.data(), size, &pixmap_.pixels));

@@ -20,7 +20,10 @@ class TBitmap {
   TBitmap& operator=(const TBitmap&) = delete;
 
   // Replaces the picture by a BMP file's (see bmp.h); a file of length 0 gives 0 x 0. Raises
-  // EFOpenError, EInvalidGraphic or EReadError and then leaves the picture as it was.
+  // EFOpenError, EInvalidGraphic or EReadError and then leaves the picture as it was. Only a
+  // regular file of at most kMaxBmpFileSize bytes is read: anything else is refused with
+  // EFOpenError before a byte of it is read ("Not a regular file", "File too large"), found
+  // without waiting for a FIFO's writer.
   void LoadFromFile(const std::string& path);
   // Replaces the picture by a decoded one (see bmp.h, jpeg.h); the canvas state stays.
   void Adopt(TPixmap&& pixmap) {

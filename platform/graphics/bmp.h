@@ -9,6 +9,12 @@
 
 #include "platform/graphics/pixmap.h"
 
+// The largest file worth reading as a picture: pixel data of at most 4 bytes a pixel (32 bits, or
+// a narrower row padded to 4 bytes) for kMaxBitmapPixels, and a mebibyte for the headers, masks,
+// palette and an embedded colour profile. Any larger file holds a picture the decoder refuses, or
+// is stuffed with bytes it never looks at.
+inline constexpr uint64_t kMaxBmpFileSize = 4 * uint64_t{kMaxBitmapPixels} + (uint64_t{1} << 20);
+
 // Decodes a whole file's bytes. Raises EInvalidGraphic (not a bitmap, a header no decoder should
 // accept, or a picture over kMaxBitmapPixels) or EReadError (the data ends too early). An empty
 // buffer gives a 0 x 0 picture. `reuse` may lend the memory of a previous picture (see

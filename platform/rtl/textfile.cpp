@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
@@ -14,28 +16,63 @@ namespace {
 constexpr char kCtrlZ = 26;
 constexpr size_t kBlock = 65536;
 
+// Refuses what is not a regular file, by its type as the system reports it.
+void check_kind(mode_t mode, const std::string& shown) {
+  if (S_ISDIR(mode)) throw EInOutError(EISDIR, "Cannot open file \"" + shown + "\". Is a folder");
+  if (!S_ISREG(mode)) {
+    throw EInOutError(EINVAL, "Cannot open file \"" + shown + "\". Not a regular file");
+  }
+}
+
+// The length of the text before the first CR or LF, or `size` when there is none.
+size_t line_length(const char* text, size_t size) {
+  const void* lf = std::memchr(text, '\n', size);
+  const size_t before_lf = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - text)
+                                         : size;
+  const void* cr = std::memchr(text, '\r', before_lf);
+  return cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - text) : before_lf;
+}
+
 }  // namespace
 
-TTextFile::TTextFile(const std::string& path) {
+TTextFile::TTextFile(const std::string& path) : path_(Utf8ToCp1250(path)) {
+  // The type is looked at before the open: opening a FIFO waits for a writer, and opening some
+  // devices does something of its own (a tape rewinds, a watchdog starts).
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) throw InOutErrorFromErrno(errno);
+  check_kind(info.st_mode, path_);
+  // The name may lead somewhere else by the time it is opened: the open does not wait, and what
+  // it opened is looked at again.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw InOutErrorFromErrno(errno);
-  // A folder opens for reading here, and every read of it fails; say what it is instead.
-  struct stat info {};
-  if (::fstat(fd, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      ::close(fd);
-      throw EInOutError(EISDIR, "Cannot open file \"" + Utf8ToCp1250(path) + "\". Is a folder");
+  try {
+    if (::fstat(fd, &info) != 0) throw InOutErrorFromErrno(errno);
+    check_kind(info.st_mode, path_);
+    // A regular file's reads never wait; the flag goes so that they behave as plain reads.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      throw InOutErrorFromErrno(errno);
     }
-    if (S_ISREG(info.st_mode) && info.st_size > 0) size_ = static_cast<uint64_t>(info.st_size);
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   fd_ = fd;
 }
 
 TTextFile::~TTextFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+void TTextFile::Finish() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  end_of_file_ = true;
+  buffer_.clear();
+  pos_ = 0;
 }
 
 bool TTextFile::Fill() {
@@ -48,46 +85,58 @@ bool TTextFile::Fill() {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       const int err = errno;
-      buffer_.clear();
-      end_of_file_ = true;
+      Finish();
       throw InOutErrorFromErrno(err);
     }
-    buffer_.resize(static_cast<size_t>(got));
-    read_ += static_cast<uint64_t>(got);
     if (got == 0) {
-      end_of_file_ = true;
-      ::close(fd_);
-      fd_ = -1;
+      Finish();
       return false;
     }
+    buffer_.resize(static_cast<size_t>(got));
     return true;
   }
 }
 
 bool TTextFile::Eof() {
   if (!Fill()) return true;
-  if (buffer_[pos_] != kCtrlZ) return false;
+  if (after_cr_) {
+    // The LF of a CR LF that the last line ended at, perhaps in the next block.
+    after_cr_ = false;
+    if (buffer_[pos_] == '\n') {
+      ++pos_;
+      if (!Fill()) return true;
+    }
+  }
   // A Ctrl-Z at the start of a line ends the file, and so does one that is the file's last byte.
-  return true;
+  return buffer_[pos_] == kCtrlZ;
 }
 
 std::string TTextFile::ReadLine() {
   std::string line;
   if (Eof()) return line;
+  ++lines_;
   for (;;) {
-    const size_t lf = buffer_.find('\n', pos_);
-    const size_t stop = lf == std::string::npos ? buffer_.size() : lf;
-    if (lf == std::string::npos && line.empty() && read_ < size_) {
-      // A line longer than the block (a file without line ends, say) is read in one allocation
-      // instead of doubling and copying all of it over and over.
-      line.reserve(buffer_.size() - pos_ + static_cast<size_t>(size_ - read_));
+    const size_t available = buffer_.size() - pos_;
+    const size_t length = line_length(buffer_.data() + pos_, available);
+    // At most one character past the bound is kept: enough to tell a line that is too long.
+    const size_t take = std::min(length, kMaxLineLength + 1 - line.size());
+    line.append(buffer_, pos_, take);
+    pos_ += take;
+    if (line.size() > kMaxLineLength) {
+      // A Ctrl-Z as the file's last byte is no part of the line.
+      if (line.size() == kMaxLineLength + 1 && line.back() == kCtrlZ && pos_ == buffer_.size() &&
+          !Fill()) {
+        line.pop_back();
+        return line;
+      }
+      Finish();
+      throw EInOutError(EFBIG, "Cannot read file \"" + path_ + "\". Line " +
+                                   std::to_string(lines_) + " is longer than " +
+                                   std::to_string(kMaxLineLength) + " characters");
     }
-    line.append(buffer_, pos_, stop - pos_);
-    pos_ = stop;
-    if (lf != std::string::npos) {
+    if (length < available) {
+      after_cr_ = buffer_[pos_] == '\r';
       ++pos_;
-      // Only a CR right before the LF belongs to the line end; a lone CR stays in the line.
-      if (!line.empty() && line.back() == '\r') line.pop_back();
       return line;
     }
     if (!Fill()) {

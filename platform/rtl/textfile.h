@@ -1,17 +1,27 @@
 // Reading a text file the way the old run-time library reads one: 8-bit text, a line ends at LF
 // or CR LF (not part of the line), the last line is read without a line end too, no empty line
-// after a final line end, no length limit; a Ctrl-Z (byte 26) at the start of a line or as the
-// file's last byte ends the file; reading past the end gives empty lines.
+// after a final line end; a Ctrl-Z (byte 26) at the start of a line or as the file's last byte
+// ends the file; reading past the end gives empty lines. Unlike it, a lone CR ends a line too, so
+// a file written with the old Macintosh line ends loads line by line, not as one line.
+//
+// Only regular files are read, and a line may be at most kMaxLineLength characters long: a device,
+// a pipe or a file without line ends picked by mistake then costs one error, never a window that
+// waits or fills memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+// Far longer than any line of the station files; short enough that a line is read in a blink.
+inline constexpr size_t kMaxLineLength = size_t{1} << 20;
+
 class TTextFile {
  public:
-  // Opens the file; raises EInOutError for the system's error, or for a folder. Nothing is read
-  // yet: the file is read in blocks as lines are asked for, so a command that needs a few lines
-  // of a large file reads little more than those.
+  // Opens the file; raises EInOutError for the system's error, for a folder (code EISDIR), or for
+  // anything else that is not a regular file (a device, a FIFO, a socket; code EINVAL), which is
+  // found without waiting for it. Nothing is read yet: the file is read in blocks as lines are
+  // asked for, so a command that needs a few lines of a large file reads little more than those.
   explicit TTextFile(const std::string& path);
   // Closes the file, however the reading ended.
   ~TTextFile();
@@ -20,17 +30,21 @@ class TTextFile {
 
   bool Eof();
   // The next line without its line end; "" once the end is reached. A read error raises
-  // EInOutError.
+  // EInOutError, and so does a line longer than kMaxLineLength (code EFBIG, found once that many
+  // characters and one more have been read, naming the line's number). Either ends the reading.
   std::string ReadLine();
 
  private:
   // Makes at least one unread byte available; false at the end of the file.
   bool Fill();
+  // Ends the reading: the file is closed and every later read finds the end.
+  void Finish();
 
   int fd_ = -1;
-  uint64_t size_ = 0;  // a regular file's size when opened; 0 when unknown
-  uint64_t read_ = 0;  // bytes read from it so far
+  std::string path_;    // as shown in messages (windows-1250)
   std::string buffer_;
   size_t pos_ = 0;
   bool end_of_file_ = false;
+  bool after_cr_ = false;  // the last line ended at a CR: an LF right after it belongs to it
+  int64_t lines_ = 0;      // lines read so far
 };

@@ -50,7 +50,8 @@ TEST_F(NactiPolomery, ReadsRecordsWhateverTheLineEnds) {
   ASSERT_EQ(zaznam("x", 0)[10].size(), 14u + 2u);
   const std::string variants[] = {JoinLines(zaznamy(2)), JoinLines(zaznamy(2), "\n"),
                                   JoinLines(zaznamy(2), "\r\n", false),
-                                  JoinLines(zaznamy(2)) + "\x1A"};
+                                  JoinLines(zaznamy(2)) + "\x1A", JoinLines(zaznamy(2), "\r"),
+                                  JoinLines(zaznamy(2), "\r") + "\x1A" + JoinLines(zaznamy(1))};
   for (const auto& obsah : variants) {
     SetUp();
     bool vice = true;

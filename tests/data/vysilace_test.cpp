@@ -6,6 +6,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
+#include "platform/rtl/textfile.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/station_files.h"
 
@@ -133,6 +134,17 @@ TEST_F(Polohy, AFileIsReadWholeOrRefused) {
        "'0x.000' is not a valid floating point value"},
       {"a bad line past the hundredth is not read",
        [&] { std::string s; for (int i = 0; i < 100; ++i) s += a + "\n"; return s + spatny; }(),
+       100, true, ""},
+      {"lines ended by CR alone", a + "\r" + a + "\r", 2, false, ""},
+      {"a line over the bound", a + "\r\n" + a + "\r\n" + std::string(kMaxLineLength + 1, ' '),
+       -1, false,
+       "Cannot read file \"" + dir.File("v.dat") + "\". Line 3 is longer than 1048576 characters"},
+      {"a line over the bound past the hundredth is not read",
+       [&] {
+         std::string s;
+         for (int i = 0; i < 100; ++i) s += a + "\n";
+         return s + std::string(kMaxLineLength + 1, ' ');
+       }(),
        100, true, ""},
   };
   for (const auto& c : cases) {

@@ -10,7 +10,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -365,6 +367,48 @@ TEST_F(LoadFromFile, FailureKeepsThePictureAndAnEmptyFileEmptiesIt) {
   bmp.LoadFromFile(Path("empty.bmp"));
   EXPECT_EQ(bmp.Width(), 0);
   EXPECT_EQ(bmp.Height(), 0);
+}
+
+// What can never be a picture is refused by what the system says of it, before a byte is read
+// and without waiting for a FIFO's writer; the picture stays as it was.
+TEST_F(LoadFromFile, OnlyRegularFilesOfAPicturesSizeAreRead) {
+  const std::string link = Path("zero.bmp");
+  fs::create_symlink("/dev/zero", link);
+  FifoWithWriter writer(Path("fifo_with_writer.bmp"), "1\n2\n3\n4\n5\n");
+  BoundSocket socket(Path("socket.bmp"));
+  const std::string header = "BM";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/dev/zero", "/dev/zero"},
+      {"a link to /dev/zero", link},
+      {"a FIFO without a writer", MakeFifo(Path("fifo.bmp"))},
+      {"a FIFO whose writer stays", Path("fifo_with_writer.bmp")},
+      {"a socket", Path("socket.bmp")},
+      {"one byte over the bound",
+       MakeSparseFile(Path("over.bmp"), kMaxBmpFileSize + 1, header)},
+      {"4 GiB", MakeSparseFile(Path("huge.bmp"), uint64_t{4} << 30, header)},
+  };
+  TBitmap good(3, 2, clRed);
+  SaveBmp24(good.Pixmap(), Path("good.bmp"));
+  TBitmap bmp;
+  bmp.LoadFromFile(Path("good.bmp"));
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    const bool oversized = path.ends_with("over.bmp") || path.ends_with("huge.bmp");
+    const uint64_t read_before = BytesReadSoFar();
+    {
+      Watchdog watchdog("loading " + name);
+      try {
+        bmp.LoadFromFile(path);
+        ADD_FAILURE() << "loaded";
+      } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file \"" + path + "\". " +
+                                   (oversized ? "File too large" : "Not a regular file"));
+      }
+    }
+    EXPECT_LT(BytesReadSoFar() - read_before, uint64_t{1} << 20);
+    EXPECT_EQ(bmp.Width(), 3);
+    EXPECT_EQ(bmp.Pixel(2, 1), clRed);
+  }
 }
 
 TEST_F(LoadFromFile, SaveIntoAMissingFolderIsAnIoError) {

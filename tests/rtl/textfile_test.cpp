@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -61,13 +63,20 @@ TEST_F(TextFileTest, LineRules) {
       {"only a line end", "\n", {""}},
       {"empty line inside", "a\n\nb\n", {"a", "", "b"}},
       {"two line ends at the end", "a\n\n", {"a", ""}},
-      {"lone cr stays in the line", "a\rb\n", {"a\rb"}},
+      {"a lone cr ends a line", "a\rb\n", {"a", "b"}},
+      {"cr only", "a\rb\rc\r", {"a", "b", "c"}},
+      {"cr only, last line without end", "a\rb", {"a", "b"}},
+      {"only a cr", "\r", {""}},
+      {"cr before cr lf", "a\r\r\nb", {"a", "", "b"}},
+      {"lf before cr", "a\n\rb", {"a", "", "b"}},
+      {"ctrl-z after a lone cr ends the file", "a\r\x1A" "b\rc\r", {"a"}},
+      {"ctrl-z before a cr is a character", "a\x1A\rb", {"a\x1A", "b"}},
       {"ctrl-z at a line start ends the file", "a\n\x1A" "b\nc\n", {"a"}},
       {"ctrl-z as the first byte", "\x1A" "a\n", {}},
       {"ctrl-z as the last byte", "a\nb\x1A", {"a", "b"}},
       {"ctrl-z inside a line is a character", "a\x1A" "b\nc\n", {"a\x1A" "b", "c"}},
       {"8-bit characters", "\xE8\xE1r\xE1\n", {"\xE8\xE1r\xE1"}},
-      {"no length limit", long_line + "\nz", {long_line, "z"}},
+      {"a line far longer than a block", long_line + "\nz", {long_line, "z"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +86,27 @@ TEST_F(TextFileTest, LineRules) {
     EXPECT_EQ(file.ReadLine(), "");
     EXPECT_EQ(file.ReadLine(), "");
     EXPECT_TRUE(file.Eof());
+  }
+}
+
+// A line end split between two reads of the file: the reads go by blocks, so the CR is put at
+// each side of every boundary of the usual block sizes.
+TEST_F(TextFileTest, LineEndsAcrossReadBoundaries) {
+  for (const size_t before : {4095u, 4096u, 65534u, 65535u, 65536u, 131071u, 131072u}) {
+    const std::string x(before, 'x');
+    const std::vector<LineCase> cases = {
+        {"cr lf, then a line", x + "\r\nb", {x, "b"}},
+        {"cr lf at the end", x + "\r\n", {x}},
+        {"cr at the end", x + "\r", {x}},
+        {"cr, then a line", x + "\rb\r", {x, "b"}},
+        {"cr, then ctrl-z", x + "\r\x1A" "b", {x}},
+        {"cr lf, then ctrl-z", x + "\r\n\x1A" "b", {x}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + " after " + std::to_string(before));
+      TTextFile file(Write("f.txt", c.bytes));
+      EXPECT_EQ(ReadAll(file), c.lines);
+    }
   }
 }
 
@@ -152,6 +182,99 @@ TEST_F(TextFileTest, ReadsOnlyWhatIsAskedFor) {
   }
   ASSERT_GE(fd, 0) << "the file is still open while lines remain";
   EXPECT_LE(::lseek(fd, 0, SEEK_CUR), 1 << 16);
+}
+
+// Devices, FIFOs and sockets are refused before anything is read or waited for: a FIFO without a
+// writer would keep the open waiting, one whose writer stays would keep the reads waiting, and
+// /dev/zero never ends.
+TEST_F(TextFileTest, OnlyRegularFilesAreRead) {
+  const std::string link = dir_ / "zero.dat";
+  fs::create_symlink("/dev/zero", link);
+  const std::string fifo = MakeFifo(dir_ / "fifo.dat");
+  FifoWithWriter writer(dir_ / "fifo_with_writer.dat", "1\n2\n3\n4\n5\n");
+  BoundSocket socket(dir_ / "socket.dat");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/dev/zero", "/dev/zero"},
+      {"/dev/null", "/dev/null"},
+      {"a link to /dev/zero", link},
+      {"a FIFO without a writer", fifo},
+      {"a FIFO whose writer stays", dir_ / "fifo_with_writer.dat"},
+      {"a socket", dir_ / "socket.dat"},
+  };
+  const int before = OpenDescriptors();
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    Watchdog watchdog("reading " + name);
+    try {
+      TTextFile file(path);
+      ADD_FAILURE() << "opened";
+      ReadAll(file);
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, EINVAL);
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + path + "\". Not a regular file");
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A line may be kMaxLineLength characters long, line ends and a final Ctrl-Z not counted; a longer
+// one ends the reading with an error that names it.
+TEST_F(TextFileTest, LineLengthBound) {
+  const std::string longest(kMaxLineLength, 'x');
+  struct BoundCase {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> lines;  // read before the error, or all of them
+    int64_t long_line;               // the line too long, 0 for none
+  };
+  const std::vector<BoundCase> cases = {
+      {"the longest line, then another", "a\n" + longest + "\nz", {"a", longest, "z"}, 0},
+      {"the longest line without an end", longest, {longest}, 0},
+      {"the longest line and a final ctrl-z", longest + "\x1A", {longest}, 0},
+      {"the longest line ended by a cr", longest + "\rz", {longest, "z"}, 0},
+      {"one more in line 2", "a\r\n" + longest + "y\r\nz\r\n", {"a"}, 2},
+      {"one more in line 3 after lone crs", "a\rb\r" + longest + "yy", {"a", "b"}, 3},
+      {"one more that is a ctrl-z inside the line", longest + "\x1A\n", {}, 1},
+      {"one more without an end", longest + "y", {}, 1},
+  };
+  const int before = OpenDescriptors();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("f.txt", c.bytes);
+    TTextFile file(path);
+    std::vector<std::string> lines;
+    try {
+      while (!file.Eof()) lines.push_back(file.ReadLine());
+      EXPECT_EQ(c.long_line, 0) << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, EFBIG);
+      EXPECT_EQ(e.Message(), "Cannot read file \"" + path + "\". Line " +
+                                 std::to_string(c.long_line) + " is longer than 1048576 characters");
+      // The reading has ended and the file is closed.
+      EXPECT_TRUE(file.Eof());
+      EXPECT_EQ(file.ReadLine(), "");
+      EXPECT_EQ(OpenDescriptors(), before);
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// A file of gigabytes without a line end costs what the bound lets it: the error comes after
+// reading about kMaxLineLength bytes of it, neither the whole file nor memory for it.
+TEST_F(TextFileTest, AHugeFileWithoutLineEndsIsReadOnlyToTheBound) {
+  const std::string path = MakeSparseFile(dir_ / "disk.img", uint64_t{4} << 30);
+  Watchdog watchdog("reading a sparse file of 4 GiB");
+  const uint64_t read_before = BytesReadSoFar();
+  TTextFile file(path);
+  EXPECT_FALSE(file.Eof());
+  try {
+    file.ReadLine();
+    ADD_FAILURE() << "read";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(),
+              "Cannot read file \"" + path + "\". Line 1 is longer than 1048576 characters");
+  }
+  EXPECT_LE(BytesReadSoFar() - read_before, kMaxLineLength + (1u << 20));
 }
 
 // Opens the file as an unprivileged user and returns the error code TTextFile raised (0 when it

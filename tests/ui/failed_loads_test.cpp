@@ -2,11 +2,18 @@
 // error that comes back at every pointer move shows one box, not a storm of them.
 #include <QListWidget>
 
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include "data/polomery.h"
 #include "data/vysilace.h"
+#include "platform/rtl/textfile.h"
+#include "tests/support/special_files.h"
 #include "tests/support/station_files.h"
+#include "tests/support/watchdog.h"
 #include "tests/ui/fixture.h"
 
 namespace {
@@ -194,11 +201,12 @@ TEST_F(ChybneSoubory, AShorterGoodRadiusFileKeepsTheLaterProfiles) {
   EXPECT_EQ(f.polomery[10].polomer[10], 110);
 }
 
-// The list draws the start of a very long entry; the entry itself stays whole.
+// The list draws the start of a very long entry; the entry itself stays whole, up to the
+// longest line the reader takes.
 TEST_F(ChybneSoubory, AVeryLongLineIsKeptWholeButDrawnShort) {
   mapy(2000, 1500);
   TForm1& f = start();
-  const std::string dlouhy = kDobry + std::string(1 << 20, 'x');
+  const std::string dlouhy = kDobry + std::string(kMaxLineLength - kDobry.size(), 'x');
   nacti_vysilace(f, zapis("dlouhy.dat", {dlouhy}));
   EXPECT_TRUE(chyby().empty());
   EXPECT_EQ(f.radky[0], dlouhy);
@@ -206,6 +214,158 @@ TEST_F(ChybneSoubory, AVeryLongLineIsKeptWholeButDrawnShort) {
   auto* list = static_cast<QListWidget*>(f.ListBox1.Widget());
   EXPECT_EQ(list->item(0)->text().size(), static_cast<qsizetype>(TListBox::kMaxShownChars + 1));
   EXPECT_TRUE(list->item(0)->text().endsWith(QChar(0x2026)));
+}
+
+// Files that are no station files or maps at all, picked in either dialog or standing as the
+// level-2 map: each gives one box at once and changes nothing, and the window goes on working. A
+// file with the old line ends, CR alone, loads whole.
+TEST_F(ChybneSoubory, WhatCannotBeReadShowsOneBoxAtOnce) {
+  enum Cil { kVysilace, kPolomery, kMapa };
+  const char* const kCile[] = {"transmitter dialog", "radius dialog", "level-2 map"};
+  // Boxes; "%s" stands for the path. "" for a file that loads, nullptr where a case does not apply.
+  const char* const kNeni = "Cannot open file \"%s\". Not a regular file.";
+  const char* const kVelky = "Cannot open file \"%s\". File too large.";
+  const char* const kPrvni = "Cannot read file \"%s\". Line 1 is longer than 1048576 characters.";
+  const std::vector<std::string> pet = {kDobry, kDruhy, kDobry, kDruhy, kDobry};
+  const std::string prilis_dlouhy(kMaxLineLength + 1, 'x');
+  std::vector<std::unique_ptr<FifoWithWriter>> pisari;
+  struct Pripad {
+    const char* co;
+    // Makes the case's file at the path given, or names another one to pick.
+    std::function<std::string(Cil, const std::string&)> vyrob;
+    std::array<const char*, 3> zprava;
+  } pripady[] = {
+      {"/dev/zero", [](Cil, const std::string&) { return std::string("/dev/zero"); },
+       {kNeni, kNeni, nullptr}},
+      {"a link to /dev/zero",
+       [](Cil, const std::string& cesta) {
+         std::filesystem::create_symlink("/dev/zero", cesta);
+         return cesta;
+       },
+       {kNeni, kNeni, kNeni}},
+      {"a FIFO without a writer", [](Cil, const std::string& cesta) { return MakeFifo(cesta); },
+       {kNeni, kNeni, kNeni}},
+      {"a FIFO whose writer sent 5 lines and stays",
+       [&](Cil, const std::string& cesta) {
+         pisari.push_back(std::make_unique<FifoWithWriter>(cesta, JoinLines(pet)));
+         return cesta;
+       },
+       {kNeni, kNeni, kNeni}},
+      {"a sparse file of 4 GiB without a line end",
+       [](Cil, const std::string& cesta) { return MakeSparseFile(cesta, uint64_t{4} << 30); },
+       {kPrvni, kPrvni, kVelky}},
+      {"a line over the bound, or a map over it",
+       [&](Cil cil, const std::string& cesta) {
+         if (cil == kMapa) return MakeSparseFile(cesta, kMaxBmpFileSize + 1, "BM");
+         std::vector<std::string> radky = cil == kVysilace ? pet : zaznamy(2);
+         radky.push_back(prilis_dlouhy);
+         return dir.Write("dlouhy.dat", JoinLines(radky));
+       },
+       {"Cannot read file \"%s\". Line 6 is longer than 1048576 characters.",
+        "Cannot read file \"%s\". Line 23 is longer than 1048576 characters.", kVelky}},
+      {"lines ended by CR alone",
+       [&](Cil cil, const std::string&) {
+         return dir.Write("cr.dat", JoinLines(cil == kVysilace ? pet : zaznamy(2), "\r"));
+       },
+       {"", "", nullptr}},
+  };
+  mapy(2000, 1500);
+  const std::string mapa2 = dir.File(kMapaUrovne2);
+  int n = 0;
+  for (const auto& p : pripady) {
+    for (const Cil cil : {kVysilace, kPolomery, kMapa}) {
+      if (p.zprava[cil] == nullptr) continue;
+      SCOPED_TRACE(std::string(p.co) + " as the " + kCile[cil]);
+      TForm1& f = start();
+      nacti_vysilace(f, zapis("v.dat", {kDobry, kDruhy}));
+      nacti_polomery(f, zapis("p.dat", zaznamy(10)));
+      ASSERT_TRUE(chyby().empty());
+      const TStavVysilacu vysilace = stav(f);
+      const auto polomery = profily(f);
+      const TColor pohled = f.Image1.Bitmap().Pixel(5, 5);
+
+      if (cil == kMapa) std::filesystem::rename(mapa2, dir.File("schovana.bmp"));
+      const std::string cesta =
+          p.vyrob(cil, cil == kMapa ? mapa2 : dir.File("pripad" + std::to_string(++n) + ".dat"));
+      const uint64_t precteno = BytesReadSoFar();
+      {
+        Watchdog hlidac(std::string(p.co) + " as the " + kCile[cil]);
+        if (cil == kVysilace) nacti_vysilace(f, cesta);
+        if (cil == kPolomery) nacti_polomery(f, cesta);
+        if (cil == kMapa) f.ScrollBar1.UserMove(2);
+      }
+      // Not the file: at most the bound of a line and a block more.
+      EXPECT_LT(BytesReadSoFar() - precteno, uint64_t{4} << 20);
+      std::string zprava = p.zprava[cil];
+      if (const size_t kde = zprava.find("%s"); kde != std::string::npos) {
+        zprava.replace(kde, 2, cesta);
+      }
+      EXPECT_EQ(chyby(), zprava.empty() ? std::vector<std::string>{}
+                                        : std::vector<std::string>{zprava});
+      if (zprava.empty() && cil == kVysilace) {
+        EXPECT_EQ(f.ListBox1.Count(), 5);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(f.radky[k], pet[static_cast<size_t>(k)]);
+      } else if (zprava.empty()) {
+        EXPECT_EQ(f.polomery[2].nazev, "Profil 2");
+        EXPECT_EQ(f.polomery[2].polomer[10], 102);
+        EXPECT_EQ(f.polomery[3].polomer[10], 103);
+      } else {
+        EXPECT_EQ(stav(f), vysilace);
+        EXPECT_EQ(profily(f), polomery);
+      }
+      // The map stays as it was: a failed zoom change keeps the previous level on view.
+      EXPECT_EQ(f.mapa.Width(), 2000);
+      EXPECT_EQ(f.uroven, 1);
+      EXPECT_EQ(f.Image1.Bitmap().Pixel(5, 5), pohled);
+      EXPECT_TRUE(f.Label24.Visible());
+
+      // The window goes on working.
+      for (int i = 0; i < 5; ++i) f.Image1.MouseMove(100 + 10 * i, 100);
+      f.ScrollBar2.UserMove(f.ScrollBar2.Position() + 7);
+      EXPECT_TRUE(chyby().empty());
+      EXPECT_EQ(f.Label18.Caption(), "15");
+
+      pisari.clear();
+      if (cil == kMapa) {
+        std::filesystem::remove(mapa2);
+        std::filesystem::rename(dir.File("schovana.bmp"), mapa2);
+      }
+    }
+  }
+}
+
+// The same at start-up: a level-1 map that is no file of a picture's size gives one box at once,
+// and the window comes up with its stored picture, as for a missing map.
+TEST_F(ChybneSoubory, StartUpWithAMapThatCannotBeReadShowsOneBoxAtOnce) {
+  const std::string mapa1 = dir.File(kMapaUrovne1);
+  struct Pripad {
+    const char* co;
+    std::function<void()> vyrob;
+    const char* duvod;
+  } pripady[] = {
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", mapa1); },
+       "Not a regular file"},
+      {"a FIFO without a writer", [&] { MakeFifo(mapa1); }, "Not a regular file"},
+      {"a map over the bound",
+       [&] { MakeSparseFile(mapa1, kMaxBmpFileSize + 1, "BM"); }, "File too large"},
+  };
+  for (const auto& p : pripady) {
+    SCOPED_TRACE(p.co);
+    std::filesystem::remove(mapa1);
+    p.vyrob();
+    {
+      Watchdog hlidac(std::string("start-up with ") + p.co);
+      start();
+    }
+    TForm1& f = *form;
+    EXPECT_EQ(chyby(), std::vector<std::string>{"Cannot open file \"" + mapa1 + "\". " + p.duvod +
+                                                "."});
+    EXPECT_EQ(f.uroven, 0);
+    EXPECT_EQ(f.Image1.Bitmap().Width(), 873);
+    EXPECT_EQ(f.Image1.Bitmap().Height(), 713);
+    f.Image1.MouseMove(400, 300);
+    EXPECT_TRUE(chyby().empty());
+  }
 }
 
 class OpakovaneChyby : public ChybneSoubory {
