@@ -510,7 +510,7 @@ double zdrojovych_na_pixel(void* transformace, const TMrizka& m) {
   const double cx = m.u->sirka / 2.0, cy = m.u->vyska / 2.0;
   double x[3] = {cx, cx + 1, cx}, y[3] = {cy, cy, cy + 1}, zz[3] = {0, 0, 0};
   int ok[3] = {0, 0, 0};
-  if (!GDALGenImgProjTransform(transformace, FALSE, 3, x, y, zz, ok) || !ok[0] || !ok[1] || !ok[2]) {
+  if (!GDALGenImgProjTransform(transformace, TRUE, 3, x, y, zz, ok) || !ok[0] || !ok[1] || !ok[2]) {
     return 1.0;
   }
   const double dx = std::hypot(x[1] - x[0], y[1] - y[0]);
@@ -554,38 +554,44 @@ TVysledek udelej_uroven(const TVolby& v, const std::string& cesta, const std::st
                         const TOperace& o, bool ukazat_postup) {
   const int32_t w = m.u->sirka, h = m.u->vyska;
   TZdroj z = otevri_zdroj(cesta, jmeno, -1);
-
-  // The overview to read: the coarsest one still at least as fine as the map (gdalwarp's own
-  // choice), so a big source with overviews costs what its needed detail costs.
-  {
-    GDALRasterBandH b1 = GDALGetRasterBand(z.ds.get(), 1);
-    const int prehledu = GDALGetOverviewCount(b1);
-    if (prehledu > 0 && v.prevzorkovani != GRA_NearestNeighbour) {
-      TDataset zkusebni(nova_mapa(m, 1, dst_wkt));
-      if (!zkusebni) throw TChyba(s_duvodem("cannot make a map of " + std::to_string(w) + " x " + std::to_string(h)));
-      TTransformace t;
-      t.t = vytvor_transformaci(z.h(), zkusebni.get(), src_wkt, dst_wkt, o);
-      if (t.t == nullptr) throw TChyba(s_duvodem(jmeno + ": cannot be transformed to WGS 84"));
-      const double pomer = zdrojovych_na_pixel(t.t, m);
-      const int sirka_zdroje = GDALGetRasterXSize(z.ds.get());
-      int vybrany = -1;
-      for (int i = 0; i < prehledu; ++i) {
-        GDALRasterBandH p = GDALGetOverview(b1, i);
-        if (p == nullptr || GDALGetRasterBandXSize(p) <= 0) continue;
-        const double faktor = static_cast<double>(sirka_zdroje) / GDALGetRasterBandXSize(p);
-        if (faktor <= pomer * 1.001) vybrany = i;
-      }
-      if (vybrany >= 0) z = otevri_zdroj(cesta, jmeno, vybrany);
-    }
-  }
-
   const int pasem = z.barevnych + 1;  // the last band is the coverage
   TDataset dst(nova_mapa(m, pasem, dst_wkt));
   if (!dst) throw TChyba(s_duvodem("cannot make a map of " + std::to_string(w) + " x " + std::to_string(h)));
   TTransformace t;
   t.t = vytvor_transformaci(z.h(), dst.get(), src_wkt, dst_wkt, o);
   if (t.t == nullptr) throw TChyba(s_duvodem(jmeno + ": cannot be transformed to WGS 84"));
-  void* priblizna = GDALCreateApproxTransformer(GDALGenImgProjTransform, t.t, kTransformError);
+  double pomer = zdrojovych_na_pixel(t.t, m);
+
+  // The overview to read: the coarsest one still at least as fine as the map (gdalwarp's own
+  // choice), so a big source with overviews costs what its needed detail costs.
+  GDALRasterBandH b1 = GDALGetRasterBand(z.ds.get(), 1);
+  const int prehledu = GDALGetOverviewCount(b1);
+  if (prehledu > 0 && v.prevzorkovani != GRA_NearestNeighbour) {
+    const int sirka_zdroje = GDALGetRasterXSize(z.ds.get());
+    int vybrany = -1;
+    double faktor_vybraneho = 1;
+    for (int i = 0; i < prehledu; ++i) {
+      GDALRasterBandH p = GDALGetOverview(b1, i);
+      if (p == nullptr || GDALGetRasterBandXSize(p) <= 0) continue;
+      const double faktor = static_cast<double>(sirka_zdroje) / GDALGetRasterBandXSize(p);
+      if (faktor <= pomer * 1.001 && faktor > faktor_vybraneho) {
+        vybrany = i;
+        faktor_vybraneho = faktor;
+      }
+    }
+    if (vybrany >= 0) {
+      GDALDestroyGenImgProjTransformer(t.t);
+      t.t = nullptr;
+      z = otevri_zdroj(cesta, jmeno, vybrany);
+      t.t = vytvor_transformaci(z.h(), dst.get(), src_wkt, dst_wkt, o);
+      if (t.t == nullptr) throw TChyba(s_duvodem(jmeno + ": cannot be transformed to WGS 84"));
+      pomer /= faktor_vybraneho;
+    }
+  }
+  // The approximation's error is measured in source pixels (the warp maps map pixels to source
+  // pixels); where a source pixel spans several map pixels, the bound shrinks to match.
+  const double chyba = kTransformError * std::min(1.0, pomer);
+  void* priblizna = GDALCreateApproxTransformer(GDALGenImgProjTransform, t.t, chyba);
   struct A {
     void* a;
     ~A() {
