@@ -374,6 +374,12 @@ TEST(Import, MarksLandWhereTheCalibrationPutsTheirCoordinates) {
     }
     EXPECT_EQ(celych, 3u) << "each level covered whole: " << b.out;
     over_znacky(d.path() / "out", p.zdroj.druh == Druh::kSedy);
+    // IMPORT_KEEP=<folder> keeps the sources, to look at the maps made from them in the window.
+    if (const char* k = std::getenv("IMPORT_KEEP"); k != nullptr && *k != 0) {
+      fs::create_directories(k);
+      fs::copy(d.path(), fs::path(k) / p.zdroj.crs.substr(5),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     if (p.zdroj.druh == Druh::kBarevny) {
       // The colour away from the marks: red, green, blue each in its place.
       const TPixmap m = nacti_mapu(d.path() / "out" / kUrovne[0].soubor);
