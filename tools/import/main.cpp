@@ -634,6 +634,7 @@ TVysledek udelej_uroven(const TVolby& v, const std::string& cesta, const std::st
   wo->pfnProgress = ukaz_postup;
   wo->pProgressArg = &postup;
 
+  vezmi_zpravu();  // only what the warp itself reports decides below
   GDALWarpOperationH op = GDALCreateWarpOperation(wo);
   if (op == nullptr) throw TChyba(s_duvodem(jmeno + ": cannot be warped onto level " + std::to_string(m.u->cislo)));
   const CPLErr e = GDALChunkAndWarpImage(op, 0, 0, w, h);
