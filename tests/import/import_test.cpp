@@ -139,6 +139,10 @@ struct Zdroj {
   double zapad = 15.60, vychod = 15.98, jih = 49.94, sever = 50.12;  // WGS84 extent to cover
   int sirka = 600, vyska = 450;
   bool znacky = true;
+  double sigma = kSigma;
+  // Overviews of 2 and 4 whose green differs by one from the full picture's, to see which one a
+  // map was made from.
+  bool prehledy = false;
 };
 
 // The area the importer chooses its operation for; the same here, so that the marks go through
@@ -221,7 +225,7 @@ std::string vyrob(const fs::path& slozka, const std::string& jmeno, const Zdroj&
       double g = 0;
       for (const auto& [px, py] : stredy) {
         const double dx = c + 0.5 - px, dy = r + 0.5 - py;
-        g += std::exp(-(dx * dx + dy * dy) / (2 * kSigma * kSigma));
+        g += std::exp(-(dx * dx + dy * dy) / (2 * z.sigma * z.sigma));
       }
       jas[static_cast<size_t>(r) * z.sirka + c] = kPozadi + kVyska * g;
     }
@@ -272,6 +276,16 @@ std::string vyrob(const fs::path& slozka, const std::string& jmeno, const Zdroj&
   GDALDatasetH f = GDALCreateCopy(GDALGetDriverByName(z.png_se_world_file ? "PNG" : "GTiff"),
                                   cesta.c_str(), mem, FALSE, volby.List(), nullptr, nullptr);
   EXPECT_NE(f, nullptr) << CPLGetLastErrorMsg();
+  if (f != nullptr && z.prehledy) {
+    int urovne[] = {2, 4};
+    EXPECT_EQ(GDALBuildOverviews(f, "AVERAGE", 2, urovne, 0, nullptr, nullptr, nullptr), CE_None);
+    for (int i = 0; i < 2; ++i) {
+      GDALRasterBandH o = GDALGetOverview(GDALGetRasterBand(f, 2), i);
+      const int w = GDALGetRasterBandXSize(o), h = GDALGetRasterBandYSize(o);
+      std::vector<uint8_t> g(static_cast<size_t>(w) * h, 61);
+      EXPECT_EQ(GDALRasterIO(o, GF_Write, 0, 0, w, h, g.data(), w, h, GDT_Byte, 0, 0), CE_None);
+    }
+  }
   GDALClose(f);
   GDALClose(mem);
   return cesta.string();
@@ -342,11 +356,18 @@ TEST(Import, MarksLandWhereTheCalibrationPutsTheirCoordinates) {
   Zdroj png{"EPSG:5514"};
   png.png_se_world_file = true;
   png.zapsat_crs = false;
+  // Finer than level 1 by 2.4 times: level 1 is made from the overview of 2, levels 2 and 3
+  // from the full picture.
+  Zdroj prehledy{"EPSG:5514"};
+  prehledy.sirka = 4000, prehledy.vyska = 3000;
+  prehledy.sigma = 8;
+  prehledy.prehledy = true;
   const std::vector<PripadZnacek> pripady = {
       {"S-JTSK GeoTIFF, colour", krovak, {}, "S-JTSK to WGS 84"},
       {"Web Mercator GeoTIFF, grey", mercator, {}, "Popular Visualisation"},
       {"UTM 33N GeoTIFF, palette", utm, {}, "UTM zone 33N"},
       {"PNG with a world file, S-JTSK named", png, {"--srs", "EPSG:5514"}, "S-JTSK to WGS 84"},
+      {"S-JTSK GeoTIFF with overviews", prehledy, {}, "S-JTSK to WGS 84"},
   };
   for (const PripadZnacek& p : pripady) {
     SCOPED_TRACE(p.nazev);
@@ -381,12 +402,15 @@ TEST(Import, MarksLandWhereTheCalibrationPutsTheirCoordinates) {
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     if (p.zdroj.druh == Druh::kBarevny) {
-      // The colour away from the marks: red, green, blue each in its place.
-      const TPixmap m = nacti_mapu(d.path() / "out" / kUrovne[0].soubor);
-      const uint32_t px = m.pixels[5];
-      EXPECT_EQ(kanal(px, 0), kPozadi);
-      EXPECT_EQ(kanal(px, 1), 60);
-      EXPECT_EQ(kanal(px, 2), 180);
+      // The colour away from the marks: red, green, blue each in its place; the green tells
+      // the overview from the full picture.
+      for (const TUroven& u : kUrovne) {
+        SCOPED_TRACE(u.soubor);
+        const uint32_t px = nacti_mapu(d.path() / "out" / u.soubor).pixels[5];
+        EXPECT_EQ(kanal(px, 0), kPozadi);
+        EXPECT_EQ(kanal(px, 1), p.zdroj.prehledy && u.cislo == 1 ? 61 : 60);
+        EXPECT_EQ(kanal(px, 2), 180);
+      }
     }
     if (p.zdroj.druh == Druh::kPaleta) {
       const TPixmap m = nacti_mapu(d.path() / "out" / kUrovne[0].soubor);
