@@ -1,6 +1,6 @@
 // The map importer on big sources, against gdalwarp doing the same job. Each benchmark makes its
 // source once (kept in the temporary folder between runs) and runs the programs as processes,
-// timing their wall clock and reading their peak resident memory from the kernel.
+// timing their wall clock and sampling their peak resident memory (VmHWM) while they run.
 //
 //   BM_ImportLevels      the three levels from a 10000 x 10000 S-JTSK GeoTIFF, then gdalwarp
 //                        making the same three maps (same rectangles, sizes, cubic), in one run:
@@ -11,7 +11,6 @@
 //   build/bench/bench_import --benchmark_filter=ImportLevels
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
@@ -20,8 +19,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cpl_conv.h>
@@ -61,11 +63,20 @@ Proces spust(std::vector<std::string> a) {
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &akce, nullptr, argv.data(), environ) != 0) std::abort();
   posix_spawn_file_actions_destroy(&akce);
+  // The peak is read from the running process's own high-water mark: the kernel's ru_maxrss of
+  // a spawned child also counts the parent's memory it was cloned from, which here is the big
+  // source just written.
+  const std::string status = "/proc/" + std::to_string(pid) + "/status";
   int stav = 0;
-  rusage r{};
-  wait4(pid, &stav, 0, &r);
+  while (waitpid(pid, &stav, WNOHANG) == 0) {
+    std::ifstream in(status);
+    std::string radek;
+    while (std::getline(in, radek)) {
+      if (radek.rfind("VmHWM:", 0) == 0) p.spicka_kib = std::max(p.spicka_kib, std::stol(radek.substr(6)));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   p.sekund = std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
-  p.spicka_kib = r.ru_maxrss;
   p.kod = WIFEXITED(stav) ? WEXITSTATUS(stav) : 128 + WTERMSIG(stav);
   return p;
 }
@@ -78,6 +89,7 @@ std::string vyrob_zdroj(const std::string& jmeno, int n, bool jpeg, bool prehled
   fs::create_directories(slozka());
   GDALAllRegister();
   CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
+  GDALSetCacheMax64(int64_t{256} << 20);
   // S-JTSK corners of 15.60 to 15.98 E, 49.94 to 50.12 N, with room.
   const double gt[6] = {-662000.0, 31000.0 / n, 0, -1049500.0, 0, -24500.0 / n};
   CPLStringList volby;

@@ -518,10 +518,15 @@ double zdrojovych_na_pixel(void* transformace, const TMrizka& m) {
   return std::min(dx, dy);
 }
 
+// One level's warped map: its colour bands and, last, how much of each pixel the source covers.
 struct TVysledek {
-  std::vector<uint8_t> rgb;  // width x height x 3, the top row first
-  double pokryti = 0;        // percent of the rectangle the source covers
+  TDataset mapa;
+  int barevnych = 0;
+  double pokryti = 0;  // percent of the rectangle the source covers
 };
+
+// The map is read back in bands of rows, so that no second copy of it is held.
+constexpr int kRadkuNaPruh = 128;
 
 struct TTransformace {
   void* t = nullptr;
@@ -647,33 +652,27 @@ TVysledek udelej_uroven(const TVolby& v, const std::string& cesta, const std::st
   const std::string pozdni = vezmi_zpravu();
   if (!pozdni.empty()) throw TChyba(jmeno + ": " + pozdni);
 
-  // Read back, measure the coverage and lay the picture over the neutral fill by its coverage.
-  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  std::vector<uint8_t> pasma(n * static_cast<size_t>(pasem));
-  std::vector<int> cisla(static_cast<size_t>(pasem));
-  for (int b = 0; b < pasem; ++b) cisla[static_cast<size_t>(b)] = b + 1;
-  if (GDALDatasetRasterIO(dst.get(), GF_Read, 0, 0, w, h, pasma.data(), w, h, GDT_Byte, pasem,
-                          cisla.data(), pasem, static_cast<GSpacing>(pasem) * w, 1) != CE_None) {
-    throw TChyba(s_duvodem("cannot read the warped map of level " + std::to_string(m.u->cislo)));
-  }
-  TVysledek r;
-  r.rgb.resize(n * 3);
+  // The coverage, from the coverage band.
+  GDALRasterBandH alfa = GDALGetRasterBand(dst.get(), pasem);
+  std::vector<uint8_t> pruh(static_cast<size_t>(w) * kRadkuNaPruh);
   uint64_t soucet = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* p = &pasma[i * static_cast<size_t>(pasem)];
-    const unsigned a = p[pasem - 1];
-    soucet += a;
-    for (int c = 0; c < 3; ++c) {
-      const unsigned hodnota = p[z.barevnych == 1 ? 0 : c];
-      r.rgb[i * 3 + static_cast<size_t>(c)] =
-          static_cast<uint8_t>((hodnota * a + kFill * (255u - a) + 127u) / 255u);
+  for (int y0 = 0; y0 < h; y0 += kRadkuNaPruh) {
+    const int radku = std::min(kRadkuNaPruh, h - y0);
+    if (GDALRasterIO(alfa, GF_Read, 0, y0, w, radku, pruh.data(), w, radku, GDT_Byte, 0, 0) !=
+        CE_None) {
+      throw TChyba(s_duvodem("cannot read the warped map of level " + std::to_string(m.u->cislo)));
     }
+    for (size_t i = 0; i < static_cast<size_t>(w) * radku; ++i) soucet += pruh[i];
   }
-  r.pokryti = 100.0 * static_cast<double>(soucet) / (255.0 * static_cast<double>(n));
   if (soucet == 0) {
     throw TChyba(jmeno + ": does not cover level " + std::to_string(m.u->cislo) + "'s rectangle (" +
                  popis_obdelniku(m) + ")");
   }
+  TVysledek r;
+  r.barevnych = z.barevnych;
+  r.pokryti = 100.0 * static_cast<double>(soucet) /
+              (255.0 * static_cast<double>(w) * static_cast<double>(h));
+  r.mapa = std::move(dst);
   return r;
 }
 
@@ -694,7 +693,9 @@ void dej_le(std::vector<uint8_t>& b, size_t kde, uint32_t hodnota, int bajtu) {
 }
 
 // A 24-bit bottom-up BMP with a BITMAPINFOHEADER, the form the window reads its maps in.
-void zapis_bmp(int fd, const std::vector<uint8_t>& rgb, int32_t w, int32_t h) {
+// The picture is laid over the neutral fill by its coverage; grey is written in all three
+// channels.
+void zapis_bmp(int fd, const TVysledek& v, int32_t w, int32_t h) {
   const size_t radek = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
   const size_t data = radek * static_cast<size_t>(h);
   std::vector<uint8_t> hlavicka(54, 0);
@@ -711,15 +712,34 @@ void zapis_bmp(int fd, const std::vector<uint8_t>& rgb, int32_t w, int32_t h) {
   dej_le(hlavicka, 38, 2835, 4);  // 72 dots per inch
   dej_le(hlavicka, 42, 2835, 4);
   pis_vse(fd, hlavicka.data(), hlavicka.size());
+
+  const int pasem = v.barevnych + 1;
+  std::vector<int> cisla(static_cast<size_t>(pasem));
+  for (int b = 0; b < pasem; ++b) cisla[static_cast<size_t>(b)] = b + 1;
+  std::vector<uint8_t> pruh(static_cast<size_t>(w) * kRadkuNaPruh * static_cast<size_t>(pasem));
   std::vector<uint8_t> r(radek, 0);
-  for (int32_t y = h - 1; y >= 0; --y) {
-    const uint8_t* p = &rgb[static_cast<size_t>(y) * static_cast<size_t>(w) * 3];
-    for (int32_t x = 0; x < w; ++x) {
-      r[static_cast<size_t>(x) * 3 + 0] = p[x * 3 + 2];
-      r[static_cast<size_t>(x) * 3 + 1] = p[x * 3 + 1];
-      r[static_cast<size_t>(x) * 3 + 2] = p[x * 3 + 0];
+  // Bottom-up, as the file stores its rows.
+  for (int32_t konec = h; konec > 0; konec -= kRadkuNaPruh) {
+    const int y0 = std::max(0, konec - kRadkuNaPruh);
+    const int radku = konec - y0;
+    if (GDALDatasetRasterIO(v.mapa.get(), GF_Read, 0, y0, w, radku, pruh.data(), w, radku, GDT_Byte,
+                            pasem, cisla.data(), pasem, static_cast<GSpacing>(pasem) * w,
+                            1) != CE_None) {
+      throw std::system_error(EIO, std::generic_category());
     }
-    pis_vse(fd, r.data(), r.size());
+    for (int y = radku - 1; y >= 0; --y) {
+      const uint8_t* p = &pruh[static_cast<size_t>(y) * w * static_cast<size_t>(pasem)];
+      for (int32_t x = 0; x < w; ++x, p += pasem) {
+        const unsigned a = p[pasem - 1];
+        for (int c = 0; c < 3; ++c) {
+          const unsigned hodnota = p[v.barevnych == 1 ? 0 : c];
+          // BMP keeps blue, green, red.
+          r[static_cast<size_t>(x) * 3 + static_cast<size_t>(2 - c)] =
+              static_cast<uint8_t>((hodnota * a + kFill * (255u - a) + 127u) / 255u);
+        }
+      }
+      pis_vse(fd, r.data(), r.size());
+    }
   }
 }
 
@@ -908,7 +928,7 @@ int spust(const TVolby& v) {
         const mode_t maska = ::umask(0);
         ::umask(maska);
         ::fchmod(fd, 0666 & ~maska);
-        zapis_bmp(fd, r.rgb, t.u->sirka, t.u->vyska);
+        zapis_bmp(fd, r, t.u->sirka, t.u->vyska);
         if (::fsync(fd) != 0) throw std::system_error(errno, std::generic_category());
       } catch (const std::system_error& e) {
         ::close(fd);
