@@ -571,7 +571,7 @@ TVysledek udelej_uroven(const TVolby& v, const std::string& cesta, const std::st
   // choice), so a big source with overviews costs what its needed detail costs.
   GDALRasterBandH b1 = GDALGetRasterBand(z.ds.get(), 1);
   const int prehledu = GDALGetOverviewCount(b1);
-  if (prehledu > 0 && v.prevzorkovani != GRA_NearestNeighbour) {
+  if (prehledu > 0) {
     const int sirka_zdroje = GDALGetRasterXSize(z.ds.get());
     int vybrany = -1;
     double faktor_vybraneho = 1;
