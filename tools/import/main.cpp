@@ -52,8 +52,10 @@ namespace {
 
 constexpr const char* kProgram = "vysilmapa-import";
 // GDAL's block cache and the warper's working memory: together they bound what a source of any
-// size costs (a 30000 x 30000 picture is 2.7 GB decoded).
-constexpr int64_t kCacheBytes = 256ll << 20;
+// size costs (a 30000 x 30000 picture is 2.7 GB decoded). The warper reads each source window
+// once, so the cache needs less than the warper; with 256 MB each, the warp threads' own buffers
+// took a big JPEG source's peak to 600 MB.
+constexpr int64_t kCacheBytes = 128ll << 20;
 constexpr double kWarpMemoryBytes = 256.0 * (1 << 20);
 // The warper transforms exactly only every so many pixels and interpolates between; this bounds
 // the interpolation's error, in map pixels, well inside the quarter pixel the maps are held to.
