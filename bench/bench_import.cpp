@@ -72,7 +72,8 @@ Proces spust(std::vector<std::string> a) {
     std::ifstream in(status);
     std::string radek;
     while (std::getline(in, radek)) {
-      if (radek.rfind("VmHWM:", 0) == 0) p.spicka_kib = std::max(p.spicka_kib, std::stol(radek.substr(6)));
+      if (radek.rfind("VmHWM:", 0) == 0)
+        p.spicka_kib = std::max(p.spicka_kib, std::stol(radek.substr(6)));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -101,8 +102,8 @@ std::string vyrob_zdroj(const std::string& jmeno, int n, bool jpeg, bool prehled
     volby.SetNameValue("JPEG_QUALITY", "80");
   }
   const std::string docasna = cesta.string() + ".part";
-  GDALDatasetH d = GDALCreate(GDALGetDriverByName("GTiff"), docasna.c_str(), n, n, 3, GDT_Byte,
-                              volby.List());
+  GDALDatasetH d =
+      GDALCreate(GDALGetDriverByName("GTiff"), docasna.c_str(), n, n, 3, GDT_Byte, volby.List());
   if (d == nullptr) std::abort();
   GDALSetGeoTransform(d, const_cast<double*>(gt));
   OGRSpatialReferenceH s = OSRNewSpatialReference(nullptr);
@@ -152,20 +153,24 @@ std::string cislo(double x) {
 Proces gdalwarp(const std::string& zdroj, const TUroven& u, const fs::path& cil) {
   TKalibrace k;
   init_jina_mapa(k, u.cislo, u.sirka, u.vyska);
-  const double z = static_cast<double>((celkove_vteriny(k.pocatek_vychodne) - k.krok_vychodne / 2.0L) / 3600.0L);
-  const double s = static_cast<double>((celkove_vteriny(k.pocatek_severne) + k.krok_severne / 2.0L) / 3600.0L);
+  const double z =
+      static_cast<double>((celkove_vteriny(k.pocatek_vychodne) - k.krok_vychodne / 2.0L) / 3600.0L);
+  const double s =
+      static_cast<double>((celkove_vteriny(k.pocatek_severne) + k.krok_severne / 2.0L) / 3600.0L);
   const double v = z + k.krok_vychodne * u.sirka / 3600.0;
   const double j = s - k.krok_severne * u.vyska / 3600.0;
   fs::remove(cil);
-  return spust({"gdalwarp", "-q", "-overwrite", "-t_srs", "EPSG:4326", "-te", cislo(z), cislo(j),
-                cislo(v), cislo(s), "-ts", std::to_string(u.sirka), std::to_string(u.vyska), "-r",
-                "cubic", "-wm", "256", "--config", "GDAL_CACHEMAX", "256", "-of", "BMP", zdroj,
-                cil.string()});
+  std::vector<std::string> a = {"gdalwarp", "-q", "-overwrite", "-t_srs", "EPSG:4326"};
+  a.insert(a.end(), {"-te", cislo(z), cislo(j), cislo(v), cislo(s)});
+  a.insert(a.end(), {"-ts", std::to_string(u.sirka), std::to_string(u.vyska), "-r", "cubic"});
+  a.insert(a.end(), {"-wm", "256", "--config", "GDAL_CACHEMAX", "256", "-of", "BMP"});
+  a.insert(a.end(), {zdroj, cil.string()});
+  return spust(a);
 }
 
 Proces importuj(const std::string& zdroj) {
-  return spust({VYSILMAPA_IMPORT_EXE, "--quiet", "--force", "--out", (slozka() / "maps").string(),
-                zdroj});
+  return spust(
+      {VYSILMAPA_IMPORT_EXE, "--quiet", "--force", "--out", (slozka() / "maps").string(), zdroj});
 }
 
 void BM_ImportLevels(benchmark::State& state) {
@@ -177,7 +182,8 @@ void BM_ImportLevels(benchmark::State& state) {
     if (i.kod != 0) state.SkipWithError("vysilmapa-import failed (see last.err)");
     Proces g{};
     for (const TUroven& u : kUrovne) {
-      const Proces p = gdalwarp(zdroj, u, slozka() / ("gdalwarp_" + std::to_string(u.cislo) + ".bmp"));
+      const Proces p =
+          gdalwarp(zdroj, u, slozka() / ("gdalwarp_" + std::to_string(u.cislo) + ".bmp"));
       if (p.kod != 0) state.SkipWithError("gdalwarp failed (see last.err)");
       g.sekund += p.sekund;
     }
@@ -196,8 +202,8 @@ BENCHMARK(BM_ImportLevels)->UseManualTime()->Unit(benchmark::kSecond)->Iteration
 
 void BM_ImportHuge(benchmark::State& state) {
   const bool prehledy = state.range(0) != 0;
-  const std::string zdroj = vyrob_zdroj(prehledy ? "sjtsk-30000-jpeg-ovr.tif" : "sjtsk-30000-jpeg.tif",
-                                        30000, true, prehledy);
+  const std::string zdroj = vyrob_zdroj(
+      prehledy ? "sjtsk-30000-jpeg-ovr.tif" : "sjtsk-30000-jpeg.tif", 30000, true, prehledy);
   long spicka = 0;
   for (auto _ : state) {
     const Proces i = importuj(zdroj);

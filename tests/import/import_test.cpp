@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ---- Running the tool ----------------------------------------------------------------------------
+// ---- Running the tool ---------------------------------------------------------------------------
 
 struct Beh {
   int kod = -1;  // the exit status; 128 + the signal when it died of one
@@ -59,7 +59,8 @@ std::string precti(const fs::path& p) {
 Beh spust(const std::vector<std::string>& argumenty, const std::vector<std::string>& prostredi = {},
           int limit_s = 120) {
   TempDir vystupy;
-  const std::string out = (vystupy.path() / "out").string(), err = (vystupy.path() / "err").string();
+  const std::string out = (vystupy.path() / "out").string(),
+                    err = (vystupy.path() / "err").string();
   posix_spawn_file_actions_t akce;
   posix_spawn_file_actions_init(&akce);
   posix_spawn_file_actions_addopen(&akce, 0, "/dev/null", O_RDONLY, 0);
@@ -114,7 +115,7 @@ int pocet_radku(const std::string& s) {
   return n;
 }
 
-// ---- Sources ----------------------------------------------------------------------------------------
+// ---- Sources ------------------------------------------------------------------------------------
 
 double vteriny(const TSouradnice& s) { return s.stupne * 3600.0 + s.minuty * 60.0 + s.vteriny; }
 
@@ -125,14 +126,14 @@ struct Znacka {
 const std::vector<Znacka> kZnacky = {{15.700, 50.010}, {15.860, 50.012}, {15.780, 50.040},
                                      {15.705, 50.066}, {15.865, 50.064}, {15.7433, 50.0277}};
 
-constexpr int kPozadi = 40;   // the sources' background, in the channel the marks are in
-constexpr int kVyska = 200;   // a mark's peak above it
+constexpr int kPozadi = 40;     // the sources' background, in the channel the marks are in
+constexpr int kVyska = 200;     // a mark's peak above it
 constexpr double kSigma = 1.5;  // a mark's radius, source pixels: a smooth Gaussian
 
 enum class Druh { kBarevny, kSedy, kPaleta, kInt16 };
 
 struct Zdroj {
-  std::string crs;               // the source's CRS, as GDAL takes it
+  std::string crs;  // the source's CRS, as GDAL takes it
   Druh druh = Druh::kBarevny;
   bool png_se_world_file = false;
   bool zapsat_crs = true;
@@ -291,7 +292,7 @@ std::string vyrob(const fs::path& slozka, const std::string& jmeno, const Zdroj&
   return cesta.string();
 }
 
-// ---- The maps read back ------------------------------------------------------------------------------
+// ---- The maps read back -------------------------------------------------------------------------
 
 TPixmap nacti_mapu(const fs::path& p) {
   const std::string b = precti(p);
@@ -304,7 +305,8 @@ int kanal(uint32_t pixel, int k) { return static_cast<int>((pixel >> (16 - 8 * k
 void kde(const TUroven& u, double lon, double lat, double& sloupec, double& radek) {
   TKalibrace k;
   init_jina_mapa(k, u.cislo, u.sirka, u.vyska);
-  sloupec = (lon * 3600.0 - static_cast<double>(celkove_vteriny(k.pocatek_vychodne))) / k.krok_vychodne;
+  sloupec =
+      (lon * 3600.0 - static_cast<double>(celkove_vteriny(k.pocatek_vychodne))) / k.krok_vychodne;
   radek = (static_cast<double>(celkove_vteriny(k.pocatek_severne)) - lat * 3600.0) / k.krok_severne;
 }
 
@@ -372,7 +374,8 @@ TEST(Import, MarksLandWhereTheCalibrationPutsTheirCoordinates) {
   for (const PripadZnacek& p : pripady) {
     SCOPED_TRACE(p.nazev);
     TempDir d;
-    const std::string zdroj = vyrob(d.path(), p.zdroj.png_se_world_file ? "mapa.png" : "mapa.tif", p.zdroj);
+    const std::string zdroj =
+        vyrob(d.path(), p.zdroj.png_se_world_file ? "mapa.png" : "mapa.tif", p.zdroj);
     std::vector<std::string> a = p.volby;
     a.insert(a.end(), {"--quiet", "--out", (d.path() / "out").string(), zdroj});
     const Beh b = spust(a);
@@ -383,8 +386,7 @@ TEST(Import, MarksLandWhereTheCalibrationPutsTheirCoordinates) {
     EXPECT_EQ(pocet_radku(b.out), 4) << b.out;
     for (const TUroven& u : kUrovne) {
       EXPECT_NE(b.out.find(std::string(u.soubor) + ": level " + std::to_string(u.cislo) + ", " +
-                           std::to_string(u.sirka) + " x " + std::to_string(u.vyska) +
-                           " pixels"),
+                           std::to_string(u.sirka) + " x " + std::to_string(u.vyska) + " pixels"),
                 std::string::npos)
           << b.out;
     }
@@ -451,7 +453,7 @@ TEST(Import, HalfCoveredLevelIsFilledAndReported) {
   }
 }
 
-// ---- The folder the maps go to ------------------------------------------------------------------------
+// ---- The folder the maps go to ------------------------------------------------------------------
 
 // What a folder holds: every name with its kind and its content or link target.
 std::map<std::string, std::string> snimek(const fs::path& slozka) {
@@ -517,10 +519,18 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
       {"a raster 100 km away", {praha}, praha, "does not cover"},
       {"a missing file", {chybi}, chybi, "No such file"},
       {"an unknown --srs", {"--srs", "EPSG:999999", cely}, "EPSG:999999", "not a coordinate"},
-      {"a --srs that is no CRS", {"--srs", "Krovak please", cely}, "Krovak please", "not a coordinate"},
-      {"a --srs URL", {"--srs", "http://example.com/5514.prj", cely}, "http://", "not a coordinate"},
+      {"a --srs that is no CRS",
+       {"--srs", "Krovak please", cely},
+       "Krovak please",
+       "not a coordinate"},
+      {"a --srs URL",
+       {"--srs", "http://example.com/5514.prj", cely},
+       "http://",
+       "not a coordinate"},
       {"no datum shift known",
-       {"--srs", "+proj=krovak +ellps=bessel +units=m", cely}, cely, "--srs EPSG:5514"},
+       {"--srs", "+proj=krovak +ellps=bessel +units=m", cely},
+       cely,
+       "--srs EPSG:5514"},
       {"an unknown option", {"--colour", cely}, "--colour", "unknown option"},
       {"no level", {"--levels", "0", cely}, "--levels", "1, 2 and 3"},
   };
@@ -559,19 +569,40 @@ TEST(Import, MapsAlreadyThere) {
     std::string rika;  // for a failure
   };
   const std::vector<Pripad> pripady = {
-      {"links replaced", {}, false,
-       {{"pardubice_1.bmp", "link"}, {"pardubice_2.bmp", "link"}, {"pardubice_3.bmp", "link"}}, 0, ""},
-      {"a regular file refused", {}, false,
-       {{"pardubice_1.bmp", "link"}, {"pardubice_2.bmp", "mine 2"}}, 1, "--force"},
-      {"a regular file kept as .bak", {"--force"}, false,
-       {{"pardubice_1.bmp", "link"}, {"pardubice_2.bmp", "mine 2"}, {"pardubice_2.bmp.bak", "older"}},
-       0, ""},
-      {"level 3 in the way", {"--force"}, false,
-       {{"pardubice_1.bmp", "mine 1"}, {"pardubice_2.bmp", "mine 2"}, {"pardubice_3.bmp", "folder"}},
-       1, "in the way"},
-      {"level 3 not covered", {"--force", "--levels", "1,3"}, true,
+      {"links replaced",
+       {},
+       false,
+       {{"pardubice_1.bmp", "link"}, {"pardubice_2.bmp", "link"}, {"pardubice_3.bmp", "link"}},
+       0,
+       ""},
+      {"a regular file refused",
+       {},
+       false,
+       {{"pardubice_1.bmp", "link"}, {"pardubice_2.bmp", "mine 2"}},
+       1,
+       "--force"},
+      {"a regular file kept as .bak",
+       {"--force"},
+       false,
+       {{"pardubice_1.bmp", "link"},
+        {"pardubice_2.bmp", "mine 2"},
+        {"pardubice_2.bmp.bak", "older"}},
+       0,
+       ""},
+      {"level 3 in the way",
+       {"--force"},
+       false,
+       {{"pardubice_1.bmp", "mine 1"},
+        {"pardubice_2.bmp", "mine 2"},
+        {"pardubice_3.bmp", "folder"}},
+       1,
+       "in the way"},
+      {"level 3 not covered",
+       {"--force", "--levels", "1,3"},
+       true,
        {{"pardubice_1.bmp", "mine 1"}, {"pardubice_2.bmp", "mine 2"}, {"pardubice_3.bmp", "link"}},
-       1, "does not cover level 3"},
+       1,
+       "does not cover level 3"},
   };
   for (const Pripad& p : pripady) {
     SCOPED_TRACE(p.nazev);
@@ -659,7 +690,7 @@ TEST(Import, HelpAndVersion) {
   EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
 }
 
-// ---- GeoTIFFs from elsewhere -------------------------------------------------------------------------
+// ---- GeoTIFFs from elsewhere --------------------------------------------------------------------
 
 // Debian's R packages terra and stars ship small GeoTIFFs made by other hands and tools: fetched
 // once with apt-get download (R is not installed) and kept in the build tree.
@@ -686,9 +717,10 @@ std::string stahni_cizi(const fs::path& cache) {
   TempDir d;
   // Fixed package names and a folder from mkdtemp: nothing from outside reaches the command.
   const std::string slozka = d.path().string();
-  const std::string prikaz = "cd '" + slozka +
-                             "' && apt-get download r-cran-terra r-cran-stars >download.log 2>&1 && "
-                             "for f in *.deb; do dpkg-deb -x \"$f\" x || exit 1; done";
+  const std::string prikaz =
+      "cd '" + slozka +
+      "' && apt-get download r-cran-terra r-cran-stars >download.log 2>&1 && "
+      "for f in *.deb; do dpkg-deb -x \"$f\" x || exit 1; done";
   if (std::system(prikaz.c_str()) != 0) {
     return "cannot fetch r-cran-terra and r-cran-stars with apt-get download: " +
            precti(d.path() / "download.log");
@@ -713,8 +745,8 @@ TEST(Import, RealGeoTiffsFromElsewhereEndInOneClearLine) {
   const auto pred = snimek(out);
   for (const CiziSoubor& c : kCizi) {
     const std::string soubor = (cache / fs::path(c.cesta).filename()).string();
-    for (const std::vector<std::string>& volby :
-         std::vector<std::vector<std::string>>{{}, {"--srs", "EPSG:5514"}, {"--resampling", "near"}}) {
+    for (const std::vector<std::string>& volby : std::vector<std::vector<std::string>>{
+             {}, {"--srs", "EPSG:5514"}, {"--resampling", "near"}}) {
       SCOPED_TRACE(soubor + (volby.empty() ? "" : " " + volby[0] + " " + volby[1]));
       std::vector<std::string> a = volby;
       a.insert(a.end(), {"--out", out.string(), soubor});

@@ -127,7 +127,7 @@ const char* kNapoveda =
     "  --srs CRS          the source's CRS: an EPSG code (EPSG:5514 for S-JTSK), WKT, a PROJ\n"
     "                     string or a .prj file; overrides a CRS the file holds\n"
     "  --out DIR          the folder to write into (default $XDG_DATA_HOME/vysilmapa, that is\n"
-    "                     ~/.local/share/vysilmapa, the folder the launcher starts the program in)\n"
+    "                     ~/.local/share/vysilmapa, where the launcher starts the program)\n"
     "  --levels LIST      the levels to make, from 1,2,3 (default all three)\n"
     "  --resampling ALG   cubic (default), bilinear, lanczos or near\n"
     "  --force            replace maps that are regular files; the old ones are kept as\n"
@@ -178,7 +178,8 @@ bool cti_volby(int argc, char** argv, TVolby& v) {
       }
       std::string hodnota;
       bool ma_hodnotu = false;
-      if (const size_t rovnitko = a.find('='); a.rfind("--", 0) == 0 && rovnitko != std::string::npos) {
+      if (const size_t rovnitko = a.find('=');
+          a.rfind("--", 0) == 0 && rovnitko != std::string::npos) {
         hodnota = a.substr(rovnitko + 1);
         a = a.substr(0, rovnitko);
         ma_hodnotu = true;
@@ -236,7 +237,7 @@ fs::path vychozi_slozka() {
   return fs::path(home) / ".local" / "share" / "vysilmapa";
 }
 
-// ---- Small owners of GDAL's and PROJ's handles ---------------------------------------------------
+// ---- Small owners of GDAL's and PROJ's handles --------------------------------------------------
 
 struct ZavriDataset {
   void operator()(void* d) const { GDALClose(d); }
@@ -266,11 +267,11 @@ std::string wkt2(OGRSpatialReferenceH s) {
   return std::string(t.get());
 }
 
-// ---- The source ------------------------------------------------------------------------------------
+// ---- The source ---------------------------------------------------------------------------------
 
 struct TZdroj {
-  TDataset ds;          // as opened
-  TDataset rozbaleny;   // a palette expanded to RGB(A), when the source has one
+  TDataset ds;         // as opened
+  TDataset rozbaleny;  // a palette expanded to RGB(A), when the source has one
   // The expansion reads from the source, so it goes first.
   TZdroj() = default;
   TZdroj(TZdroj&& o) noexcept { *this = std::move(o); }
@@ -284,8 +285,8 @@ struct TZdroj {
   }
   ~TZdroj() { rozbaleny.reset(); }
   GDALDatasetH h() const { return rozbaleny ? rozbaleny.get() : ds.get(); }
-  int barevnych = 0;    // 1 grey or 3 colour bands, from band 1
-  int alfa = 0;         // the alpha band's number, 0 when none
+  int barevnych = 0;  // 1 grey or 3 colour bands, from band 1
+  int alfa = 0;       // the alpha band's number, 0 when none
 };
 
 // Opens the source (or one of its overviews) and readies its bands: 8-bit grey or colour, with
@@ -365,13 +366,13 @@ TSrs crs_zdroje(const TVolby& v, GDALDatasetH d, const std::string& jmeno) {
   double gt[6];
   if (GDALGetGeoTransform(d, gt) != CE_None && GDALGetGCPCount(d) == 0) {
     vezmi_zpravu();
-    throw TChyba(jmeno +
-                 ": is not georeferenced (no geotransform in the file and no world file beside it)");
+    throw TChyba(
+        jmeno + ": is not georeferenced (no geotransform in the file and no world file beside it)");
   }
   return s;
 }
 
-// ---- The levels' rectangles ----------------------------------------------------------------------
+// ---- The levels' rectangles ---------------------------------------------------------------------
 
 // A level's map grid as the window's calibration sees it: the centre of column 0 and row 0 in
 // seconds of arc and the step per column and row.
@@ -409,7 +410,7 @@ std::string popis_obdelniku(const TMrizka& m) {
   return t;
 }
 
-// ---- The coordinate operation -----------------------------------------------------------------------
+// ---- The coordinate operation -------------------------------------------------------------------
 
 struct TOperace {
   std::string nazev;
@@ -429,7 +430,8 @@ TOperace vyber_operaci(OGRSpatialReferenceH zdroj, const std::vector<TMrizka>& m
 
   TPj src(proj_create(ctx, wkt2(zdroj).c_str()));
   TPj dst(proj_create(ctx, "EPSG:4326"));
-  if (!src || !dst) throw TChyba(s_duvodem(jmeno + ": PROJ cannot read its coordinate reference system"));
+  if (!src || !dst)
+    throw TChyba(s_duvodem(jmeno + ": PROJ cannot read its coordinate reference system"));
 
   double z = 180, vy = -180, j = 90, s = -90;
   for (const TMrizka& m : mrizky) {
@@ -459,7 +461,8 @@ TOperace vyber_operaci(OGRSpatialReferenceH zdroj, const std::vector<TMrizka>& m
   TPj op;
   for (int i = 0; i < pocet && !op; ++i) {  // best first
     TPj kandidat(proj_list_get(ctx, seznam, i));
-    if (kandidat && proj_coordoperation_is_instantiable(ctx, kandidat.get())) op = std::move(kandidat);
+    if (kandidat && proj_coordoperation_is_instantiable(ctx, kandidat.get()))
+      op = std::move(kandidat);
   }
   const std::string nazev_crs = proj_get_name(src.get()) ? proj_get_name(src.get()) : "its CRS";
   if (!op) {
@@ -475,13 +478,14 @@ TOperace vyber_operaci(OGRSpatialReferenceH zdroj, const std::vector<TMrizka>& m
   o.presnost = proj_coordoperation_get_accuracy(ctx, op.get());
   const char* t = proj_as_proj_string(ctx, op.get(), PJ_PROJ_5, nullptr);
   if (t == nullptr) t = proj_as_wkt(ctx, op.get(), PJ_WKT2_2019, nullptr);
-  if (t == nullptr) throw TChyba(s_duvodem(jmeno + ": the coordinate operation cannot be written out"));
+  if (t == nullptr)
+    throw TChyba(s_duvodem(jmeno + ": the coordinate operation cannot be written out"));
   o.text = t;
   vezmi_zpravu();  // what PROJ said about candidates it dropped
   return o;
 }
 
-// ---- One level -----------------------------------------------------------------------------------------
+// ---- One level ----------------------------------------------------------------------------------
 
 struct TPostup {
   bool zobrazit;
@@ -563,7 +567,9 @@ TVysledek udelej_uroven(const TVolby& v, const std::string& cesta, const std::st
   TZdroj z = otevri_zdroj(cesta, jmeno, -1);
   const int pasem = z.barevnych + 1;  // the last band is the coverage
   TDataset dst(nova_mapa(m, pasem, dst_wkt));
-  if (!dst) throw TChyba(s_duvodem("cannot make a map of " + std::to_string(w) + " x " + std::to_string(h)));
+  if (!dst)
+    throw TChyba(
+        s_duvodem("cannot make a map of " + std::to_string(w) + " x " + std::to_string(h)));
   TTransformace t;
   t.t = vytvor_transformaci(z.h(), dst.get(), src_wkt, dst_wkt, o);
   if (t.t == nullptr) throw TChyba(s_duvodem(jmeno + ": cannot be transformed to WGS 84"));
@@ -633,7 +639,8 @@ TVysledek udelej_uroven(const TVolby& v, const std::string& cesta, const std::st
     wo->padfSrcNoDataReal = nullptr;
   }
   wo->papszWarpOptions = CSLSetNameValue(wo->papszWarpOptions, "INIT_DEST", "0");
-  if (ma_nodata) wo->papszWarpOptions = CSLSetNameValue(wo->papszWarpOptions, "UNIFIED_SRC_NODATA", "YES");
+  if (ma_nodata)
+    wo->papszWarpOptions = CSLSetNameValue(wo->papszWarpOptions, "UNIFIED_SRC_NODATA", "YES");
   wo->papszWarpOptions = CSLSetNameValue(wo->papszWarpOptions, "NUM_THREADS", "ALL_CPUS");
   wo->pfnTransformer = GDALApproxTransform;
   wo->pTransformerArg = priblizna;
@@ -643,7 +650,8 @@ TVysledek udelej_uroven(const TVolby& v, const std::string& cesta, const std::st
 
   vezmi_zpravu();  // only what the warp itself reports decides below
   GDALWarpOperationH op = GDALCreateWarpOperation(wo);
-  if (op == nullptr) throw TChyba(s_duvodem(jmeno + ": cannot be warped onto level " + std::to_string(m.u->cislo)));
+  if (op == nullptr)
+    throw TChyba(s_duvodem(jmeno + ": cannot be warped onto level " + std::to_string(m.u->cislo)));
   const CPLErr e = GDALChunkAndWarpImage(op, 0, 0, w, h);
   GDALDestroyWarpOperation(op);
   if (e != CE_None) {
@@ -678,7 +686,7 @@ TVysledek udelej_uroven(const TVolby& v, const std::string& cesta, const std::st
   return r;
 }
 
-// ---- Writing -------------------------------------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------------
 
 void pis_vse(int fd, const uint8_t* data, size_t velikost) {
   while (velikost > 0) {
@@ -691,7 +699,8 @@ void pis_vse(int fd, const uint8_t* data, size_t velikost) {
 }
 
 void dej_le(std::vector<uint8_t>& b, size_t kde, uint32_t hodnota, int bajtu) {
-  for (int i = 0; i < bajtu; ++i) b[kde + static_cast<size_t>(i)] = static_cast<uint8_t>(hodnota >> (8 * i));
+  for (int i = 0; i < bajtu; ++i)
+    b[kde + static_cast<size_t>(i)] = static_cast<uint8_t>(hodnota >> (8 * i));
 }
 
 // A 24-bit bottom-up BMP with a BITMAPINFOHEADER, the form the window reads its maps in.
@@ -750,13 +759,14 @@ struct TCil {
   const TUroven* u;
   fs::path cesta;
   enum { kZadny, kOdkaz, kSoubor } byl = kZadny;
-  std::string odkaz;    // a link's target, to make it again
-  fs::path docasny;     // the new map, written
-  fs::path stary;       // a hard link to the old regular file, to become .bak
+  std::string odkaz;  // a link's target, to make it again
+  fs::path docasny;   // the new map, written
+  fs::path stary;     // a hard link to the old regular file, to become .bak
   bool na_miste = false;
 };
 
-std::string jmeno_docasneho(const fs::path& slozka, const std::string& soubor, const char* pripona) {
+std::string jmeno_docasneho(const fs::path& slozka, const std::string& soubor,
+                            const char* pripona) {
   return (slozka / ("." + soubor + "." + std::to_string(::getpid()) + pripona)).string();
 }
 
@@ -782,7 +792,8 @@ std::vector<TCil> zkontroluj_cile(const TVolby& v, const fs::path& slozka) {
       if (!v.force) {
         throw TChyba(t.cesta.string() +
                      ": a map of your own is already there; add --force to replace it (it is "
-                     "then kept as " + std::string(t.u->soubor) + ".bak)");
+                     "then kept as " +
+                     std::string(t.u->soubor) + ".bak)");
       }
       t.byl = TCil::kSoubor;
     } else {
@@ -824,7 +835,8 @@ void umisti(std::vector<TCil>& cile) {
         } else {
           const std::string s = jmeno_docasneho(zpet.cesta.parent_path(), zpet.u->soubor, ".link");
           ::unlink(s.c_str());
-          if (::symlink(zpet.odkaz.c_str(), s.c_str()) == 0) ::rename(s.c_str(), zpet.cesta.c_str());
+          if (::symlink(zpet.odkaz.c_str(), s.c_str()) == 0)
+            ::rename(s.c_str(), zpet.cesta.c_str());
         }
       }
       throw TChyba(t.cesta.string() + ": cannot be written (" + duvod + ")");
@@ -896,7 +908,8 @@ int spust(const TVolby& v) {
   const std::string src_wkt = wkt2(static_cast<OGRSpatialReferenceH>(srs.get()));
   TSrs wgs84(OSRNewSpatialReference(nullptr));
   OSRImportFromEPSG(static_cast<OGRSpatialReferenceH>(wgs84.get()), 4326);
-  OSRSetAxisMappingStrategy(static_cast<OGRSpatialReferenceH>(wgs84.get()), OAMS_TRADITIONAL_GIS_ORDER);
+  OSRSetAxisMappingStrategy(static_cast<OGRSpatialReferenceH>(wgs84.get()),
+                            OAMS_TRADITIONAL_GIS_ORDER);
   const std::string dst_wkt = wkt2(static_cast<OGRSpatialReferenceH>(wgs84.get()));
   z = TZdroj{};
 
@@ -924,7 +937,8 @@ int spust(const TVolby& v) {
       const TVysledek r = udelej_uroven(v, cesta, jmeno, m, src_wkt, dst_wkt, o, postup);
       std::string vzor = jmeno_docasneho(slozka, t.u->soubor, ".XXXXXX");
       const int fd = ::mkstemp(vzor.data());
-      if (fd < 0) throw TChyba(slozka.string() + ": cannot write a map there (" + std::strerror(errno) + ")");
+      if (fd < 0)
+        throw TChyba(slozka.string() + ": cannot write a map there (" + std::strerror(errno) + ")");
       t.docasny = vzor;
       try {
         const mode_t maska = ::umask(0);
@@ -936,7 +950,8 @@ int spust(const TVolby& v) {
         ::close(fd);
         throw TChyba(t.cesta.string() + ": cannot be written (" + e.code().message() + ")");
       }
-      if (::close(fd) != 0) throw TChyba(t.cesta.string() + ": cannot be written (" + std::strerror(errno) + ")");
+      if (::close(fd) != 0)
+        throw TChyba(t.cesta.string() + ": cannot be written (" + std::strerror(errno) + ")");
       pokryti.push_back(r.pokryti);
     }
     umisti(cile);
