@@ -675,6 +675,36 @@ TEST(Import, DefaultFolderIsTheLaunchersAndIsMadeOnlyOnSuccess) {
   EXPECT_TRUE(fs::exists(home / ".local/share/vysilmapa" / kUrovne[0].soubor));
 }
 
+// The options that change how the maps are made, each on level 1 only.
+TEST(Import, ResamplingAndBallparkOptions) {
+  TempDir d;
+  Zdroj z{"EPSG:5514"};
+  z.znacky = false;
+  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  struct Pripad {
+    std::vector<std::string> volby;
+    std::string operace;  // part of the operation line
+  };
+  const std::string krovak_bez_posunu = "+proj=krovak +ellps=bessel +units=m";
+  const std::vector<Pripad> pripady = {
+      {{"--resampling", "bilinear"}, "S-JTSK to WGS 84"},
+      {{"--resampling", "lanczos"}, "S-JTSK to WGS 84"},
+      {{"--resampling=near"}, "S-JTSK to WGS 84"},
+      {{"--srs", krovak_bez_posunu, "--allow-ballpark"}, "Ballpark"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.volby[0] + " " + (p.volby.size() > 1 ? p.volby[1] : ""));
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--levels", "1", "--out", (d.path() / "out").string(), "--force", zdroj});
+    const Beh b = spust(a);
+    ASSERT_EQ(b.kod, 0) << b.err;
+    EXPECT_NE(b.out.find(p.operace), std::string::npos) << b.out;
+    const TPixmap m = nacti_mapu(d.path() / "out" / kUrovne[0].soubor);
+    EXPECT_EQ(m.width, kUrovne[0].sirka);
+    EXPECT_EQ(kanal(m.pixels[m.pixels.size() / 2], 1), 60);
+  }
+}
+
 TEST(Import, HelpAndVersion) {
   Beh b = spust({"--help"});
   EXPECT_EQ(b.kod, 0);
