@@ -1,7 +1,7 @@
 // The three zoom levels: the geographic rectangle each level's map picture covers, the scale the
-// window's distances assume, how coverage radii become pixels, and the map file it reads. The
-// window, the calibration, the sample map generator and the sample data generator all read this
-// one table.
+// window's distances assume, how coverage radii become pixels, the map file it reads and that
+// file's size. The window, the calibration, the sample map generator, the map importer and the
+// sample data generator all read this one table.
 #pragma once
 
 #include <array>
@@ -20,15 +20,18 @@ struct TUroven {
   bool polomer_v_pixelech;
   // The map picture, opened by bare name in the current folder.
   const char* soubor;
+  // The map picture's size in pixels: the rectangle's WGS84 arcs over metru_na_pixel, rounded.
+  // metru_na_pixel holds only at this size, so every map made for the level has it.
+  int32_t sirka, vyska;
 };
 
 inline constexpr std::array<TUroven, 3> kUrovne{{
     {1, {15, 40, 53.276}, {15, 52, 35.753}, {50, 5, 1.005}, {49, 59, 0.067}, 1400.0 / 87.0, true,
-     "pardubice_1.bmp"},
+     "pardubice_1.bmp", 869, 693},
     {2, {15, 41, 18.661}, {15, 54, 9.337}, {50, 4, 29.797}, {50, 0, 0.002}, 362.0 / 47.0, false,
-     "pardubice_2.bmp"},
+     "pardubice_2.bmp", 1991, 1082},
     {3, {15, 41, 18.661}, {15, 54, 9.337}, {50, 4, 29.797}, {50, 0, 0.002}, 1448.0 / 363.0, false,
-     "pardubice_3.bmp"},
+     "pardubice_3.bmp", 3845, 2090},
 }};
 
 // Level `cislo`'s record, or nullptr when it is not 1, 2 or 3.

@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libjpeg62-turbo-dev
+  # the map importer (vysilmapa-import) and its tests and benchmark: GDAL with PROJ, gdalwarp
+  libgdal-dev libproj-dev gdal-bin proj-bin
   # rendering the icon at build time
   qt6-svg-dev
   # tests and benchmarks

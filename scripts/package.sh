@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package build/vysilmapa_<version>_<arch>.deb with CPack from the normal build
-# (only the targets it installs are built) and checks it with lintian: an error fails.
+# Builds the Debian packages build/vysilmapa_<version>_<arch>.deb (the viewer) and
+# build/vysilmapa-import_<version>_<arch>.deb (the map importer) with CPack from the normal build
+# (only the targets they install are built) and checks them with lintian: an error fails.
 #   BUILD_DIR  build folder, build by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,10 +10,11 @@ bash scripts/install-deps.sh
 jobs=${JOBS:-2}
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$jobs" --target vysilmapa samplegen vysilmapa_install_data
-rm -f "$build"/vysilmapa_*.deb
+cmake --build "$build" -j "$jobs" --target vysilmapa samplegen vysilmapa-import vysilmapa_install_data
+rm -f "$build"/vysilmapa_*.deb "$build"/vysilmapa-import_*.deb
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build"
 deb=$(ls "$build"/vysilmapa_*.deb)
-lintian --fail-on error "$deb"
-echo "Package: $deb"
-echo "Install it with: sudo apt install ./$deb"
+import_deb=$(ls "$build"/vysilmapa-import_*.deb)
+lintian --fail-on error "$deb" "$import_deb"
+echo "Packages: $deb $import_deb"
+echo "Install them with: sudo apt install ./$deb ./$import_deb"

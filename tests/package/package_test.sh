@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it. Built by CPack from this build folder (which must be
-# built), checked by lintian, desktop-file-validate and appstreamcli, its Depends read; then
-# extracted into a temporary root and its launcher started as the menu entry would, with a fresh
-# home, on a virtual display, first under the C locale and then under Czech settings: the working
+# The Debian packages as a user gets them. Built by CPack from this build folder (which must be
+# built), checked by lintian, desktop-file-validate and appstreamcli, their Depends read (the
+# viewer's without GDAL, the importer's with it); then extracted into a temporary root, where the
+# importer answers --help and --version, and the viewer's launcher is started as the menu entry
+# would, with a fresh home, on a virtual display, first under the C locale and then under Czech settings: the working
 # folder is prepared, the window opens on the level-1 map with its icon and no error box, and the
 # prepared transmitter file loads through the real open dialog.
 #   package_test.sh <build dir> <source dir>
@@ -47,12 +48,35 @@ done
 [ "$(field Priority)" = optional ] || fail "priority $(field Priority)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 
+# The map importer: a package of its own, so that the viewer does not pull GDAL in.
+import_deb=$(ls "$work/out"/vysilmapa-import_*.deb 2>/dev/null | head -n1)
+[ -n "$import_deb" ] || fail "no vysilmapa-import package in $work/out"
+grep -Eiq 'gdal|proj' <<<"$depends" && fail "the viewer depends on GDAL or PROJ: $depends"
+import_depends=$(dpkg-deb --field "$import_deb" Depends)
+log "vysilmapa-import Depends: $import_depends"
+grep -Eq '(^|, )libgdal[0-9]+( |,|$)' <<<"$import_depends" || fail "the importer's Depends lacks GDAL"
+grep -Eq '(^|, )libproj[0-9]+( |,|$)' <<<"$import_depends" || fail "the importer's Depends lacks PROJ"
+
 log "lintian"
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+lintian --fail-on error "$deb" "$import_deb" >"$work/lintian.log" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian.log")"
 grep -q '^E:' "$work/lintian.log" && fail "lintian: $(cat "$work/lintian.log")"
 
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
+dpkg-deb -x "$import_deb" "$root" || fail "dpkg-deb -x $import_deb"
 usr=$root/usr
+for f in bin/vysilmapa-import share/man/man1/vysilmapa-import.1.gz \
+  share/doc/vysilmapa-import/copyright share/doc/vysilmapa-import/changelog.gz; do
+  [ -s "$usr/$f" ] || fail "the import package has no $f"
+done
+dpkg-deb -c "$deb" | grep -q 'vysilmapa-import' && fail "the viewer package holds the importer"
+"$usr/bin/vysilmapa-import" --help >"$work/import-help.log" 2>&1 ||
+  fail "vysilmapa-import --help: $(cat "$work/import-help.log")"
+grep -q '^Usage: vysilmapa-import' "$work/import-help.log" ||
+  fail "vysilmapa-import --help: $(cat "$work/import-help.log")"
+"$usr/bin/vysilmapa-import" --version >"$work/import-version.log" 2>&1 &&
+  grep -q '^vysilmapa-import 1\.' "$work/import-version.log" ||
+  fail "vysilmapa-import --version: $(cat "$work/import-version.log")"
 for f in bin/vysilmapa bin/vysilmapa-start lib/vysilmapa/samplegen \
   share/vysilmapa/pardubice_1.bmp share/vysilmapa/pardubice_2.bmp share/vysilmapa/pardubice_3.bmp \
   share/vysilmapa/souradnice.dat share/vysilmapa/polomery.dat \

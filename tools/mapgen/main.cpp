@@ -39,36 +39,12 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kWgs84A = 6378137.0;
-constexpr double kWgs84F = 1.0 / 298.257223563;
-
-// The scale is taken in the middle of the maps; over their six minutes of latitude the
-// east-west metres per second change by less than 0.1 %.
-constexpr double kMeritkovaSirka = 50.0 + 2.0 / 60.0;
 
 // The design picture has the size of the window's viewport.
 constexpr int kPohledSirka = 873;
 constexpr int kPohledVyska = 713;
 
 double vteriny(const TSouradnice& s) { return s.stupne * 3600.0 + s.minuty * 60.0 + s.vteriny; }
-
-// Meridian arc per second of latitude on the WGS84 ellipsoid.
-double metru_na_vterinu_severne(double sirka_stupne) {
-  const double e2 = kWgs84F * (2.0 - kWgs84F);
-  const double s = std::sin(sirka_stupne * kPi / 180.0);
-  const double w = 1.0 - e2 * s * s;
-  const double meridian = kWgs84A * (1.0 - e2) / (w * std::sqrt(w));
-  return meridian * kPi / (180.0 * 3600.0);
-}
-
-// Parallel arc per second of longitude on the WGS84 ellipsoid.
-double metru_na_vterinu_vychodne(double sirka_stupne) {
-  const double e2 = kWgs84F * (2.0 - kWgs84F);
-  const double fi = sirka_stupne * kPi / 180.0;
-  const double s = std::sin(fi);
-  const double normala = kWgs84A / std::sqrt(1.0 - e2 * s * s);
-  return normala * std::cos(fi) * kPi / (180.0 * 3600.0);
-}
 
 // One level's map as drawn: its edges in seconds of arc and its size in pixels.
 struct TMapaUrovne {
@@ -81,14 +57,13 @@ struct TMapaUrovne {
 };
 
 std::vector<TMapaUrovne> urovne() {
-  const double m_v = metru_na_vterinu_vychodne(kMeritkovaSirka);
-  const double m_s = metru_na_vterinu_severne(kMeritkovaSirka);
   std::vector<TMapaUrovne> mapy;
   for (const TUroven& u : kUrovne) {
     TMapaUrovne x{u.cislo,         vteriny(u.zapad), vteriny(u.vychod), vteriny(u.sever),
                   vteriny(u.jih), u.metru_na_pixel, u.soubor};
-    x.sirka = static_cast<int>(std::lround((x.vychod - x.zapad) * m_v / x.metru_na_pixel));
-    x.vyska = static_cast<int>(std::lround((x.sever - x.jih) * m_s / x.metru_na_pixel));
+    // The level table's sizes, which the window's distances assume.
+    x.sirka = u.sirka;
+    x.vyska = u.vyska;
     mapy.push_back(x);
   }
   return mapy;

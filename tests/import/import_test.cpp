@@ -1,0 +1,793 @@
+// vysilmapa-import as a user runs it: sources made here with GDAL in the CRSs users have, the
+// maps read back with the program's own decoder and calibration; bad inputs, maps already in
+// the folder, and real GeoTIFFs that nobody in this project made.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <cpl_conv.h>
+#include <cpl_string.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
+#include "geo/kalibrace.h"
+#include "geo/urovne.h"
+#include "platform/graphics/bmp.h"
+#include "tests/support/ci.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Running the tool ---------------------------------------------------------------------------
+
+struct Beh {
+  int kod = -1;  // the exit status; 128 + the signal when it died of one
+  std::string out, err;
+};
+
+std::string precti(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the importer with its output in files; a run longer than the limit is killed and fails
+// the test instead of hanging it.
+Beh spust(const std::vector<std::string>& argumenty, const std::vector<std::string>& prostredi = {},
+          int limit_s = 120) {
+  TempDir vystupy;
+  const std::string out = (vystupy.path() / "out").string(),
+                    err = (vystupy.path() / "err").string();
+  posix_spawn_file_actions_t akce;
+  posix_spawn_file_actions_init(&akce);
+  posix_spawn_file_actions_addopen(&akce, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&akce, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&akce, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> a{VYSILMAPA_IMPORT_EXE};
+  a.insert(a.end(), argumenty.begin(), argumenty.end());
+  std::vector<char*> argv;
+  for (std::string& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  // The given variables replace the inherited ones of their names.
+  std::vector<std::string> env = prostredi;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view v(*e);
+    bool nahrazena = false;
+    for (const std::string& p : prostredi) {
+      nahrazena = nahrazena || v.substr(0, v.find('=') + 1) == p.substr(0, p.find('=') + 1);
+    }
+    if (!nahrazena) env.emplace_back(v);
+  }
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  Beh b;
+  const int chyba = posix_spawn(&pid, argv[0], &akce, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&akce);
+  if (chyba != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return b;
+  }
+  const auto konec = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
+  int stav = 0;
+  while (waitpid(pid, &stav, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > konec) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &stav, 0);
+      ADD_FAILURE() << "the importer ran longer than " << limit_s << " s and was killed";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  b.kod = WIFEXITED(stav) ? WEXITSTATUS(stav) : 128 + WTERMSIG(stav);
+  b.out = precti(out);
+  b.err = precti(err);
+  return b;
+}
+
+int pocet_radku(const std::string& s) {
+  int n = 0;
+  for (char c : s) n += c == '\n';
+  return n;
+}
+
+// ---- Sources ------------------------------------------------------------------------------------
+
+double vteriny(const TSouradnice& s) { return s.stupne * 3600.0 + s.minuty * 60.0 + s.vteriny; }
+
+// Marks inside all three rectangles, clear of their edges and of each other.
+struct Znacka {
+  double lon, lat;
+};
+const std::vector<Znacka> kZnacky = {{15.700, 50.010}, {15.860, 50.012}, {15.780, 50.040},
+                                     {15.705, 50.066}, {15.865, 50.064}, {15.7433, 50.0277}};
+
+constexpr int kPozadi = 40;     // the sources' background, in the channel the marks are in
+constexpr int kVyska = 200;     // a mark's peak above it
+constexpr double kSigma = 1.5;  // a mark's radius, source pixels: a smooth Gaussian
+
+enum class Druh { kBarevny, kSedy, kPaleta, kInt16 };
+
+struct Zdroj {
+  std::string crs;  // the source's CRS, as GDAL takes it
+  Druh druh = Druh::kBarevny;
+  bool png_se_world_file = false;
+  bool zapsat_crs = true;
+  double zapad = 15.60, vychod = 15.98, jih = 49.94, sever = 50.12;  // WGS84 extent to cover
+  int sirka = 600, vyska = 450;
+  bool znacky = true;
+  double sigma = kSigma;
+  // Overviews of 2 and 4 whose green differs by one from the full picture's, to see which one a
+  // map was made from.
+  bool prehledy = false;
+};
+
+// The area the importer chooses its operation for; the same here, so that the marks go through
+// the same datum shift there and back.
+void oblast(double& z, double& j, double& v, double& s) {
+  z = 180, v = -180, j = 90, s = -90;
+  for (const TUroven& u : kUrovne) {
+    TKalibrace k;
+    init_jina_mapa(k, u.cislo, u.sirka, u.vyska);
+    const double w = static_cast<double>(celkove_vteriny(k.pocatek_vychodne)) / 3600.0;
+    const double n = static_cast<double>(celkove_vteriny(k.pocatek_severne)) / 3600.0;
+    z = std::min(z, w);
+    v = std::max(v, w + k.krok_vychodne * u.sirka / 3600.0);
+    s = std::max(s, n);
+    j = std::min(j, n - k.krok_severne * u.vyska / 3600.0);
+  }
+}
+
+struct Transformace {
+  OGRSpatialReferenceH wgs = nullptr, cil = nullptr;
+  OGRCoordinateTransformationH ct = nullptr;
+  explicit Transformace(const std::string& crs) {
+    wgs = OSRNewSpatialReference(nullptr);
+    cil = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(wgs, 4326);
+    OSRSetFromUserInput(cil, crs.c_str());
+    OSRSetAxisMappingStrategy(wgs, OAMS_TRADITIONAL_GIS_ORDER);
+    OSRSetAxisMappingStrategy(cil, OAMS_TRADITIONAL_GIS_ORDER);
+    OGRCoordinateTransformationOptionsH o = OCTNewCoordinateTransformationOptions();
+    double z, j, v, s;
+    oblast(z, j, v, s);
+    OCTCoordinateTransformationOptionsSetAreaOfInterest(o, z, j, v, s);
+    ct = OCTNewCoordinateTransformationEx(wgs, cil, o);
+    OCTDestroyCoordinateTransformationOptions(o);
+  }
+  ~Transformace() {
+    OCTDestroyCoordinateTransformation(ct);
+    OSRRelease(wgs);
+    OSRRelease(cil);
+  }
+  void operator()(double lon, double lat, double& x, double& y) const {
+    x = lon;
+    y = lat;
+    ASSERT_TRUE(OCTTransform(ct, 1, &x, &y, nullptr));
+  }
+};
+
+// A source covering the extent in its CRS, with a Gaussian mark at every kZnacky point.
+std::string vyrob(const fs::path& slozka, const std::string& jmeno, const Zdroj& z) {
+  static const bool gdal = (GDALAllRegister(), CPLSetConfigOption("GDAL_PAM_ENABLED", "NO"), true);
+  (void)gdal;
+  Transformace t(z.crs);
+  double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
+  for (int i = 0; i <= 40; ++i) {
+    const double f = i / 40.0;
+    const double body[4][2] = {{z.zapad + f * (z.vychod - z.zapad), z.jih},
+                               {z.zapad + f * (z.vychod - z.zapad), z.sever},
+                               {z.zapad, z.jih + f * (z.sever - z.jih)},
+                               {z.vychod, z.jih + f * (z.sever - z.jih)}};
+    for (const auto& b : body) {
+      double x, y;
+      t(b[0], b[1], x, y);
+      minx = std::min(minx, x), maxx = std::max(maxx, x);
+      miny = std::min(miny, y), maxy = std::max(maxy, y);
+    }
+  }
+  double gt[6] = {minx, (maxx - minx) / z.sirka, 0, maxy, 0, -(maxy - miny) / z.vyska};
+  std::vector<std::pair<double, double>> stredy;  // the marks in source pixel coordinates
+  if (z.znacky) {
+    for (const Znacka& m : kZnacky) {
+      double x, y;
+      t(m.lon, m.lat, x, y);
+      stredy.emplace_back((x - gt[0]) / gt[1], (y - gt[3]) / gt[5]);
+    }
+  }
+  const size_t n = static_cast<size_t>(z.sirka) * z.vyska;
+  std::vector<double> jas(n, 0.0);
+  for (int r = 0; r < z.vyska; ++r) {
+    for (int c = 0; c < z.sirka; ++c) {
+      double g = 0;
+      for (const auto& [px, py] : stredy) {
+        const double dx = c + 0.5 - px, dy = r + 0.5 - py;
+        g += std::exp(-(dx * dx + dy * dy) / (2 * z.sigma * z.sigma));
+      }
+      jas[static_cast<size_t>(r) * z.sirka + c] = kPozadi + kVyska * g;
+    }
+  }
+  const int pasem = z.druh == Druh::kBarevny ? 3 : 1;
+  const GDALDataType typ = z.druh == Druh::kInt16 ? GDT_Int16 : GDT_Byte;
+  GDALDatasetH mem =
+      GDALCreate(GDALGetDriverByName("MEM"), "", z.sirka, z.vyska, pasem, typ, nullptr);
+  GDALSetGeoTransform(mem, gt);
+  if (z.zapsat_crs) {
+    OGRSpatialReferenceH s = OSRNewSpatialReference(nullptr);
+    OSRSetFromUserInput(s, z.crs.c_str());
+    GDALSetSpatialRef(mem, s);
+    OSRRelease(s);
+  }
+  std::vector<uint8_t> kanal(n);
+  for (size_t i = 0; i < n; ++i) kanal[i] = static_cast<uint8_t>(std::lround(jas[i]));
+  std::vector<int16_t> cela(n);
+  for (size_t i = 0; i < n; ++i) cela[i] = static_cast<int16_t>(std::lround(jas[i]) * 10);
+  auto zapis = [&](int b, const void* data, GDALDataType t) {
+    EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(mem, b), GF_Write, 0, 0, z.sirka, z.vyska,
+                           const_cast<void*>(data), z.sirka, z.vyska, t, 0, 0),
+              CE_None);
+  };
+  if (z.druh == Druh::kInt16) {
+    zapis(1, cela.data(), GDT_Int16);
+  } else {
+    zapis(1, kanal.data(), GDT_Byte);
+  }
+  if (z.druh == Druh::kBarevny) {
+    // Other values in green and blue, to see the channels come out in their places.
+    std::vector<uint8_t> g(n, 60), b(n, 180);
+    zapis(2, g.data(), GDT_Byte);
+    zapis(3, b.data(), GDT_Byte);
+  }
+  if (z.druh == Druh::kPaleta) {
+    GDALColorTableH p = GDALCreateColorTable(GPI_RGB);
+    for (int i = 0; i < 256; ++i) {
+      const GDALColorEntry e{static_cast<short>(i), 100, static_cast<short>(255 - i), 255};
+      GDALSetColorEntry(p, i, &e);
+    }
+    GDALSetRasterColorTable(GDALGetRasterBand(mem, 1), p);
+    GDALDestroyColorTable(p);
+  }
+  const fs::path cesta = slozka / jmeno;
+  CPLStringList volby;
+  if (z.png_se_world_file) volby.SetNameValue("WORLDFILE", "YES");
+  GDALDatasetH f = GDALCreateCopy(GDALGetDriverByName(z.png_se_world_file ? "PNG" : "GTiff"),
+                                  cesta.c_str(), mem, FALSE, volby.List(), nullptr, nullptr);
+  EXPECT_NE(f, nullptr) << CPLGetLastErrorMsg();
+  if (f != nullptr && z.prehledy) {
+    int urovne[] = {2, 4};
+    EXPECT_EQ(GDALBuildOverviews(f, "AVERAGE", 2, urovne, 0, nullptr, nullptr, nullptr), CE_None);
+    for (int i = 0; i < 2; ++i) {
+      GDALRasterBandH o = GDALGetOverview(GDALGetRasterBand(f, 2), i);
+      const int w = GDALGetRasterBandXSize(o), h = GDALGetRasterBandYSize(o);
+      std::vector<uint8_t> g(static_cast<size_t>(w) * h, 61);
+      EXPECT_EQ(GDALRasterIO(o, GF_Write, 0, 0, w, h, g.data(), w, h, GDT_Byte, 0, 0), CE_None);
+    }
+  }
+  GDALClose(f);
+  GDALClose(mem);
+  return cesta.string();
+}
+
+// ---- The maps read back -------------------------------------------------------------------------
+
+TPixmap nacti_mapu(const fs::path& p) {
+  const std::string b = precti(p);
+  return DecodeBmp(reinterpret_cast<const uint8_t*>(b.data()), b.size());
+}
+
+int kanal(uint32_t pixel, int k) { return static_cast<int>((pixel >> (16 - 8 * k)) & 0xFF); }
+
+// Where the window's calibration puts a coordinate on a level's map, in pixels.
+void kde(const TUroven& u, double lon, double lat, double& sloupec, double& radek) {
+  TKalibrace k;
+  init_jina_mapa(k, u.cislo, u.sirka, u.vyska);
+  sloupec =
+      (lon * 3600.0 - static_cast<double>(celkove_vteriny(k.pocatek_vychodne))) / k.krok_vychodne;
+  radek = (static_cast<double>(celkove_vteriny(k.pocatek_severne)) - lat * 3600.0) / k.krok_severne;
+}
+
+// Every mark's centroid in the red channel on every level's map, against the calibration.
+void over_znacky(const fs::path& slozka, bool sedy) {
+  for (const TUroven& u : kUrovne) {
+    SCOPED_TRACE(std::string("level ") + std::to_string(u.cislo));
+    const TPixmap m = nacti_mapu(slozka / u.soubor);
+    ASSERT_EQ(m.width, u.sirka);
+    ASSERT_EQ(m.height, u.vyska);
+    // A mark is some 70 m across; the window reaches well past its tails.
+    const int okno = static_cast<int>(std::ceil(450.0 / u.metru_na_pixel));
+    for (const Znacka& z : kZnacky) {
+      SCOPED_TRACE("mark at " + std::to_string(z.lon) + " E " + std::to_string(z.lat) + " N");
+      double sx, sy;
+      kde(u, z.lon, z.lat, sx, sy);
+      double w = 0, wx = 0, wy = 0;
+      const int x0 = static_cast<int>(std::lround(sx)), y0 = static_cast<int>(std::lround(sy));
+      ASSERT_TRUE(x0 - okno >= 0 && y0 - okno >= 0 && x0 + okno < m.width && y0 + okno < m.height);
+      for (int y = y0 - okno; y <= y0 + okno; ++y) {
+        for (int x = x0 - okno; x <= x0 + okno; ++x) {
+          const uint32_t p = m.pixels[static_cast<size_t>(y) * m.width + x];
+          const double v = kanal(p, 0) - kPozadi;
+          w += v, wx += v * x, wy += v * y;
+          if (sedy) {
+            ASSERT_EQ(kanal(p, 0), kanal(p, 1));
+            ASSERT_EQ(kanal(p, 0), kanal(p, 2));
+          }
+        }
+      }
+      ASSERT_GT(w, 0) << "no mark found";
+      EXPECT_NEAR(wx / w, sx, 0.25);
+      EXPECT_NEAR(wy / w, sy, 0.25);
+    }
+  }
+}
+
+struct PripadZnacek {
+  const char* nazev;
+  Zdroj zdroj;
+  std::vector<std::string> volby;
+  const char* operace;  // part of the operation's name the tool prints
+};
+
+TEST(Import, MarksLandWhereTheCalibrationPutsTheirCoordinates) {
+  Zdroj krovak{"EPSG:5514"};
+  Zdroj mercator{"EPSG:3857", Druh::kSedy};
+  Zdroj utm{"EPSG:32633", Druh::kPaleta};
+  Zdroj png{"EPSG:5514"};
+  png.png_se_world_file = true;
+  png.zapsat_crs = false;
+  // Finer than level 1 by 2.4 times: level 1 is made from the overview of 2, levels 2 and 3
+  // from the full picture.
+  Zdroj prehledy{"EPSG:5514"};
+  prehledy.sirka = 4000, prehledy.vyska = 3000;
+  prehledy.sigma = 8;
+  prehledy.prehledy = true;
+  const std::vector<PripadZnacek> pripady = {
+      {"S-JTSK GeoTIFF, colour", krovak, {}, "S-JTSK to WGS 84"},
+      {"Web Mercator GeoTIFF, grey", mercator, {}, "Popular Visualisation"},
+      {"UTM 33N GeoTIFF, palette", utm, {}, "UTM zone 33N"},
+      {"PNG with a world file, S-JTSK named", png, {"--srs", "EPSG:5514"}, "S-JTSK to WGS 84"},
+      {"S-JTSK GeoTIFF with overviews", prehledy, {}, "S-JTSK to WGS 84"},
+  };
+  for (const PripadZnacek& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    TempDir d;
+    const std::string zdroj =
+        vyrob(d.path(), p.zdroj.png_se_world_file ? "mapa.png" : "mapa.tif", p.zdroj);
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--quiet", "--out", (d.path() / "out").string(), zdroj});
+    const Beh b = spust(a);
+    ASSERT_EQ(b.kod, 0) << b.err;
+    EXPECT_EQ(b.err, "");
+    EXPECT_NE(b.out.find(std::string("Coordinate operation: ")), std::string::npos) << b.out;
+    EXPECT_NE(b.out.find(p.operace), std::string::npos) << b.out;
+    EXPECT_EQ(pocet_radku(b.out), 4) << b.out;
+    for (const TUroven& u : kUrovne) {
+      EXPECT_NE(b.out.find(std::string(u.soubor) + ": level " + std::to_string(u.cislo) + ", " +
+                           std::to_string(u.sirka) + " x " + std::to_string(u.vyska) + " pixels"),
+                std::string::npos)
+          << b.out;
+    }
+    size_t celych = 0;
+    for (size_t i = b.out.find("source covers 100.0 %"); i != std::string::npos;
+         i = b.out.find("source covers 100.0 %", i + 1)) {
+      ++celych;
+    }
+    EXPECT_EQ(celych, 3u) << "each level covered whole: " << b.out;
+    over_znacky(d.path() / "out", p.zdroj.druh == Druh::kSedy);
+    // IMPORT_KEEP=<folder> keeps the sources, to look at the maps made from them in the window.
+    if (const char* k = std::getenv("IMPORT_KEEP"); k != nullptr && *k != 0) {
+      fs::create_directories(k);
+      fs::copy(d.path(), fs::path(k) / p.zdroj.crs.substr(5),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    if (p.zdroj.druh == Druh::kBarevny) {
+      // The colour away from the marks: red, green, blue each in its place; the green tells
+      // the overview from the full picture.
+      for (const TUroven& u : kUrovne) {
+        SCOPED_TRACE(u.soubor);
+        const uint32_t px = nacti_mapu(d.path() / "out" / u.soubor).pixels[5];
+        EXPECT_EQ(kanal(px, 0), kPozadi);
+        EXPECT_EQ(kanal(px, 1), p.zdroj.prehledy && u.cislo == 1 ? 61 : 60);
+        EXPECT_EQ(kanal(px, 2), 180);
+      }
+    }
+    if (p.zdroj.druh == Druh::kPaleta) {
+      const TPixmap m = nacti_mapu(d.path() / "out" / kUrovne[0].soubor);
+      EXPECT_EQ(kanal(m.pixels[5], 1), 100) << "the palette's colours, not its indices";
+      EXPECT_EQ(kanal(m.pixels[5], 2), 255 - kPozadi);
+    }
+  }
+}
+
+TEST(Import, HalfCoveredLevelIsFilledAndReported) {
+  TempDir d;
+  // WGS84 degrees straight: the west half of level 1's rectangle exactly.
+  const TUroven& u = kUrovne[0];
+  const double stred = (vteriny(u.zapad) + vteriny(u.vychod)) / 2.0 / 3600.0;
+  Zdroj z{"EPSG:4326"};
+  z.vychod = stred;
+  z.znacky = false;
+  const std::string zdroj = vyrob(d.path(), "pul.tif", z);
+  const Beh b = spust({"--quiet", "--levels", "1", "--out", (d.path() / "out").string(), zdroj});
+  ASSERT_EQ(b.kod, 0) << b.err;
+  const size_t i = b.out.find("source covers ");
+  ASSERT_NE(i, std::string::npos) << b.out;
+  const double procent = std::atof(b.out.c_str() + i + 14);
+  EXPECT_NEAR(procent, 50.0, 0.5) << b.out;
+  EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+  EXPECT_NE(b.err.find("warning"), std::string::npos) << b.err;
+  EXPECT_NE(b.err.find("covers only"), std::string::npos) << b.err;
+  EXPECT_FALSE(fs::exists(d.path() / "out" / kUrovne[1].soubor)) << "only the level asked for";
+  const TPixmap m = nacti_mapu(d.path() / "out" / u.soubor);
+  for (int y : {0, m.height / 2, m.height - 1}) {
+    SCOPED_TRACE("row " + std::to_string(y));
+    const uint32_t zapad = m.pixels[static_cast<size_t>(y) * m.width + m.width / 4];
+    const uint32_t vychod = m.pixels[static_cast<size_t>(y) * m.width + m.width * 3 / 4];
+    EXPECT_EQ(kanal(zapad, 0), kPozadi);
+    EXPECT_EQ(kanal(zapad, 1), 60);
+    EXPECT_EQ(kanal(zapad, 2), 180);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(kanal(vychod, k), 0xC8) << "the neutral fill";
+  }
+}
+
+// ---- The folder the maps go to ------------------------------------------------------------------
+
+// What a folder holds: every name with its kind and its content or link target.
+std::map<std::string, std::string> snimek(const fs::path& slozka) {
+  std::map<std::string, std::string> s;
+  if (!fs::exists(fs::symlink_status(slozka))) return s;
+  for (const auto& e : fs::directory_iterator(slozka)) {
+    const fs::path p = e.path();
+    const std::string jmeno = p.filename().string();
+    if (fs::is_symlink(fs::symlink_status(p))) {
+      s[jmeno] = "link to " + fs::read_symlink(p).string();
+    } else if (fs::is_directory(p)) {
+      s[jmeno] = "folder";
+    } else {
+      s[jmeno] = "file " + precti(p);
+    }
+  }
+  return s;
+}
+
+// The launcher's folder: links to the installed sample maps.
+void jako_po_spoustec(const fs::path& slozka, const fs::path& vzory) {
+  fs::create_directories(slozka);
+  fs::create_directories(vzory);
+  for (const TUroven& u : kUrovne) {
+    std::ofstream(vzory / u.soubor) << "sample " << u.cislo;
+    fs::create_symlink(vzory / u.soubor, slozka / u.soubor);
+  }
+}
+
+TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
+  TempDir d;
+  const fs::path out = d.path() / "out";
+  jako_po_spoustec(out, d.path() / "samples");
+  const std::string text = d.Write("notes.tif", "This is not a picture.\n");
+  Zdroj dobry{"EPSG:5514"};
+  dobry.znacky = false;
+  const std::string cely = vyrob(d.path(), "whole.tif", dobry);
+  const std::string bajty = precti(cely);
+  const std::string useknuty = d.Write("truncated.tif", bajty.substr(0, bajty.size() / 2));
+  Zdroj bez = dobry;
+  bez.zapsat_crs = false;
+  const std::string bez_crs = vyrob(d.path(), "nocrs.tif", bez);
+  Zdroj vysky = dobry;
+  vysky.druh = Druh::kInt16;
+  const std::string int16 = vyrob(d.path(), "dem.tif", vysky);
+  Zdroj daleko{"EPSG:4326"};  // around Prague, 100 km west
+  daleko.zapad = 14.30, daleko.vychod = 14.55, daleko.jih = 49.98, daleko.sever = 50.12;
+  daleko.znacky = false;
+  const std::string praha = vyrob(d.path(), "praha.tif", daleko);
+  const std::string chybi = (d.path() / "missing.tif").string();
+
+  struct Pripad {
+    const char* nazev;
+    std::vector<std::string> argumenty;
+    std::string jmenuje;  // the line names this
+    std::string rika;     // and says this
+  };
+  const std::vector<Pripad> pripady = {
+      {"a text file", {text}, text, "not a picture"},
+      {"a truncated GeoTIFF", {useknuty}, useknuty, "cannot be read"},
+      {"no CRS", {bez_crs}, bez_crs, "--srs EPSG:5514"},
+      {"Int16 elevations", {int16}, int16, "Int16, not 8-bit"},
+      {"a raster 100 km away", {praha}, praha, "does not cover"},
+      {"a missing file", {chybi}, chybi, "No such file"},
+      {"an unknown --srs", {"--srs", "EPSG:999999", cely}, "EPSG:999999", "not a coordinate"},
+      {"a --srs that is no CRS",
+       {"--srs", "Krovak please", cely},
+       "Krovak please",
+       "not a coordinate"},
+      {"a --srs URL",
+       {"--srs", "http://example.com/5514.prj", cely},
+       "http://",
+       "not a coordinate"},
+      {"no datum shift known",
+       {"--srs", "+proj=krovak +ellps=bessel +units=m", cely},
+       cely,
+       "--srs EPSG:5514"},
+      {"an unknown option", {"--colour", cely}, "--colour", "unknown option"},
+      {"no level", {"--levels", "0", cely}, "--levels", "1, 2 and 3"},
+  };
+  const auto pred = snimek(out);
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    std::vector<std::string> a = p.argumenty;
+    a.insert(a.begin(), {"--out", out.string()});
+    const Beh b = spust(a);
+    EXPECT_EQ(b.kod, 1) << b.err;
+    EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+    EXPECT_EQ(b.err.rfind("vysilmapa-import: ", 0), 0u) << b.err;
+    EXPECT_NE(b.err.find(p.jmenuje), std::string::npos) << b.err;
+    EXPECT_NE(b.err.find(p.rika), std::string::npos) << b.err;
+    EXPECT_EQ(b.out.find("ERROR"), std::string::npos) << "GDAL's own messages on stdout: " << b.out;
+    EXPECT_EQ(snimek(out), pred) << "the folder changed";
+  }
+}
+
+TEST(Import, MapsAlreadyThere) {
+  Zdroj z{"EPSG:5514"};
+  z.znacky = false;
+  // Covers level 1's strip south of levels 2 and 3 (in degrees, so exactly): level 1 warps,
+  // level 3 does not.
+  Zdroj jizni{"EPSG:4326"};
+  jizni.znacky = false;
+  jizni.jih = 49.96, jizni.sever = 49.995;
+
+  struct Pripad {
+    const char* nazev;
+    std::vector<std::string> volby;
+    bool jizni_zdroj;
+    std::map<std::string, std::string> pred;  // file name -> content; "link" a sample link,
+                                              // "folder" a folder in the way
+    int kod;
+    std::string rika;  // for a failure
+  };
+  const std::vector<Pripad> pripady = {
+      {"links replaced",
+       {},
+       false,
+       {{"pardubice_1.bmp", "link"}, {"pardubice_2.bmp", "link"}, {"pardubice_3.bmp", "link"}},
+       0,
+       ""},
+      {"a regular file refused",
+       {},
+       false,
+       {{"pardubice_1.bmp", "link"}, {"pardubice_2.bmp", "mine 2"}},
+       1,
+       "--force"},
+      {"a regular file kept as .bak",
+       {"--force"},
+       false,
+       {{"pardubice_1.bmp", "link"},
+        {"pardubice_2.bmp", "mine 2"},
+        {"pardubice_2.bmp.bak", "older"}},
+       0,
+       ""},
+      {"level 3 in the way",
+       {"--force"},
+       false,
+       {{"pardubice_1.bmp", "mine 1"},
+        {"pardubice_2.bmp", "mine 2"},
+        {"pardubice_3.bmp", "folder"}},
+       1,
+       "in the way"},
+      {"level 3 not covered",
+       {"--force", "--levels", "1,3"},
+       true,
+       {{"pardubice_1.bmp", "mine 1"}, {"pardubice_2.bmp", "mine 2"}, {"pardubice_3.bmp", "link"}},
+       1,
+       "does not cover level 3"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    TempDir d;
+    const fs::path out = d.path() / "out", vzory = d.path() / "samples";
+    fs::create_directories(out);
+    fs::create_directories(vzory);
+    for (const auto& [jmeno, obsah] : p.pred) {
+      if (obsah == "link") {
+        std::ofstream(vzory / jmeno) << "sample";
+        fs::create_symlink(vzory / jmeno, out / jmeno);
+      } else if (obsah == "folder") {
+        fs::create_directory(out / jmeno);
+      } else {
+        std::ofstream(out / jmeno) << obsah;
+      }
+    }
+    const std::string zdroj = vyrob(d.path(), "src.tif", p.jizni_zdroj ? jizni : z);
+    const auto pred = snimek(out);
+    const auto vzory_pred = snimek(vzory);
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--out", out.string(), zdroj});
+    const Beh b = spust(a);
+    ASSERT_EQ(b.kod, p.kod) << b.err;
+    EXPECT_EQ(snimek(vzory), vzory_pred) << "a link's target changed";
+    if (p.kod != 0) {
+      EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+      EXPECT_NE(b.err.find(p.rika), std::string::npos) << b.err;
+      EXPECT_EQ(snimek(out), pred) << "the folder changed";
+      continue;
+    }
+    for (const TUroven& u : kUrovne) {
+      SCOPED_TRACE(u.soubor);
+      EXPECT_FALSE(fs::is_symlink(fs::symlink_status(out / u.soubor)));
+      EXPECT_EQ(nacti_mapu(out / u.soubor).width, u.sirka);
+      const auto byl = p.pred.find(u.soubor);
+      const bool vlastni = byl != p.pred.end() && byl->second != "link";
+      if (vlastni) {
+        EXPECT_EQ(precti(out / (std::string(u.soubor) + ".bak")), byl->second);
+      } else if (!p.pred.count(std::string(u.soubor) + ".bak")) {
+        EXPECT_FALSE(fs::exists(out / (std::string(u.soubor) + ".bak")));
+      }
+    }
+    // Nothing left over: the maps, the backups, nothing hidden.
+    for (const auto& e : fs::directory_iterator(out)) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+  }
+}
+
+TEST(Import, DefaultFolderIsTheLaunchersAndIsMadeOnlyOnSuccess) {
+  TempDir d;
+  Zdroj z{"EPSG:5514"};
+  z.znacky = false;
+  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  const fs::path data = d.path() / "data home";
+  Beh b = spust({"--levels", "9", zdroj}, {"XDG_DATA_HOME=" + data.string()});
+  EXPECT_EQ(b.kod, 1);
+  b = spust({"--srs", "EPSG:999999", zdroj}, {"XDG_DATA_HOME=" + data.string()});
+  EXPECT_EQ(b.kod, 1);
+  EXPECT_FALSE(fs::exists(data)) << "a failed import made the folder";
+  b = spust({"--levels", "2", zdroj}, {"XDG_DATA_HOME=" + data.string()});
+  ASSERT_EQ(b.kod, 0) << b.err;
+  EXPECT_EQ(nacti_mapu(data / "vysilmapa" / kUrovne[1].soubor).height, kUrovne[1].vyska);
+  // Without XDG_DATA_HOME: under the home folder.
+  const fs::path home = d.path() / "home";
+  fs::create_directories(home);
+  b = spust({"--levels", "1", zdroj}, {"XDG_DATA_HOME=", "HOME=" + home.string()});
+  ASSERT_EQ(b.kod, 0) << b.err;
+  EXPECT_TRUE(fs::exists(home / ".local/share/vysilmapa" / kUrovne[0].soubor));
+}
+
+// The options that change how the maps are made, each on level 1 only.
+TEST(Import, ResamplingAndBallparkOptions) {
+  TempDir d;
+  Zdroj z{"EPSG:5514"};
+  z.znacky = false;
+  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  struct Pripad {
+    std::vector<std::string> volby;
+    std::string operace;  // part of the operation line
+  };
+  const std::string krovak_bez_posunu = "+proj=krovak +ellps=bessel +units=m";
+  const std::vector<Pripad> pripady = {
+      {{"--resampling", "bilinear"}, "S-JTSK to WGS 84"},
+      {{"--resampling", "lanczos"}, "S-JTSK to WGS 84"},
+      {{"--resampling=near"}, "S-JTSK to WGS 84"},
+      {{"--srs", krovak_bez_posunu, "--allow-ballpark"}, "Ballpark"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.volby[0] + " " + (p.volby.size() > 1 ? p.volby[1] : ""));
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--levels", "1", "--out", (d.path() / "out").string(), "--force", zdroj});
+    const Beh b = spust(a);
+    ASSERT_EQ(b.kod, 0) << b.err;
+    EXPECT_NE(b.out.find(p.operace), std::string::npos) << b.out;
+    const TPixmap m = nacti_mapu(d.path() / "out" / kUrovne[0].soubor);
+    EXPECT_EQ(m.width, kUrovne[0].sirka);
+    EXPECT_EQ(kanal(m.pixels[m.pixels.size() / 2], 1), 60);
+  }
+}
+
+TEST(Import, HelpAndVersion) {
+  Beh b = spust({"--help"});
+  EXPECT_EQ(b.kod, 0);
+  EXPECT_EQ(b.out.rfind("Usage: vysilmapa-import", 0), 0u) << b.out;
+  EXPECT_NE(b.out.find("--srs"), std::string::npos);
+  EXPECT_EQ(b.err, "");
+  b = spust({"--version"});
+  EXPECT_EQ(b.kod, 0);
+  EXPECT_EQ(b.out.rfind("vysilmapa-import ", 0), 0u) << b.out;
+  EXPECT_NE(b.out.find("GDAL"), std::string::npos) << b.out;
+  b = spust({});
+  EXPECT_EQ(b.kod, 1);
+  EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+}
+
+// ---- GeoTIFFs from elsewhere --------------------------------------------------------------------
+
+// Debian's R packages terra and stars ship small GeoTIFFs made by other hands and tools: fetched
+// once with apt-get download (R is not installed) and kept in the build tree.
+struct CiziSoubor {
+  const char* balik;
+  const char* cesta;  // inside the package
+};
+const std::vector<CiziSoubor> kCizi = {
+    {"terra", "usr/lib/R/site-library/terra/ex/elev.tif"},
+    {"terra", "usr/lib/R/site-library/terra/ex/logo.tif"},
+    {"terra", "usr/lib/R/site-library/terra/ex/meuse.tif"},
+    {"stars", "usr/lib/R/site-library/stars/tif/L7_ETMs.tif"},
+    {"stars", "usr/lib/R/site-library/stars/tif/geomatrix.tif"},
+    {"stars", "usr/lib/R/site-library/stars/tif/lc.tif"},
+    {"stars", "usr/lib/R/site-library/stars/tif/na.tif"},
+    {"stars", "usr/lib/R/site-library/stars/tif/olinda_dem_utm25s.tif"},
+};
+
+// Fills the cache when something is missing; returns why it could not, or "".
+std::string stahni_cizi(const fs::path& cache) {
+  bool vse = true;
+  for (const CiziSoubor& c : kCizi) vse = vse && fs::exists(cache / fs::path(c.cesta).filename());
+  if (vse) return "";
+  TempDir d;
+  // Fixed package names and a folder from mkdtemp: nothing from outside reaches the command.
+  const std::string slozka = d.path().string();
+  const std::string prikaz =
+      "cd '" + slozka +
+      "' && apt-get download r-cran-terra r-cran-stars >download.log 2>&1 && "
+      "for f in *.deb; do dpkg-deb -x \"$f\" x || exit 1; done";
+  if (std::system(prikaz.c_str()) != 0) {
+    return "cannot fetch r-cran-terra and r-cran-stars with apt-get download: " +
+           precti(d.path() / "download.log");
+  }
+  fs::create_directories(cache);
+  for (const CiziSoubor& c : kCizi) {
+    std::error_code ec;
+    fs::copy_file(d.path() / "x" / c.cesta, cache / fs::path(c.cesta).filename(),
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) return std::string("the package has no ") + c.cesta;
+  }
+  return "";
+}
+
+TEST(Import, RealGeoTiffsFromElsewhereEndInOneClearLine) {
+  const fs::path cache = VYSILMAPA_IMPORT_CACHE;
+  const std::string proc = stahni_cizi(cache);
+  if (!proc.empty()) SKIP_UNLESS_CI(proc);
+  TempDir d;
+  const fs::path out = d.path() / "out";
+  jako_po_spoustec(out, d.path() / "samples");
+  const auto pred = snimek(out);
+  for (const CiziSoubor& c : kCizi) {
+    const std::string soubor = (cache / fs::path(c.cesta).filename()).string();
+    for (const std::vector<std::string>& volby : std::vector<std::vector<std::string>>{
+             {}, {"--srs", "EPSG:5514"}, {"--resampling", "near"}}) {
+      SCOPED_TRACE(soubor + (volby.empty() ? "" : " " + volby[0] + " " + volby[1]));
+      std::vector<std::string> a = volby;
+      a.insert(a.end(), {"--out", out.string(), soubor});
+      const Beh b = spust(a);
+      EXPECT_EQ(b.kod, 1) << b.err;
+      EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+      EXPECT_EQ(b.err.rfind("vysilmapa-import: " + soubor, 0), 0u) << b.err;
+      EXPECT_EQ(b.out.find("ERROR"), std::string::npos) << b.out;
+      EXPECT_EQ(snimek(out), pred);
+    }
+  }
+}
+
+}  // namespace
