@@ -11,6 +11,7 @@
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
+#include "tests/support/pristup_okna.h"
 #include "tests/support/temp_dir.h"
 #include "ui/Unit1.h"
 
