@@ -15,8 +15,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/array.h"
 
-// Circles a transmitter can have: one per radius of a profile, one colour each.
-inline constexpr int32_t kPolomeruProfilu = 10;
+// The circles' colours, circle k in colour k.
 using TBarvy = TArray<TColor, 1, kPolomeruProfilu>;
 
 // The pen and brush a canvas holds: each drawing step takes from it what it does not set.
