@@ -29,7 +29,7 @@
 
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
-#include "platform/widgets/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/pristup_okna.h"
 #include "tests/support/station_files.h"
 #include "tests/support/temp_dir.h"

@@ -11,6 +11,7 @@
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/support/temp_dir.h"
+#include "tools/bmpwriter/bmp_writer.h"
 
 namespace {
 
