@@ -163,27 +163,26 @@ void TForm1::pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velik
 TPohled TForm1::pohled() const { return pohled(vysilace_nacteny, polomery_vykresleny); }
 
 TPohled TForm1::pohled(bool body_kresleny, bool kruhy_kresleny) const {
-  TForm1& f = const_cast<TForm1&>(*this);  // the controls' getters read, never change
   TPohled p;
   p.mapa = mapa.ChangeCount();
   p.kopie = mapa_nactena;
-  p.uroven = f.ScrollBar1.Position();
-  p.x = f.ScrollBar2.Position();
-  p.y = f.ScrollBar3.Position();
-  p.sirka = f.Image1.Width();
-  p.vyska = f.Image1.Height();
-  p.obraz_sirka = f.Image1.Bitmap().Width();
-  p.obraz_vyska = f.Image1.Bitmap().Height();
+  p.uroven = ScrollBar1.Position();
+  p.x = ScrollBar2.Position();
+  p.y = ScrollBar3.Position();
+  p.sirka = Image1.Width();
+  p.vyska = Image1.Height();
+  p.obraz_sirka = Image1.Bitmap().Width();
+  p.obraz_vyska = Image1.Bitmap().Height();
   p.kalibrace = kalibrace;
   p.body_kresleny = body_kresleny;
   p.kruhy_kresleny = kruhy_kresleny;
   if (body_kresleny || kruhy_kresleny) {
-    const int32_t pocet = f.ListBox1.Count();
+    const int32_t pocet = ListBox1.Count();
     p.body.reserve(static_cast<size_t>(pocet));
     for (int32_t i = 1; i <= pocet; ++i) p.body.push_back({body[i].x, body[i].y, body[i].typ});
   }
   if (kruhy_kresleny) {
-    p.pocet = f.Edit1.Text();
+    p.pocet = Edit1.Text();
     for (int32_t profil = 1; profil <= kMaxProfilu; ++profil) {
       for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
         p.polomer(profil, k) = polomery[profil].polomer[k];
@@ -191,7 +190,7 @@ TPohled TForm1::pohled(bool body_kresleny, bool kruhy_kresleny) const {
     }
     p.barvy = barvy;
   }
-  p.platno = TStavPlatna::z(f.Image1.Canvas());
+  p.platno = TStavPlatna::z(Image1.Canvas());
   return p;
 }
 
@@ -208,13 +207,13 @@ void TForm1::prekresli() {
       throw;
     }
   }
-  TPohled p = pohled();
-  if (pamet_pohledu.obnov(p, Image1)) return;
+  TPohled ted = pohled();
+  if (pamet_pohledu.obnov(ted, Image1)) return;
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
   // A failure here leaves a picture that is not remembered: the next repaint composes anew.
-  sloz_pohled(p, mapa, Image1.Bitmap());
-  pamet_pohledu.zapamatuj(std::move(p), Image1);
+  sloz_pohled(ted, mapa, Image1.Bitmap());
+  pamet_pohledu.zapamatuj(std::move(ted), Image1);
 }
 
 void TForm1::ScrollBar2Change() {
@@ -343,11 +342,11 @@ void TForm1::nastav_barvy() {
 void TForm1::vykresli_polomery() { ::vykresli_polomery(pohled(true, true), Image1.Bitmap()); }
 
 void TForm1::Button4Click() {
-  TPohled p = pohled(true, true);
+  const TPohled s_kruhy = pohled(true, true);
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
   // Unlike a repaint it draws at the positions last computed, and only a loaded map is copied.
-  sloz_pohled(p, mapa, Image1.Bitmap());
+  sloz_pohled(s_kruhy, mapa, Image1.Bitmap());
   polomery_vykresleny = true;
 }
 
