@@ -274,3 +274,48 @@ TEST_F(Pohled, WholeSecondsReadWithoutDecimals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's view carries what the repaint reads, as the controls and tables hold it now; the
+// circles' inputs enter it once "Vykresli" has drawn them, the transmitters once they are loaded.
+TEST_F(Pohled, TheViewCarriesWhatTheRepaintReads) {
+  mapy(2000, 1500);
+  TForm1& f = start();
+  TPohled v = f.pohled();
+  EXPECT_TRUE(v.kopie);
+  EXPECT_EQ(v.uroven, 1);
+  EXPECT_EQ(v.x, 563);
+  EXPECT_EQ(v.y, 393);
+  EXPECT_EQ(v.sirka, kSirkaPohledu);
+  EXPECT_EQ(v.vyska, kVyskaPohledu);
+  EXPECT_EQ(v.kalibrace, stav_okna(f).kalibrace);
+  EXPECT_FALSE(v.body_kresleny);
+  EXPECT_TRUE(v.body.empty());
+
+  dialogs.QueueOpen(std::string(VYSILMAPA_SOURCE_DIR) + "/samples/souradnice.dat");
+  f.Button1.Click();
+  dialogs.QueueOpen(std::string(VYSILMAPA_SOURCE_DIR) + "/samples/polomery.dat");
+  f.Button3.Click();
+  f.Edit1.SetText("4");
+  v = f.pohled();
+  ASSERT_EQ(static_cast<int>(v.body.size()), f.ListBox1.Count());
+  EXPECT_EQ(v.body[2].x, stav_okna(f).body[3].x);
+  EXPECT_EQ(v.body[2].typ, stav_okna(f).body[3].typ);
+  EXPECT_EQ(v.pocet, "");  // before "Vykresli" the count is no input
+
+  f.Button4.Click();
+  f.ScrollBar2.UserMove(600);
+  v = f.pohled();
+  EXPECT_TRUE(v.kruhy_kresleny);
+  EXPECT_EQ(v.x, 600);
+  EXPECT_EQ(v.pocet, "4");
+  EXPECT_EQ(v.polomer(1, 1), stav_okna(f).polomery[1].polomer[1]);
+  EXPECT_EQ(v.polomer(kMaxProfilu, kPolomeruProfilu),
+            stav_okna(f).polomery[kMaxProfilu].polomer[kPolomeruProfilu]);
+  EXPECT_EQ(v.barvy[kPolomeruProfilu], stav_okna(f).barvy[kPolomeruProfilu]);
+  EXPECT_EQ(v.platno, TStavPlatna::z(f.Image1.Canvas()));
+  EXPECT_TRUE(chyby().empty());
+}
+
+}  // namespace
