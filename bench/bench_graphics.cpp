@@ -13,6 +13,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
 #include "tests/support/temp_dir.h"
+#include "tools/bmpwriter/bmp_writer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
-#include "platform/widgets/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -4,11 +4,14 @@
 # would let any layer reach any other. Instead each layer library compiles against an include
 # tree of its own in the build folder: symbolic links to its own folder and to the folders of the
 # layers it uses, nothing else. An upward (or sideways) include is then simply not found and the
-# compiler stops at it; tests/layers checks that on the real include directories. The trees are
+# compiler stops at it; tests/layers checks that on the real include directories. A relative
+# include ("../ui/Unit1.h") would go around the trees, so it is refused as well. The trees are
 # made at configure time and name folders, not files, so new sources need no step of their own.
 # Nothing else is exported: a layer's include tree stays PRIVATE, and the program, tools, tests,
 # benchmarks and fuzz targets, which may include anything, see the whole source root (set in the
 # top-level CMakeLists.txt after the layers).
+
+include(${CMAKE_CURRENT_LIST_DIR}/climbing_includes.cmake)
 
 # vysilmapa_layer(<name> [USES <layer>...] [LINK <link items>...])
 # Creates vysilmapa_<name> for the calling folder. USES names the lower layers it may include and
@@ -32,6 +35,13 @@ function(vysilmapa_layer name)
   endforeach()
   if(L_LINK)
     target_link_libraries(${target} ${L_LINK})
+  endif()
+
+  # A relative include would find what the include tree hides: refused here at configure time,
+  # and by tests/layers whenever the tests run.
+  vysilmapa_climbing_includes(${CMAKE_CURRENT_SOURCE_DIR} climbing)
+  if(climbing)
+    message(FATAL_ERROR "${target}: includes that climb out of the layer:\n${climbing}")
   endif()
 
   set(tree ${PROJECT_BINARY_DIR}/layer-includes/${name})

@@ -20,7 +20,7 @@ TSouborPolomeru precti_soubor_polomeru(const std::string& path) {
     std::string radky[11];
     for (auto& radek : radky) radek = text.ReadLine();
     TPolomer& profil = soubor.profily[soubor.pocet + 1];
-    for (int32_t k = 1; k <= 10; ++k) {
+    for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
       // Line 11's label is one character longer than those of lines 2 to 10.
       profil.polomer[k] = StrToInt(Copy(radky[k], k < 10 ? 14 : 15));
     }

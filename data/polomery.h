@@ -8,10 +8,12 @@
 #include "platform/rtl/array.h"
 
 inline constexpr int32_t kMaxProfilu = 10;
+// Radii of one profile: one coverage circle each, circle k in colour k.
+inline constexpr int32_t kPolomeruProfilu = 10;
 
 struct TPolomer {
   std::string nazev;
-  TArray<int32_t, 1, 10> polomer;
+  TArray<int32_t, 1, kPolomeruProfilu> polomer;
 };
 
 using TTabulkaPolomeru = TArray<TPolomer, 1, kMaxProfilu>;

@@ -6,8 +6,12 @@
 
 namespace {
 
-// Levels 2 and 3 share one rectangle; any level number but 1 takes it.
-const TUroven& obdelnik(int32_t uroven) { return uroven == 1 ? kUrovne[0] : kUrovne[1]; }
+// Each level's own row of the table. A level outside it never comes here (the zoom bar allows
+// only the table's levels); it takes level 2's rectangle, as it always has.
+const TUroven& obdelnik(int32_t uroven) {
+  const TUroven* u = najdi_uroven(uroven);
+  return u != nullptr ? *u : kUrovne[1];
+}
 
 // The offset from the picture's edge split into whole degrees, whole minutes and seconds rounded
 // to thousandths; each remainder is stored as a double before the next step.

@@ -9,6 +9,7 @@
 struct TKalibrace {
   TSouradnice pocatek_vychodne{}, pocatek_severne{};
   double krok_vychodne = 0, krok_severne = 0;
+  bool operator==(const TKalibrace&) const = default;
 };
 
 // East longitude of viewport column `pixel` (map column pixel + posun) at level `uroven` on a map

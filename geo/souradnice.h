@@ -9,6 +9,7 @@ struct TSouradnice {
   int32_t stupne;
   int32_t minuty;
   double vteriny;
+  bool operator==(const TSouradnice&) const = default;
 };
 
 // Characters 1-2 degrees, 4-5 minutes, 7-12 seconds; raises EConvertError.

@@ -15,10 +15,12 @@ mkdir -p -- "$1"
 dir=$(realpath -- "$1")
 build=$(realpath -- "$2")
 
-for level in 1 2 3; do
-  if [ ! -s "$dir/pardubice_$level.bmp" ]; then
+# The file names come from the level table, through mapgen.
+mapfiles=$("$build/tools/mapgen/mapgen" --map-files)
+while IFS= read -r name; do
+  if [ ! -s "$dir/$name" ]; then
     "$build/tools/mapgen/mapgen" "$dir" "$root/tools/mapgen/places.csv"
     break
   fi
-done
+done <<< "$mapfiles"
 "$build/tools/samplegen/samplegen" --locale --keep-changed "$dir"

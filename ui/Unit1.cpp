@@ -1,32 +1,25 @@
 #include "ui/Unit1.h"
 
-#include <limits>
-
 #include "data/nejblizsi.h"
+#include "geo/posun.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/numbers.h"
+#include "platform/rtl/wrap_int32.h"
 #include "ui/colours/Unit2.h"
 #include "ui/design_picture.h"
 
 namespace {
 
-constexpr int kFont16 = -16;
-constexpr int kFont15 = -15;
+// Font heights of the coordinate read-out: the unit signs, and the numbers beside them.
+constexpr int kPismoZnacek = -16;
+constexpr int kPismoCisel = -15;
 constexpr TAlignment kRight = TAlignment::taRightJustify;
-
-// A box edge for the canvas: positions far off the viewport are pinned to the int32 range,
-// where they draw exactly as far off.
-int32_t okraj(int64_t v) {
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
 TForm1::TForm1()
     : TForm("Vysilmapa", 206, 166, 1066, 730),
-      Image1(Client(), 0, 0, 873, 713),
+      Image1(Client(), 0, 0, kSirkaPohledu, kVyskaPohledu),
       Button1(Client(), 896, 8, 121, 25, "Načti vysílače"),
       Button2(Client(), 896, 696, 75, 25, "Konec"),
       Bevel1(Client(), 872, 0, 1, 713, TBevelShape::bsLeftLine),
@@ -35,22 +28,22 @@ TForm1::TForm1()
       Label5(Client(), 896, 616, 61, 13, "Souřadnice: "),
       Label6(Client(), 896, 640, 43, 13, "Severně:"),
       Label7(Client(), 896, 664, 51, 13, "Východně:"),
-      Label8(Client(), 968, 640, 7, 20, "°", kFont16, kRight),
-      Label9(Client(), 992, 640, 4, 20, "'", kFont16, kRight),
-      Label10(Client(), 1048, 640, 6, 20, "\"", kFont16, kRight),
-      Label11(Client(), 968, 664, 7, 20, "°", kFont16, kRight),
-      Label12(Client(), 992, 664, 4, 20, "'", kFont16, kRight),
-      Label13(Client(), 1048, 664, 6, 20, "\"", kFont16, kRight),
+      Label8(Client(), 968, 640, 7, 20, "°", kPismoZnacek, kRight),
+      Label9(Client(), 992, 640, 4, 20, "'", kPismoZnacek, kRight),
+      Label10(Client(), 1048, 640, 6, 20, "\"", kPismoZnacek, kRight),
+      Label11(Client(), 968, 664, 7, 20, "°", kPismoZnacek, kRight),
+      Label12(Client(), 992, 664, 4, 20, "'", kPismoZnacek, kRight),
+      Label13(Client(), 1048, 664, 6, 20, "\"", kPismoZnacek, kRight),
       Label15(Client(), 896, 200, 77, 13, "Délka zpoždění:"),
       ScrollBar1(Client(), 896, 304, 97, 17, TScrollBarKind::sbHorizontal, 1, 3, 1),
       Label16(Client(), 896, 280, 81, 13, "Úroveň zvětšení:"),
       Label17(Client(), 984, 280, 6, 13, "1"),
-      Label18(Client(), 944, 664, 17, 13, "", kFont15, kRight, false),
-      Label19(Client(), 976, 664, 17, 16, "", kFont15, kRight, false),
-      Label20(Client(), 1000, 664, 42, 17, "", kFont15, kRight, false),
-      Label21(Client(), 944, 640, 17, 13, "", kFont15, kRight, false),
-      Label22(Client(), 976, 640, 17, 16, "", kFont15, kRight, false),
-      Label23(Client(), 1000, 640, 42, 17, "", kFont15, kRight, false),
+      Label18(Client(), 944, 664, 17, 13, "", kPismoCisel, kRight, false),
+      Label19(Client(), 976, 664, 17, 16, "", kPismoCisel, kRight, false),
+      Label20(Client(), 1000, 664, 42, 17, "", kPismoCisel, kRight, false),
+      Label21(Client(), 944, 640, 17, 13, "", kPismoCisel, kRight, false),
+      Label22(Client(), 976, 640, 17, 16, "", kPismoCisel, kRight, false),
+      Label23(Client(), 1000, 640, 42, 17, "", kPismoCisel, kRight, false),
       Edit1(Client(), 992, 72, 25, 21),
       Button3(Client(), 896, 40, 121, 25, "Načti poloměry"),
       Label24(Client(), 896, 72, 77, 13, "Počet poloměrů:"),
@@ -73,10 +66,10 @@ TForm1::TForm1()
               false) {
   // Controls are created in field order, so the windowed ones lie above the picture, the
   // bevels and the labels that they overlap.
-  for (TControl* c : std::initializer_list<TControl*>{&Label15, &Label24, &Label25, &Label27,
-                                                      &Label28, &Label29, &Label30, &Edit1,
-                                                      &Button3, &Button4, &Button6, &Button7}) {
-    c->SetVisible(false);
+  for (TControl* skryty :
+       std::initializer_list<TControl*>{&Label15, &Label24, &Label25, &Label27, &Label28, &Label29,
+                                        &Label30, &Edit1, &Button3, &Button4, &Button6, &Button7}) {
+    skryty->SetVisible(false);
   }
   Button1.SetTabOrder(0);
   Button2.SetTabOrder(1);
@@ -121,15 +114,15 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
   SetCursorPos(800, 500);
-  // The viewport at level 1.
-  nacti_obrazek(kMapaUrovne1);
+  // The viewport at level 1, centred.
+  nacti_obrazek(kUrovne[0].soubor);
   init_jina_mapa();
   mapa_nactena = true;
   pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
   pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
-  vystred(ScrollBar2);
-  vystred(ScrollBar3);
-  uroven = 1;
+  ScrollBar2.SetPosition(na_stred(ScrollBar2.Max()));
+  ScrollBar3.SetPosition(na_stred(ScrollBar3.Max()));
+  uroven = kUrovne[0].cislo;
   vysilace_nacteny = false;
   polomery_vykresleny = false;
   nastav_barvy();
@@ -152,8 +145,7 @@ TSouradnice TForm1::vypocti_mapa1_severne(int32_t pixel, int32_t level) {
 }
 
 void TForm1::init_jina_mapa() {
-  vypocti_mapa1_vychodne(1, ScrollBar1.Position());
-  vypocti_mapa1_severne(1, ScrollBar1.Position());
+  ::init_jina_mapa(kalibrace, ScrollBar1.Position(), mapa.Width(), mapa.Height());
 }
 
 // ---- Viewport ---------------------------------------------------------------------------------
@@ -164,31 +156,42 @@ void TForm1::nacti_obrazek(const std::string& jmeno) {
   Image1.Invalidate();
 }
 
-// The range rule: the map's last column and row never come into view.
 void TForm1::pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velikost_pohledu) {
-  const int64_t d = int64_t{velikost_mapy} - 1 - velikost_pohledu;
-  bar.SetMax(d > 0 ? static_cast<int32_t>(d) : 0);
+  bar.SetMax(rozsah_posunu(velikost_mapy, velikost_pohledu));
 }
 
-void TForm1::vystred(TScrollBar& bar) {
-  bar.SetPosition(Round(static_cast<long double>(bar.Max()) / 2));
-}
+TPohled TForm1::pohled() const { return pohled(vysilace_nacteny, polomery_vykresleny); }
 
-// The proportional rule. With an old maximum of 0 there is no proportion to keep: position 0.
-int32_t TForm1::umerne(int32_t nove_max, int32_t stara_pozice, int32_t stare_max) {
-  if (stare_max == 0) return 0;
-  const int64_t soucin = int64_t{nove_max} * stara_pozice;
-  return Round(static_cast<long double>(soucin) / stare_max);
-}
-
-void TForm1::zkopiruj_pohled() {
-  // Until a map is loaded the viewport keeps its stored picture.
-  if (!mapa_nactena) return;
-  const int32_t x = ScrollBar2.Position();
-  const int32_t y = ScrollBar3.Position();
-  const int32_t w = Image1.Width();
-  const int32_t h = Image1.Height();
-  Image1.Canvas().CopyRect(TRect{0, 0, w, h}, mapa.Canvas(), TRect{x, y, x + w, y + h});
+TPohled TForm1::pohled(bool body_kresleny, bool kruhy_kresleny) const {
+  TPohled p;
+  p.mapa = mapa.ChangeCount();
+  p.kopie = mapa_nactena;
+  p.uroven = ScrollBar1.Position();
+  p.x = ScrollBar2.Position();
+  p.y = ScrollBar3.Position();
+  p.sirka = Image1.Width();
+  p.vyska = Image1.Height();
+  p.obraz_sirka = Image1.Bitmap().Width();
+  p.obraz_vyska = Image1.Bitmap().Height();
+  p.kalibrace = kalibrace;
+  p.body_kresleny = body_kresleny;
+  p.kruhy_kresleny = kruhy_kresleny;
+  if (body_kresleny || kruhy_kresleny) {
+    const int32_t pocet = ListBox1.Count();
+    p.body.reserve(static_cast<size_t>(pocet));
+    for (int32_t i = 1; i <= pocet; ++i) p.body.push_back({body[i].x, body[i].y, body[i].typ});
+  }
+  if (kruhy_kresleny) {
+    p.pocet = Edit1.Text();
+    for (int32_t profil = 1; profil <= kMaxProfilu; ++profil) {
+      for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
+        p.polomer(profil, k) = polomery[profil].polomer[k];
+      }
+    }
+    p.barvy = barvy;
+  }
+  p.platno = TStavPlatna::z(Image1.Canvas());
+  return p;
 }
 
 void TForm1::prekresli() {
@@ -199,19 +202,18 @@ void TForm1::prekresli() {
     try {
       vypocti_vzdalenosti_bodu();
     } catch (...) {
-      zkopiruj_pohled();
+      zkopiruj_pohled(pohled(false, false), mapa, Image1.Bitmap());
       Image1.Invalidate();
       throw;
     }
   }
-  TVstupyPohledu vstupy = vstupy_pohledu(*this);
-  if (pamet_pohledu.obnov(vstupy, Image1)) return;
-  zkopiruj_pohled();
+  TPohled ted = pohled();
+  if (pamet_pohledu.obnov(ted, Image1)) return;
+  // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
-  if (vysilace_nacteny) vykresli_body();
   // A failure here leaves a picture that is not remembered: the next repaint composes anew.
-  if (polomery_vykresleny) vykresli_polomery();
-  pamet_pohledu.zapamatuj(std::move(vstupy), Image1);
+  sloz_pohled(ted, mapa, Image1.Bitmap());
+  pamet_pohledu.zapamatuj(std::move(ted), Image1);
 }
 
 void TForm1::ScrollBar2Change() {
@@ -225,77 +227,49 @@ void TForm1::ScrollBar3Change() {
 }
 
 void TForm1::ScrollBar1Change() {
-  Label17.SetCaption(IntToStr(ScrollBar1.Position()));
-  switch (ScrollBar1.Position()) {
-    case 1:
-      nacti_obrazek(kMapaUrovne1);
-      init_jina_mapa();
-      mapa_nactena = true;
-      // The level-1 map gets its own pan ranges, so the view never pans past its edges.
-      pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
-      pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
-      ScrollBar2.SetPosition(0);
-      ScrollBar3.SetPosition(0);
-      prekresli();
-      uroven = 1;
-      break;
-    case 2: {
-      nacti_obrazek(kMapaUrovne2);
-      // Coming back from level 3 keeps the place in view. The positions are saved before the range
-      // rule: the smaller map's range clamps them, and the clamp runs the pan handlers, which
-      // would overwrite pozice_x and pozice_y with the clamped values.
-      const int32_t a = pozice_x;
-      const int32_t b = pozice_y;
-      const int32_t stare_max_x = ScrollBar2.Max();
-      const int32_t stare_max_y = ScrollBar3.Max();
-      pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
-      pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
-      if (uroven == 3) {
-        ScrollBar2.SetPosition(umerne(ScrollBar2.Max(), a, stare_max_x));
-        ScrollBar3.SetPosition(umerne(ScrollBar3.Max(), b, stare_max_y));
-      } else {
-        vystred(ScrollBar2);
-        vystred(ScrollBar3);
-      }
-      init_jina_mapa();
-      mapa_nactena = true;
-      prekresli();
-      uroven = 2;
-      break;
-    }
-    case 3: {
-      nacti_obrazek(kMapaUrovne3);
-      // The level-3 map is the largest: its range never clamps the positions, so pozice_x and
-      // pozice_y still hold the last pan's place after the range rule.
-      const int32_t stare_max_x = ScrollBar2.Max();
-      const int32_t stare_max_y = ScrollBar3.Max();
-      pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
-      pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
-      ScrollBar2.SetPosition(umerne(ScrollBar2.Max(), pozice_x, stare_max_x));
-      ScrollBar3.SetPosition(umerne(ScrollBar3.Max(), pozice_y, stare_max_y));
-      init_jina_mapa();
-      mapa_nactena = true;
-      prekresli();
-      uroven = 3;
-      break;
-    }
-    default:
-      break;
+  const int32_t level = ScrollBar1.Position();
+  Label17.SetCaption(IntToStr(level));
+  const TUroven* radek = najdi_uroven(level);
+  if (radek == nullptr) return;
+  nacti_obrazek(radek->soubor);
+  const bool kalibrace_napred = radek->vstup == TVstupDoUrovne::od_rohu;
+  if (kalibrace_napred) {
+    init_jina_mapa();
+    mapa_nactena = true;
   }
+  // The positions are saved before the range rule: a smaller map's range clamps them, and the
+  // clamp runs the pan handlers, which overwrite pozice_x and pozice_y with the clamped values.
+  const int32_t pred_x = pozice_x;
+  const int32_t pred_y = pozice_y;
+  const int32_t stare_max_x = ScrollBar2.Max();
+  const int32_t stare_max_y = ScrollBar3.Max();
+  // Each level's map gets its own pan ranges, so the view never pans past its edges.
+  pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
+  pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
+  ScrollBar2.SetPosition(
+      pozice_pri_vstupu(*radek, uroven, pred_x, pozice_x, stare_max_x, ScrollBar2.Max()));
+  ScrollBar3.SetPosition(
+      pozice_pri_vstupu(*radek, uroven, pred_y, pozice_y, stare_max_y, ScrollBar3.Max()));
+  if (!kalibrace_napred) {
+    init_jina_mapa();
+    mapa_nactena = true;
+  }
+  prekresli();
+  uroven = level;
 }
 
 // ---- Pointer readout --------------------------------------------------------------------------
 
 void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
   if (!mapa_nactena) return;
-  const TSouradnice e = vypocti_mapa1_vychodne(X, ScrollBar1.Position());
-  Label18.SetCaption(IntToStr(e.stupne));
-  Label19.SetCaption(IntToStr(e.minuty));
-  Label20.SetCaption(FloatToStr(e.vteriny));
-  const TSouradnice n = vypocti_mapa1_severne(Y, ScrollBar1.Position());
-  Label21.SetCaption(IntToStr(n.stupne));
-  Label22.SetCaption(IntToStr(n.minuty));
-  Label23.SetCaption(FloatToStr(n.vteriny));
+  const TSouradnice vychodne = vypocti_mapa1_vychodne(X, ScrollBar1.Position());
+  Label18.SetCaption(IntToStr(vychodne.stupne));
+  Label19.SetCaption(IntToStr(vychodne.minuty));
+  Label20.SetCaption(FloatToStr(vychodne.vteriny));
+  const TSouradnice severne = vypocti_mapa1_severne(Y, ScrollBar1.Position());
+  Label21.SetCaption(IntToStr(severne.stupne));
+  Label22.SetCaption(IntToStr(severne.minuty));
+  Label23.SetCaption(FloatToStr(severne.vteriny));
   prekresli();
   if (vysilace_nacteny) Najdi_nejblizsi_bod(X, Y);
 }
@@ -327,23 +301,7 @@ void TForm1::vypocti_vzdalenosti_bodu() {
   vypocti_polohy(radky, ListBox1.Count(), kalibrace, body);
 }
 
-// Transmitter i's place in the viewport, in 64 bits: positions far off the map cannot overflow.
-int64_t TForm1::pohled_x(int32_t i) { return int64_t{body[i].x} - ScrollBar2.Position(); }
-int64_t TForm1::pohled_y(int32_t i) { return int64_t{body[i].y} - ScrollBar3.Position(); }
-
-void TForm1::vykresli_body() {
-  TCanvas& canvas = Image1.Canvas();
-  const int32_t count = ListBox1.Count();
-  for (int32_t i = 1; i <= count; ++i) {
-    const int64_t vx = pohled_x(i);
-    const int64_t vy = pohled_y(i);
-    if (vx > 0 && vy > 0) {
-      canvas.Brush.SetColor(clRed);
-      canvas.Brush.SetStyle(bsSolid);
-      canvas.Ellipse(okraj(vx - 2), okraj(vy - 2), okraj(vx + 2), okraj(vy + 2));
-    }
-  }
-}
+void TForm1::vykresli_body() { ::vykresli_body(pohled(true, false), Image1.Bitmap()); }
 
 // ---- Radius profiles and coverage circles -----------------------------------------------------
 
@@ -381,36 +339,14 @@ void TForm1::nastav_barvy() {
   barvy[10] = 0x0068AD00;
 }
 
-void TForm1::vykresli_polomery() {
-  const int32_t count = ListBox1.Count();
-  const int32_t n = StrToInt(Edit1.Text());
-  for (int32_t i = 1; i <= count; ++i) {
-    const int64_t vx = pohled_x(i);
-    const int64_t vy = pohled_y(i);
-    const int32_t idx = profil_vysilace(body[i].typ);
-    // A code naming no profile of the table draws no circles.
-    if (idx < 1 || idx > kMaxProfilu) continue;
-    for (int32_t k = 1; k <= 10; ++k) {
-      if (n >= k) vykresli_polomer(vx, vy, polomery[idx].polomer[k], k);
-    }
-  }
-}
-
-void TForm1::vykresli_polomer(int64_t vx, int64_t vy, int32_t value, int32_t k) {
-  const int32_t r = polomer_v_pixelech(value, ScrollBar1.Position(), kalibrace);
-  if (vx <= 0 || vy <= 0) return;
-  TCanvas& canvas = Image1.Canvas();
-  canvas.Pen.SetColor(barvy[k]);
-  canvas.Brush.SetStyle(bsClear);
-  canvas.Ellipse(okraj(vx - r), okraj(vy - r), okraj(vx + r), okraj(vy + r));
-}
+void TForm1::vykresli_polomery() { ::vykresli_polomery(pohled(true, true), Image1.Bitmap()); }
 
 void TForm1::Button4Click() {
-  zkopiruj_pohled();
+  const TPohled s_kruhy = pohled(true, true);
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
-  vykresli_body();
-  vykresli_polomery();
+  // Unlike a repaint it draws at the positions last computed, and only a loaded map is copied.
+  sloz_pohled(s_kruhy, mapa, Image1.Bitmap());
   polomery_vykresleny = true;
 }
 
@@ -424,9 +360,9 @@ void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
 
   // Drawn over the composed picture, which the next repaint puts back under the box.
   if (CheckBox1.Checked()) {
-    const int64_t vx = pohled_x(selected);
-    const int64_t vy = pohled_y(selected);
-    const TRect box{okraj(vx - 5), okraj(vy - 5), okraj(vx + 5), okraj(vy + 5)};
+    const int64_t vx = v_pohledu(body[selected].x, ScrollBar2.Position());
+    const int64_t vy = v_pohledu(body[selected].y, ScrollBar3.Position());
+    const TRect box{ClampInt32(vx - 5), ClampInt32(vy - 5), ClampInt32(vx + 5), ClampInt32(vy + 5)};
     pamet_pohledu.kresli_pres(Image1, box, [this, &box] {
       TCanvas& canvas = Image1.Canvas();
       canvas.Pen.SetColor(clRed);
@@ -441,8 +377,8 @@ void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
 
 void TForm1::Button5Click() {
   Button5.SetVisible(false);
-  for (TLabel* l : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
-    l->SetVisible(true);
+  for (TLabel* udaj : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
+    udaj->SetVisible(true);
   }
   Button6.SetVisible(true);
 }
@@ -450,8 +386,8 @@ void TForm1::Button5Click() {
 void TForm1::Button6Click() {
   Button6.SetVisible(false);
   Button5.SetVisible(true);
-  for (TLabel* l : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
-    l->SetVisible(false);
+  for (TLabel* udaj : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
+    udaj->SetVisible(false);
   }
 }
 
@@ -460,7 +396,7 @@ void TForm1::Button6Click() {
 void TForm1::Button7Click() {
   Form2 = std::make_unique<TForm2>(Widget());
   Form2->ShowModal();
-  for (int32_t k = 1; k <= 10; ++k) {
+  for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
     if (Form2->vybrano[k]) barvy[k] = Form2->nove_barvy[k];
   }
   // The instance has done its work once its colours are copied.

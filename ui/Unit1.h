@@ -16,6 +16,7 @@
 #include "platform/widgets/standard_dialogs.h"
 #include "ui/opakovana_chyba.h"
 #include "ui/pamet_pohledu.h"
+#include "ui/pohled.h"
 
 class TForm2;
 
@@ -91,7 +92,6 @@ class TForm1 : public TForm {
   void vykresli_polomery();
   void Button4Click();
   void vykresli_body();
-  void init_jina_mapa();
   void prekresli();
   void Edit1Change();
   void Button5Click();
@@ -99,9 +99,24 @@ class TForm1 : public TForm {
   void Najdi_nejblizsi_bod(int32_t X, int32_t Y);
   void Button7Click();
   void nastav_barvy();
-  void vykresli_polomer(int64_t vx, int64_t vy, int32_t value, int32_t k);
   // Reads the radius file into polomery; true when it holds more profiles than the table.
   bool nacti_polomery(const std::string& path);
+
+  // What the viewport shows now: the view the next repaint composes, with the transmitters'
+  // marks and circles as the flags say (their positions as last computed).
+  TPohled pohled() const;
+
+  // The colour dialog made last.
+  std::unique_ptr<TForm2> Form2;
+
+ private:
+  // Tests look at the state through tests/support/pristup_okna.h.
+  friend struct TPristupOkna;
+
+  // The view with the marks and the circles as asked.
+  TPohled pohled(bool body_kresleny, bool kruhy_kresleny) const;
+  void pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velikost_pohledu);
+  void init_jina_mapa();
 
   // What the old program kept in module-level globals.
   TBitmap mapa;
@@ -109,7 +124,7 @@ class TForm1 : public TForm {
   TRadky radky;
   TTabulkaBodu body;
   TTabulkaPolomeru polomery;
-  TArray<TColor, 1, 10> barvy;
+  TBarvy barvy;
   bool vysilace_nacteny = false;
   bool polomery_vykresleny = false;
   int32_t uroven = 0;
@@ -118,17 +133,7 @@ class TForm1 : public TForm {
   // True once a map has been loaded and calibrated. While start-up could not load one, the
   // viewport keeps its stored picture and pointer moves do nothing.
   bool mapa_nactena = false;
-  // The colour dialog made last.
-  std::unique_ptr<TForm2> Form2;
-  // The last composed viewport, reused while its inputs stay the same.
+  // The last composed viewport, reused while its view stays the same.
   TPametPohledu pamet_pohledu;
-
- private:
   TOpakovanaChyba chyby_;
-  void pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velikost_pohledu);
-  static void vystred(TScrollBar& bar);
-  static int32_t umerne(int32_t nove_max, int32_t stara_pozice, int32_t stare_max);
-  void zkopiruj_pohled();
-  int64_t pohled_x(int32_t i);
-  int64_t pohled_y(int32_t i);
 };

@@ -20,15 +20,14 @@ class TOpakovanaChyba {
   template <class F>
   void Prikaz(F&& prikaz) {
     posledni_.clear();
-    ++hloubka_;
+    // The depth comes back however the command ends, whatever it throws.
+    THloubka uvnitr(hloubka_);
     try {
       prikaz();
     } catch (const std::exception& e) {
-      --hloubka_;
-      posledni_ = Zprava(e);
+      posledni_ = ExceptionMessage(e);
       throw;
     }
-    --hloubka_;
   }
 
   // Runs the repaint of a pointer move or of a pan. Inside a command (a zoom change moves the pan
@@ -45,7 +44,7 @@ class TOpakovanaChyba {
     } catch (const EAbort&) {
       throw;
     } catch (const std::exception& e) {
-      std::string zprava = Zprava(e);
+      std::string zprava(ExceptionMessage(e));
       if (zprava == posledni_) throw EAbort();
       posledni_ = std::move(zprava);
       throw;
@@ -54,10 +53,17 @@ class TOpakovanaChyba {
   }
 
  private:
-  static std::string Zprava(const std::exception& e) {
-    const auto* own = dynamic_cast<const Exception*>(&e);
-    return own != nullptr ? own->Message() : std::string(e.what());
-  }
+  // One level deeper while it lives.
+  class THloubka {
+   public:
+    explicit THloubka(int32_t& hloubka) : hloubka_(hloubka) { ++hloubka_; }
+    ~THloubka() { --hloubka_; }
+    THloubka(const THloubka&) = delete;
+    THloubka& operator=(const THloubka&) = delete;
+
+   private:
+    int32_t& hloubka_;
+  };
 
   std::string posledni_;
   int32_t hloubka_ = 0;

@@ -61,6 +61,7 @@ class TBitmap {
   const TPixmap& Pixmap() const { return pixmap_; }
 
   TCanvas& Canvas() { return *canvas_; }
+  const TCanvas& Canvas() const { return *canvas_; }  // as a copy source
 
   // Grows with every access that may change the picture (writable pixel access, loads,
   // resizes, assignments): whoever remembers it knows whether the pixels may have changed since.

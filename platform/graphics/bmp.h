@@ -1,5 +1,6 @@
 // Windows bitmap files: decoding (every header from core to V5; 1, 4, 8, 16, 24 and 32 bits;
-// uncompressed, RLE4, RLE8, bit fields; bottom-up and top-down) and a 24-bit encoder.
+// uncompressed, RLE4, RLE8, bit fields; bottom-up and top-down). The program only reads them; the
+// writer for tools and tests is tools/bmpwriter.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,3 @@ inline constexpr uint64_t kMaxBmpFileSize = 4 * uint64_t{kMaxBitmapPixels} + (ui
 // TPixmap::Create); it is taken only once nothing can fail any more, so after a failure it is
 // untouched.
 TPixmap DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>* reuse = nullptr);
-
-// A 24-bit bottom-up BMP file of the picture.
-std::vector<uint8_t> EncodeBmp24(const TPixmap& picture);
-void SaveBmp24(const TPixmap& picture, const std::string& path);  // raises EInOutError

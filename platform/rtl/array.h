@@ -17,6 +17,7 @@ class TArray {
 
   T& operator[](int32_t i) { return items_[Index(i)]; }
   const T& operator[](int32_t i) const { return items_[Index(i)]; }
+  bool operator==(const TArray&) const = default;
 
  private:
   static size_t Index(int32_t i) {

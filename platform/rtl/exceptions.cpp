@@ -76,3 +76,8 @@ std::string ErrorBoxShownText(std::string_view message) {
   }
   return shown;
 }
+
+std::string_view ExceptionMessage(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  return own != nullptr ? std::string_view(own->Message()) : std::string_view(e.what());
+}

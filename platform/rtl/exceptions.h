@@ -96,3 +96,6 @@ std::string ErrorBoxText(std::string_view message);
 // quoted from a damaged file never cuts the message or floods the box.
 inline constexpr size_t kErrorBoxMaxChars = 1000;
 std::string ErrorBoxShownText(std::string_view message);
+
+// The message of any exception: ours keep theirs whole (NUL bytes included), others give what().
+std::string_view ExceptionMessage(const std::exception& e);

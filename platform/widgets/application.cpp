@@ -20,6 +20,8 @@
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
+#include "platform/widgets/control_helpers.h"
+#include "platform/widgets/controls.h"
 
 namespace {
 
@@ -62,8 +64,7 @@ IDialogs& TApplication::Dialogs() {
 
 void TApplication::ShowException(const std::exception& e) {
   if (dynamic_cast<const EAbort*>(&e) != nullptr) return;
-  const auto* own = dynamic_cast<const Exception*>(&e);
-  Dialogs().ShowError(Title(), ErrorBoxShownText(own ? std::string_view(own->Message()) : e.what()));
+  Dialogs().ShowError(Title(), ErrorBoxShownText(ExceptionMessage(e)));
 }
 
 TApplication& Application() {
@@ -80,19 +81,13 @@ void SetCursorPos(int x, int y) {
 QFont DefaultFont(int fontHeight) {
   QFont font(QString::fromLatin1(kDefaultFontFamily));
   font.setStyleHint(QFont::SansSerif);
-  if (fontHeight < 0) {
-    font.setPixelSize(-fontHeight);
-  } else if (fontHeight > 0) {
-    font.setPointSize(fontHeight);
-  } else {
-    font.setPixelSize(11);
-  }
+  control_helpers::SetFontHeight(font, fontHeight != 0 ? fontHeight : kDefaultFontHeight);
   return font;
 }
 
 void ApplyDefaultFont(QApplication& app) {
   Q_UNUSED(app);
-  QApplication::setFont(DefaultFont(-11));
+  QApplication::setFont(DefaultFont(kDefaultFontHeight));
 }
 
 void InstallLocaleWatcher() {

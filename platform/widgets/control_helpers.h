@@ -1,8 +1,9 @@
-// What the control files share: text and colour conversions and the stacking of windowed and
-// graphic controls. For the control sources only; callers include controls.h.
+// What the widget sources share: text and colour conversions and the stacking of windowed and
+// graphic controls. For the sources of this folder only; callers include controls.h.
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -25,6 +26,21 @@ inline std::string ToUtf8(const QString& text) {
 inline QColor ToQColor(TColor c) {
   return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
                 static_cast<int>((c >> 16) & 0xFFu));
+}
+
+inline TColor FromQColor(const QColor& c) {
+  return static_cast<TColor>(c.red()) | (static_cast<TColor>(c.green()) << 8) |
+         (static_cast<TColor>(c.blue()) << 16);
+}
+
+// A font height as the old library gives it: negative is the character height in pixels,
+// positive a size in points; 0 leaves the font as it is.
+inline void SetFontHeight(QFont& font, int fontHeight) {
+  if (fontHeight < 0) {
+    font.setPixelSize(-fontHeight);
+  } else if (fontHeight > 0) {
+    font.setPointSize(fontHeight);
+  }
 }
 
 // Windowed controls (buttons, bars, edits, lists, check boxes) always lie above the graphic ones

@@ -107,11 +107,7 @@ TLabel::TLabel(QWidget* parent, int left, int top, int width, int height,
                                                                                : Qt::AlignLeft));
   if (fontHeight != kDefaultFontHeight) {
     QFont font = label->font();
-    if (fontHeight < 0) {
-      font.setPixelSize(-fontHeight);
-    } else if (fontHeight > 0) {
-      font.setPointSize(fontHeight);
-    }
+    control_helpers::SetFontHeight(font, fontHeight);
     label->setFont(font);
   }
   AdjustBounds();

@@ -8,18 +8,13 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <utility>
+
+#include "platform/widgets/control_helpers.h"
 
 namespace {
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToUtf8(const QString& text) {
-  QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
+using control_helpers::FromUtf8;
+using control_helpers::ToUtf8;
 
 // Modal boxes belong to the window the user is working in.
 QWidget* DialogParent() { return QApplication::activeWindow(); }
@@ -40,12 +35,10 @@ std::optional<std::string> QtDialogs::OpenFile(const std::string& proposedPath) 
 }
 
 std::optional<TColor> QtDialogs::ChooseColor(TColor initial) {
-  const QColor start(static_cast<int>(initial & 0xFFu), static_cast<int>((initial >> 8) & 0xFFu),
-                     static_cast<int>((initial >> 16) & 0xFFu));
-  const QColor chosen = QColorDialog::getColor(start, DialogParent());
+  const QColor chosen =
+      QColorDialog::getColor(control_helpers::ToQColor(initial), DialogParent());
   if (!chosen.isValid()) return std::nullopt;
-  return static_cast<TColor>(chosen.red()) | (static_cast<TColor>(chosen.green()) << 8) |
-         (static_cast<TColor>(chosen.blue()) << 16);
+  return control_helpers::FromQColor(chosen);
 }
 
 bool QtDialogs::ConfirmYesNo(const std::string& text) {
@@ -67,59 +60,4 @@ void QtDialogs::ShowError(const std::string& caption, const std::string& text) {
                   DialogParent());
   box.setTextFormat(Qt::PlainText);
   box.exec();
-}
-
-std::optional<std::string> ScriptedDialogs::OpenFile(const std::string& proposedPath) {
-  Box box{"open", "", proposedPath, 0};
-  boxes.push_back(box);
-  if (open_.empty()) {
-    unexpected.push_back(box);
-    return std::nullopt;
-  }
-  auto answer = std::move(open_.front());
-  open_.pop_front();
-  return answer;
-}
-
-std::optional<TColor> ScriptedDialogs::ChooseColor(TColor initial) {
-  Box box{"colour", "", "", initial};
-  boxes.push_back(box);
-  if (colour_.empty()) {
-    unexpected.push_back(box);
-    return std::nullopt;
-  }
-  auto answer = colour_.front();
-  colour_.pop_front();
-  return answer;
-}
-
-bool ScriptedDialogs::ConfirmYesNo(const std::string& text) {
-  Box box{"confirm", "Confirm", text, 0};
-  boxes.push_back(box);
-  if (confirm_.empty()) {
-    unexpected.push_back(box);
-    return false;
-  }
-  bool answer = confirm_.front();
-  confirm_.pop_front();
-  return answer;
-}
-
-void ScriptedDialogs::ShowError(const std::string& caption, const std::string& text) {
-  // An error box needs no answer: it is never unexpected by itself; tests read it back.
-  boxes.push_back(Box{"error", caption, text, 0});
-}
-
-std::vector<std::string> ScriptedDialogs::TakeErrors() {
-  std::vector<std::string> texts;
-  std::vector<Box> rest;
-  for (Box& box : boxes) {
-    if (box.kind == "error") {
-      texts.push_back(std::move(box.text));
-    } else {
-      rest.push_back(std::move(box));
-    }
-  }
-  boxes = std::move(rest);
-  return texts;
 }

@@ -15,7 +15,9 @@ class TImage : public TControl {
   TImage(QWidget* parent, int left, int top, int width, int height);
   ~TImage() override;
   TBitmap& Bitmap() { return bitmap_; }  // the picture's bitmap
+  const TBitmap& Bitmap() const { return bitmap_; }
   TCanvas& Canvas() { return bitmap_.Canvas(); }
+  const TCanvas& Canvas() const { return bitmap_.Canvas(); }
   // Schedules a paint of the control from the bitmap: all of it, or the pixels of `area`
   // (right and bottom edges excluded). Parts that a scroll bar stacked above the control hides
   // are left out: the bar paints over them anyway, and updating them would repaint the bar.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geo/urovne.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
 #include "tests/support/separator_guard.h"
@@ -91,6 +92,20 @@ TEST(TKalibrace, StepsOfEachLevel) {
   EXPECT_EQ(k.pocatek_severne.vteriny, 29.797);
   EXPECT_EQ(FloatToStr(k.krok_vychodne * 2600), "770.676");
   EXPECT_EQ(FloatToStr(k.krok_severne * 1800), "269.795");
+}
+
+// Every level calibrates from its own row of the level table, so the map and the calibration
+// cannot part when a row is edited.
+TEST(TKalibrace, EachLevelReadsItsOwnRow) {
+  for (const TUroven& u : kUrovne) {
+    SCOPED_TRACE(u.cislo);
+    TKalibrace k;
+    init_jina_mapa(k, u.cislo, 2600, 1800);
+    EXPECT_EQ(k.pocatek_vychodne, u.zapad);
+    EXPECT_EQ(k.pocatek_severne, u.sever);
+    EXPECT_EQ(k.krok_vychodne, StoreDouble(celkove_vteriny(vrat_rozdil(u.zapad, u.vychod)) / 2600));
+    EXPECT_EQ(k.krok_severne, StoreDouble(celkove_vteriny(vrat_rozdil(u.jih, u.sever)) / 1800));
+  }
 }
 
 TEST(TKalibrace, TheSameWhateverThePixelAndScroll) {

@@ -13,6 +13,7 @@
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
+#include "tools/bmpwriter/bmp_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/bmp.h"
+#include "tools/bmpwriter/bmp_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
-#include "platform/widgets/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 

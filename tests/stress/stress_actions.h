@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "platform/widgets/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/stress/stress_generator.h"
 #include "tests/support/temp_dir.h"
 #include "ui/Unit1.h"

@@ -9,6 +9,7 @@
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
+#include "tests/support/pristup_okna.h"
 #include "ui/colours/Unit2.h"
 
 std::string over_stav(TForm1& f, const ScriptedDialogs& dialogs) {
@@ -148,7 +149,7 @@ std::string over_prekresleni(TForm1& f, std::string& vyjimka) {
   };
   sejmi(puvodni);
   const StavPlatna stav = uloz_platno(f);
-  const TTabulkaBodu body = f.body;
+  const TTabulkaBodu body = stav_okna(f).body;
 
   auto prekresli = [&f] {
     try {
@@ -178,6 +179,6 @@ std::string over_prekresleni(TForm1& f, std::string& vyjimka) {
   }
   vrat(puvodni);
   obnov_platno(f, stav);
-  f.body = body;
+  stav_okna(f).body = body;
   return vysledek;
 }

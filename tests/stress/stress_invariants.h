@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/widgets/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/stress/stress_generator.h"
 #include "ui/Unit1.h"
 

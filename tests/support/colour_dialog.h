@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/widgets/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "ui/Unit1.h"
 #include "ui/colours/Unit2.h"
 

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/bmp.h"
+#include "tools/bmpwriter/bmp_writer.h"
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
+#include "tests/support/pristup_okna.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "ui/Unit1.h"
 

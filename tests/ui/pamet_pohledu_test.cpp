@@ -81,7 +81,7 @@ class PametPohledu : public OknoTest {
 
     TForm1& a = start();
     reference = std::make_unique<TForm1>();
-    reference->pamet_pohledu.SetZapnuto(false);
+    stav_okna(*reference).pamet_pohledu.zapni(false);
     a.Show();
     ASSERT_TRUE(chyby().empty());
   }
@@ -127,8 +127,8 @@ class PametPohledu : public OknoTest {
     if (ca.Brush.Color() != cb.Brush.Color()) return "brush colours differ";
     if (ca.Brush.Style() != cb.Brush.Style()) return "brush styles differ";
     for (int32_t i = 1; i <= kMaxVysilacu; ++i) {
-      const TBody& x = a.body[i];
-      const TBody& y = b.body[i];
+      const TBody& x = stav_okna(a).body[i];
+      const TBody& y = stav_okna(b).body[i];
       if (x.x != y.x || x.y != y.y || x.typ != y.typ || x.vzdalenost != y.vzdalenost) {
         return "transmitter " + std::to_string(i) + " differs";
       }
@@ -222,7 +222,7 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
                              Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
       ASSERT_EQ(proved(akce), "");
     }
-    const int64_t pred = form->pamet_pohledu.Pouzito();
+    const int64_t pred = stav_okna(*form).pamet_pohledu.pouzito();
     for (int krok = 0; krok < kKroku; ++krok) {
       TForm1& a = *form;
       std::string popis;
@@ -317,12 +317,12 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
         FAIL() << "step " << krok << ": " << vada << "\nlast steps:\n" << historie;
       }
     }
-    std::cout << "seed " << seed << ": " << form->pamet_pohledu.Pouzito() - pred << " of "
-              << kKroku << " steps reused the picture\n";
+    std::cout << "seed " << seed << ": " << stav_okna(*form).pamet_pohledu.pouzito() - pred
+              << " of " << kKroku << " steps reused the picture\n";
     // The sessions must have reused the picture, or they would test nothing of it.
-    EXPECT_GT(form->pamet_pohledu.Pouzito() - pred, kKroku / 5);
+    EXPECT_GT(stav_okna(*form).pamet_pohledu.pouzito() - pred, kKroku / 5);
   }
-  EXPECT_EQ(reference->pamet_pohledu.Pouzito(), 0);
+  EXPECT_EQ(stav_okna(*reference).pamet_pohledu.pouzito(), 0);
 }
 
 // ---- Each input on its own ---------------------------------------------------------------------
@@ -355,17 +355,19 @@ TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
       {"still empty", [](TForm1&) {}, true},
       {"count text back", [](TForm1& f) { f.Edit1.SetText("10"); }, true},
       {"a colour", [this](TForm1& f) { barva(3, 0x00123456)(f); }, true},
-      {"a colour set directly", [](TForm1& f) { f.barvy[10] = 0x00ABCDEF; }, true},
+      {"a colour set directly", [](TForm1& f) { stav_okna(f).barvy[10] = 0x00ABCDEF; }, true},
       {"other radii", nacti(false, "jine_polomery.dat"), true},
-      {"a radius set directly", [](TForm1& f) { f.polomery[1].polomer[10] += 40; }, true},
-      {"a transmitter's line", [](TForm1& f) { f.radky[0] = f.radky[1]; }, true},
-      {"a type code", [](TForm1& f) { f.radky[2][52] = 'x'; }, true},
-      {"a type code back", [](TForm1& f) { f.radky[2] = f.radky[3]; }, true},
+      {"a radius set directly", [](TForm1& f) { stav_okna(f).polomery[1].polomer[10] += 40; },
+       true},
+      {"a transmitter's line", [](TForm1& f) { stav_okna(f).radky[0] = stav_okna(f).radky[1]; },
+       true},
+      {"a type code", [](TForm1& f) { stav_okna(f).radky[2][52] = 'x'; }, true},
+      {"a type code back", [](TForm1& f) { stav_okna(f).radky[2] = stav_okna(f).radky[3]; }, true},
       {"transmitters loaded again", nacti(true, "souradnice.dat"), true},
       {"the pen", [](TForm1& f) { f.Image1.Canvas().Pen.SetColor(0x00445566); }, true},
       {"the brush colour", [](TForm1& f) { f.Image1.Canvas().Brush.SetColor(0x00778899); }, true},
       {"a pixel drawn", [](TForm1& f) { f.Image1.Bitmap().SetPixel(5, 5, clBlack); }, true},
-      {"the map reloaded", [](TForm1& f) { f.mapa.LoadFromFile(kMapaUrovne1); }, true},
+      {"the map reloaded", [](TForm1& f) { stav_okna(f).mapa.LoadFromFile(kMapaUrovne1); }, true},
       {"Vykresli", [](TForm1& f) { f.Button4.Click(); }, true},
       // A zoom's own last repaint starts from the canvas state the move starts from too.
       {"zoom", [](TForm1& f) { f.ScrollBar1.UserMove(2); }, false},
@@ -379,9 +381,9 @@ TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
   for (const auto& p : pripady) {
     SCOPED_TRACE(p.co);
     ASSERT_EQ(proved(p.zmena), "");
-    const int64_t pred = form->pamet_pohledu.Pouzito();
+    const int64_t pred = stav_okna(*form).pamet_pohledu.pouzito();
     ASSERT_EQ(proved(pohyb(400, 300)), "");
-    EXPECT_EQ(form->pamet_pohledu.Pouzito() == pred, p.znovu);
+    EXPECT_EQ(stav_okna(*form).pamet_pohledu.pouzito() == pred, p.znovu);
     EXPECT_EQ(rozdil(), "");
     QApplication::processEvents();
     EXPECT_EQ(ukazano(), "");
@@ -417,13 +419,13 @@ TEST_F(PametPohledu, AMoveRepaintsOnlyTheMarkersBoxes) {
     int32_t nej = 0;
     double best = 2000.0;
     for (int32_t i = 1; i <= f.ListBox1.Count(); ++i) {
-      const double dx = f.body[i].x - f.ScrollBar2.Position() - x;
-      const double dy = f.body[i].y - f.ScrollBar3.Position() - y;
+      const double dx = stav_okna(f).body[i].x - f.ScrollBar2.Position() - x;
+      const double dy = stav_okna(f).body[i].y - f.ScrollBar3.Position() - y;
       const double d = std::sqrt(dx * dx + dy * dy);
       if (d < best) best = d, nej = i;
     }
-    const int32_t vx = f.body[nej].x - f.ScrollBar2.Position();
-    const int32_t vy = f.body[nej].y - f.ScrollBar3.Position();
+    const int32_t vx = stav_okna(f).body[nej].x - f.ScrollBar2.Position();
+    const int32_t vy = stav_okna(f).body[nej].y - f.ScrollBar3.Position();
     return QRegion(vx - 5, vy - 5, 10, 10) & QRegion(0, 0, 872, 712);
   };
   struct Krok {

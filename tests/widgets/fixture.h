@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/widgets/application.h"
-#include "platform/widgets/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 class WidgetTest : public ::testing::Test {
  protected:

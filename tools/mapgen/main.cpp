@@ -40,12 +40,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The design picture has the size of the window's viewport.
-constexpr int kPohledSirka = 873;
-constexpr int kPohledVyska = 713;
-
-double vteriny(const TSouradnice& s) { return s.stupne * 3600.0 + s.minuty * 60.0 + s.vteriny; }
-
 // One level's map as drawn: its edges in seconds of arc and its size in pixels.
 struct TMapaUrovne {
   int cislo;
@@ -59,8 +53,11 @@ struct TMapaUrovne {
 std::vector<TMapaUrovne> urovne() {
   std::vector<TMapaUrovne> mapy;
   for (const TUroven& u : kUrovne) {
-    TMapaUrovne x{u.cislo,         vteriny(u.zapad), vteriny(u.vychod), vteriny(u.sever),
-                  vteriny(u.jih), u.metru_na_pixel, u.soubor};
+    TMapaUrovne x{u.cislo, 0, 0, 0, 0, u.metru_na_pixel, u.soubor};
+    x.zapad = static_cast<double>(celkove_vteriny(u.zapad));
+    x.vychod = static_cast<double>(celkove_vteriny(u.vychod));
+    x.sever = static_cast<double>(celkove_vteriny(u.sever));
+    x.jih = static_cast<double>(celkove_vteriny(u.jih));
     // The level table's sizes, which the window's distances assume.
     x.sirka = u.sirka;
     x.vyska = u.vyska;
@@ -448,12 +445,12 @@ int vytvor_mapy(const QString& slozka, const std::vector<TMisto>& mista) {
 int vytvor_navrhovy_obrazek(const QString& cesta, const std::vector<TMisto>& mista) {
   const TMapaUrovne u = urovne()[0];
   const QImage mapa = nakresli_mapu(u, mista);
-  QImage obraz(kPohledSirka, kPohledVyska, QImage::Format_RGB32);
+  QImage obraz(kSirkaPohledu, kVyskaPohledu, QImage::Format_RGB32);
   obraz.fill(QColor(0xF4, 0xF1, 0xE3));
   QPainter p(&obraz);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  p.drawImage((kPohledSirka - mapa.width()) / 2, (kPohledVyska - mapa.height()) / 2, mapa);
+  p.drawImage((kSirkaPohledu - mapa.width()) / 2, (kVyskaPohledu - mapa.height()) / 2, mapa);
   // Wash the map out so that it reads as a placeholder, not as the map itself.
   p.fillRect(obraz.rect(), QColor(0xFF, 0xFF, 0xFF, 120));
 
@@ -463,13 +460,13 @@ int vytvor_navrhovy_obrazek(const QString& cesta, const std::vector<TMisto>& mis
   const QString t = QString::fromUtf8("Mapa nebyla načtena");
   const QFontMetricsF fm(f);
   const double w = fm.horizontalAdvance(t);
-  const QRectF pas(0, kPohledVyska / 2.0 - 60, kPohledSirka, 120);
+  const QRectF pas(0, kVyskaPohledu / 2.0 - 60, kSirkaPohledu, 120);
   p.fillRect(pas, QColor(0xFF, 0xFF, 0xFF, 190));
   p.setPen(QPen(QColor(0xA8, 0x2A, 0x1E, 160), 2));
   p.drawLine(pas.topLeft(), pas.topRight());
   p.drawLine(pas.bottomLeft(), pas.bottomRight());
   QPainterPath napis;
-  napis.addText(QPointF((kPohledSirka - w) / 2, pas.center().y() + (fm.ascent() - fm.descent()) / 2),
+  napis.addText(QPointF((kSirkaPohledu - w) / 2, pas.center().y() + (fm.ascent() - fm.descent()) / 2),
                 f, t);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x8E, 0x22, 0x18));
@@ -492,12 +489,18 @@ int main(int argc, char** argv) {
   QGuiApplication aplikace(argc, argv);
   const QStringList a = QCoreApplication::arguments();
 
+  // The map files' names, one a line, for scripts that must not keep a copy of them.
+  if (a.size() == 2 && a[1] == "--map-files") {
+    for (const TUroven& u : kUrovne) std::printf("%s\n", u.soubor);
+    return 0;
+  }
   const bool navrh = a.size() >= 2 && a[1] == "--design-picture";
   if (a.size() < 2 || a.size() > 4 || (navrh && a.size() < 3) || (!navrh && a.size() > 3) ||
       (!navrh && a[1].startsWith("-"))) {
     std::fprintf(stderr,
                  "usage: mapgen <output folder> [places.csv]\n"
-                 "       mapgen --design-picture <out.jpg> [places.csv]\n");
+                 "       mapgen --design-picture <out.jpg> [places.csv]\n"
+                 "       mapgen --map-files\n");
     return 2;
   }
   const QString soubor_mist =

@@ -141,8 +141,6 @@ int cislo(std::string_view s) {
   return n;
 }
 
-double vteriny(const TSouradnice& s) { return s.stupne * 3600 + s.minuty * 60 + s.vteriny; }
-
 }  // namespace
 
 std::string vzorek_souradnic(char oddelovac) {
@@ -179,8 +177,10 @@ std::string zkontroluj_souradnice(std::string_view data, char oddelovac, int& po
   std::vector<std::string_view> radky;
   if (std::string chyba = radky_crlf(data, radky); !chyba.empty()) return chyba;
   const TUroven& u = kUrovne[0];
-  const double zapad = vteriny(u.zapad), vychod = vteriny(u.vychod);
-  const double sever = vteriny(u.sever), jih = vteriny(u.jih);
+  const double zapad = static_cast<double>(celkove_vteriny(u.zapad));
+  const double vychod = static_cast<double>(celkove_vteriny(u.vychod));
+  const double sever = static_cast<double>(celkove_vteriny(u.sever));
+  const double jih = static_cast<double>(celkove_vteriny(u.jih));
   int n = 0;
   for (const std::string_view b : radky) {
     ++n;

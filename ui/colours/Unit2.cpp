@@ -44,7 +44,7 @@ TForm2::TForm2(QWidget* owner)
       Label10(Client(), 104, horni_okraj(10), 25, 25, "", kDefaultFontHeight,
               TAlignment::taLeftJustify, false) {
   std::vector<TControl*> poradi;
-  for (int32_t k = 1; k <= 10; ++k) {
+  for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
     Button(k).SetTabOrder(k - 1);
     Button(k).OnClick = [this, k] { ButtonClick(k); };
     poradi.push_back(&Button(k));

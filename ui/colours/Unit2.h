@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "data/polomery.h"
 #include "platform/rtl/array.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
@@ -22,8 +23,8 @@ class TForm2 : public TForm {
 
   // The colour accepted for circle k in this instance, and whether one was accepted at all:
   // black is a colour like any other.
-  TArray<TColor, 1, 10> nove_barvy;
-  TArray<bool, 1, 10> vybrano;
+  TArray<TColor, 1, kPolomeruProfilu> nove_barvy;
+  TArray<bool, 1, kPolomeruProfilu> vybrano;
 
   // Button k: the colour dialog of row k.
   void ButtonClick(int32_t k);

@@ -1,0 +1,181 @@
+// The view value and the composition, without a window: which inputs make two views differ, and
+// that a view composes the same picture whatever the picture held and the canvas was set to.
+#include "ui/pohled.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/rtl/exceptions.h"
+
+namespace {
+
+// A view at level 2 with two transmitters, their marks and three circles each.
+TPohled vzor() {
+  TPohled p;
+  p.mapa = 7;
+  p.kopie = true;
+  p.uroven = 2;
+  p.x = 30;
+  p.y = 20;
+  p.sirka = 120;
+  p.vyska = 90;
+  p.obraz_sirka = 300;
+  p.obraz_vyska = 200;
+  p.kalibrace.pocatek_vychodne = {15, 41, 18.661};
+  p.kalibrace.pocatek_severne = {50, 4, 29.797};
+  p.kalibrace.krok_vychodne = 0.35;
+  p.kalibrace.krok_severne = 0.25;
+  p.body_kresleny = true;
+  p.kruhy_kresleny = true;
+  p.body = {{80, 60, "T001"}, {110, 70, "T002"}};
+  p.pocet = "3";
+  for (int32_t profil = 1; profil <= kMaxProfilu; ++profil) {
+    for (int32_t k = 1; k <= kPolomeruProfilu; ++k) p.polomer(profil, k) = 4 * k + profil;
+  }
+  for (int32_t k = 1; k <= kPolomeruProfilu; ++k) p.barvy[k] = 0x00100000u * static_cast<TColor>(k);
+  p.platno = {0x00010203, 0x00040506, bsSolid};
+  return p;
+}
+
+// A map whose every pixel differs from its neighbours.
+void napln(TBitmap& mapa) {
+  for (int32_t y = 0; y < mapa.Height(); ++y) {
+    uint32_t* radek = mapa.scanline(y);
+    for (int32_t x = 0; x < mapa.Width(); ++x) {
+      radek[x] = 0xFF000000u | static_cast<uint32_t>(x * 7 + y * 5000);
+    }
+  }
+}
+
+// Whether the viewport part (w x h from the top-left corner) of two pictures is the same.
+bool stejne(const TBitmap& a, const TBitmap& b, int32_t w, int32_t h) {
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      if (a.scanline(y)[x] != b.scanline(y)[x]) return false;
+    }
+  }
+  return true;
+}
+
+TEST(PohledTest, EveryInputMakesTwoViewsDiffer) {
+  struct Pripad {
+    const char* co;
+    std::function<void(TPohled&)> zmena;
+  };
+  const Pripad pripady[] = {
+      {"the map's change count", [](TPohled& p) { ++p.mapa; }},
+      {"the map copy", [](TPohled& p) { p.kopie = false; }},
+      {"the level", [](TPohled& p) { p.uroven = 3; }},
+      {"the pan x", [](TPohled& p) { ++p.x; }},
+      {"the pan y", [](TPohled& p) { --p.y; }},
+      {"the viewport width", [](TPohled& p) { ++p.sirka; }},
+      {"the viewport height", [](TPohled& p) { ++p.vyska; }},
+      {"the picture width", [](TPohled& p) { ++p.obraz_sirka; }},
+      {"the picture height", [](TPohled& p) { ++p.obraz_vyska; }},
+      {"the west edge", [](TPohled& p) { p.kalibrace.pocatek_vychodne.minuty = 40; }},
+      {"the north edge", [](TPohled& p) { p.kalibrace.pocatek_severne.vteriny = 1.005; }},
+      {"the east step", [](TPohled& p) {
+         p.kalibrace.krok_vychodne = std::nextafter(p.kalibrace.krok_vychodne, 1.0);
+       }},
+      {"the north step", [](TPohled& p) { p.kalibrace.krok_severne = 0.5; }},
+      {"the marks flag", [](TPohled& p) { p.body_kresleny = false; }},
+      {"the circles flag", [](TPohled& p) { p.kruhy_kresleny = false; }},
+      {"a transmitter's x", [](TPohled& p) { ++p.body[1].x; }},
+      {"a transmitter's y", [](TPohled& p) { ++p.body[0].y; }},
+      {"a type code", [](TPohled& p) { p.body[0].typ = "T003"; }},
+      {"one transmitter more", [](TPohled& p) { p.body.push_back({1, 1, "T001"}); }},
+      {"one transmitter less", [](TPohled& p) { p.body.pop_back(); }},
+      {"the count text", [](TPohled& p) { p.pocet = "+3"; }},
+      {"the first radius", [](TPohled& p) { ++p.polomer(1, 1); }},
+      {"the last radius", [](TPohled& p) { ++p.polomer(kMaxProfilu, kPolomeruProfilu); }},
+      {"the first colour", [](TPohled& p) { p.barvy[1] = 0; }},
+      {"the last colour", [](TPohled& p) { p.barvy[kPolomeruProfilu] = 0; }},
+      {"the pen", [](TPohled& p) { p.platno.pero = clRed; }},
+      {"the brush colour", [](TPohled& p) { p.platno.stetec = clWhite; }},
+      {"the brush style", [](TPohled& p) { p.platno.styl = bsClear; }},
+  };
+  const TPohled a = vzor();
+  EXPECT_EQ(a, vzor());
+  for (const Pripad& c : pripady) {
+    SCOPED_TRACE(c.co);
+    TPohled b = vzor();
+    c.zmena(b);
+    EXPECT_FALSE(a == b);
+  }
+}
+
+// A view composes one viewport picture: whatever the target held before and however its canvas
+// was set, and the canvas ends in the same state.
+TEST(PohledTest, AViewComposesTheSamePictureAnywhere) {
+  TBitmap mapa(300, 200);
+  napln(mapa);
+  const TPohled p = vzor();
+  TBitmap a(300, 200, clWhite), b(300, 200, clBlack);
+  b.Canvas().Pen.SetColor(clRed);
+  b.Canvas().Brush.SetStyle(bsClear);
+  sloz_pohled(p, mapa, a);
+  sloz_pohled(p, mapa, b);
+  EXPECT_TRUE(stejne(a, b, p.sirka, p.vyska));
+  EXPECT_EQ(TStavPlatna::z(a.Canvas()), TStavPlatna::z(b.Canvas()));
+  // The last circle leaves the pen in its colour and the brush clear.
+  EXPECT_EQ(a.Canvas().Pen.Color(), p.barvy[3]);
+  EXPECT_EQ(a.Canvas().Brush.Style(), bsClear);
+  // The map copy from the pan position, a mark at its transmitter.
+  EXPECT_EQ(a.Pixel(5, 5), mapa.Pixel(35, 25));
+  EXPECT_EQ(a.Pixel(50, 40), clRed);  // transmitter 1 at (80, 60) is (50, 40) in the view
+  // Circle 3 of transmitter 1 (profile 1), its radius scaled at level 2: its left edge.
+  const int32_t r = polomer_v_pixelech(p.polomer(1, 3), p.uroven, p.kalibrace);
+  EXPECT_EQ(a.Pixel(50 - r, 40), p.barvy[3]);
+}
+
+TEST(PohledTest, FlagsAndTheMapCopyChooseTheSteps) {
+  TBitmap mapa(300, 200);
+  napln(mapa);
+  struct Pripad {
+    const char* co;
+    bool kopie, body, kruhy;
+    bool kopie_videt, znacka_videt, kruh_videt;
+  };
+  const Pripad pripady[] = {
+      {"all", true, true, true, true, true, true},
+      {"no map yet", false, true, true, false, true, true},
+      {"the map alone", true, false, false, true, false, false},
+      {"marks, no circles", true, true, false, true, true, false},
+  };
+  for (const Pripad& c : pripady) {
+    SCOPED_TRACE(c.co);
+    TPohled p = vzor();
+    p.kopie = c.kopie;
+    p.body_kresleny = c.body;
+    p.kruhy_kresleny = c.kruhy;
+    TBitmap obraz(300, 200, clBlack);
+    sloz_pohled(p, mapa, obraz);
+    const int32_t r = polomer_v_pixelech(p.polomer(1, 3), p.uroven, p.kalibrace);
+    EXPECT_EQ(obraz.Pixel(5, 5) == mapa.Pixel(35, 25), c.kopie_videt);
+    EXPECT_EQ(obraz.Pixel(50, 40) == clRed, c.znacka_videt);
+    EXPECT_EQ(obraz.Pixel(50 - r, 40) == p.barvy[3], c.kruh_videt);
+  }
+}
+
+// The composition stops at the step that fails; what was drawn before it stays.
+TEST(PohledTest, ABadCountEndsTheCompositionAfterTheMarks) {
+  TBitmap mapa(300, 200);
+  napln(mapa);
+  TPohled p = vzor();
+  p.pocet = "x";
+  TBitmap obraz(300, 200, clBlack);
+  try {
+    sloz_pohled(p, mapa, obraz);
+    FAIL() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'x' is not a valid integer value");
+  }
+  EXPECT_EQ(obraz.Pixel(50, 40), clRed);
+  EXPECT_EQ(obraz.Pixel(5, 5), mapa.Pixel(35, 25));
+}
+
+}  // namespace
