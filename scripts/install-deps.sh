@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libjpeg62-turbo-dev
   # rendering the icon at build time
   qt6-svg-dev
+  # Qt's own translations (the system dialogs in Czech) and the C library's Czech texts
+  qt6-translations-l10n libc-l10n
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the Czech locale's sources, compiled by the decimal-separator test
