@@ -96,8 +96,7 @@ TEST_F(Desktop, ATransmitterLoadRepaintsAtOnce) {
     form.reset();
     TForm1& f = start();
     s_kruhy(f);
-    f.CheckBox1.SetChecked(true);
-    f.Image1.MouseMove(vx(f, 1) + 3, vy(f, 1) + 4);  // draws the marker around transmitter 1
+    f.Image1.MouseMove(vx(f, 1) + 3, vy(f, 1) + 4);
     const int x3 = vx(f, 3), y3 = vy(f, 3);
     ASSERT_EQ(f.Image1.Bitmap().Pixel(x3, y3), clRed);
     nacti_vysilace(f, c.radky);
@@ -106,6 +105,21 @@ TEST_F(Desktop, ATransmitterLoadRepaintsAtOnce) {
     EXPECT_TRUE(po_nacteni == jako_po_posunu(f)) << "the picture is not what a pan composes";
     EXPECT_TRUE(chyby().empty());
   }
+}
+
+TEST_F(Desktop, ACancelledLoadTakesTheNearestMarkerAway) {
+  mapy(2000, 1500);
+  TForm1& f = start();
+  s_kruhy(f);
+  f.CheckBox1.SetChecked(true);
+  f.Image1.MouseMove(vx(f, 1) + 3, vy(f, 1) + 4);
+  // The marker's ring, clear of the mark (radius 2) and of the circles (18 pixels and more).
+  const int x = vx(f, 1) - 5, y = vy(f, 1);
+  ASSERT_EQ(f.Image1.Bitmap().Pixel(x, y), clRed);
+  nacti_vysilace(f, std::nullopt);
+  EXPECT_EQ(f.Image1.Bitmap().Pixel(x, y),
+            PixelToColor(MapPixelAt(x + f.ScrollBar2.Position(), y + f.ScrollBar3.Position())));
+  EXPECT_TRUE(chyby().empty());
 }
 
 TEST_F(Desktop, NewColoursShowAtOnceAfterTheColourDialog) {
