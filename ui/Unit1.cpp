@@ -324,8 +324,14 @@ void TForm1::Button1Click() {
   Button3.SetVisible(true);
   // Repainted at once, as by a pan: marks drawn over the old picture would leave the marks and
   // circles of transmitters no longer loaded on view.
-  prekresli();
-  if (prilis_mnoho) throw Exception(zprava_prilis_mnoho_vysilacu());
+  if (!prilis_mnoho) {
+    prekresli();
+    return;
+  }
+  // A repaint that fails (a radius count that is no number) must not hide that the file was cut
+  // short: its box comes first, then the file's own.
+  Application().Guard([this] { prekresli(); });
+  throw Exception(zprava_prilis_mnoho_vysilacu());
 }
 
 void TForm1::vypocti_vzdalenosti_bodu() {

@@ -12,7 +12,9 @@
 
 #include <optional>
 
+#include "data/vysilace.h"
 #include "platform/rtl/cp1250.h"
+#include "platform/rtl/exceptions.h"
 #include "tests/support/ci.h"
 #include "tests/support/colour_dialog.h"
 #include "tests/support/czech_locale.h"
@@ -105,6 +107,19 @@ TEST_F(Desktop, ATransmitterLoadRepaintsAtOnce) {
     EXPECT_TRUE(po_nacteni == jako_po_posunu(f)) << "the picture is not what a pan composes";
     EXPECT_TRUE(chyby().empty());
   }
+}
+
+TEST_F(Desktop, AFailingRepaintDoesNotHideAFileCutShort) {
+  mapy(2000, 1500);
+  TForm1& f = start();
+  s_kruhy(f);
+  f.Edit1.SetText("x");
+  chyby();
+  nacti_vysilace(f, std::vector<std::string>(101, kA));
+  EXPECT_EQ(chyby(), (std::vector<std::string>{
+                         "'x' is not a valid integer value.",
+                         Cp1250ToUtf8(ErrorBoxText(zprava_prilis_mnoho_vysilacu()))}));
+  EXPECT_EQ(f.ListBox1.Count(), 100);
 }
 
 TEST_F(Desktop, ACancelledLoadTakesTheNearestMarkerAway) {
