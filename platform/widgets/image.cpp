@@ -54,13 +54,23 @@ class ImageWidget : public QWidget {
     // release, and the next move without the button must not pan.
     if (owner_ != nullptr && (event->buttons() & Qt::LeftButton) != 0) {
       owner_->DragTo(pos.x(), pos.y());
+    } else if (testAttribute(Qt::WA_SetCursor)) {
+      unsetCursor();
     }
     if (owner_ != nullptr) owner_->MouseMove(pos.x(), pos.y());
   }
 
   void mousePressEvent(QMouseEvent* event) override {
     const QPoint pos = event->position().toPoint();
-    if (owner_ != nullptr && event->button() == Qt::LeftButton) owner_->DragStart(pos.x(), pos.y());
+    if (owner_ != nullptr && event->button() == Qt::LeftButton) {
+      // The hand that holds the map, as map viewers show it.
+      setCursor(Qt::ClosedHandCursor);
+      owner_->DragStart(pos.x(), pos.y());
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) unsetCursor();
   }
 
   void wheelEvent(QWheelEvent* event) override {

@@ -262,6 +262,7 @@ TEST_F(Pan, TheWheelMovesTheBarsByATenthOfTheViewPerNotch) {
 TEST_F(Pan, DraggingMovesTheMapWithThePointer) {
   // Pressed at (400, 300), dragged left and up in two steps, released.
   mys(*a, QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(a->Image1.Widget()->cursor().shape(), Qt::ClosedHandCursor);
   mys(*a, QEvent::MouseMove, {380, 290}, Qt::NoButton, Qt::LeftButton);
   b->ScrollBar2.UserMove(563 + 20);
   b->ScrollBar3.UserMove(393 + 10);
@@ -273,6 +274,7 @@ TEST_F(Pan, DraggingMovesTheMapWithThePointer) {
   b->Image1.MouseMove(350, 260);
   stejne();
   mys(*a, QEvent::MouseButtonRelease, {350, 260}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(a->Image1.Widget()->testAttribute(Qt::WA_SetCursor));
   // Without the button a move only reads out.
   mys(*a, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
   b->Image1.MouseMove(100, 100);
