@@ -7,6 +7,11 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QtTest/QTest>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <cstdlib>
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/widgets/controls.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form.h"
 #include "tests/support/ci.h"
@@ -192,6 +198,91 @@ TEST_F(Translations, OtherSettingsKeepQtsEnglish) {
     EXPECT_EQ(open.first, QStringLiteral("Open"));
     EXPECT_TRUE(open.second.contains(QStringLiteral("Cancel")));
   }
+}
+
+// A modal window that a bar's change handler opens ends the press that moved the bar: the
+// arrow's and the track's auto-repeat stop, and so does a drag of the thumb.
+class ModalEndsPress : public WidgetTest {
+ protected:
+  static QPoint Centre(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+  }
+};
+
+TEST_F(ModalEndsPress, OnePressIsOneStepWhateverTheHandlerShows) {
+  struct Case {
+    const char* co;
+    QStyle::SubControl part;
+    int32_t after;  // the position after the one step
+  };
+  const std::vector<Case> cases = {
+      {"the right arrow", QStyle::SC_ScrollBarAddLine, 101},
+      {"the left arrow", QStyle::SC_ScrollBarSubLine, 99},
+      {"the track right of the thumb", QStyle::SC_ScrollBarAddPage, 101},
+  };
+  parent.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    TScrollBar bar(&parent, 0, 0, 300, 17, TScrollBarKind::sbHorizontal, 0, 200, 100);
+    bar.Widget()->show();
+    auto* qbar = static_cast<QScrollBar*>(bar.Widget());
+    int calls = 0;
+    bar.OnChange = [&] {
+      ++calls;
+      // A modal window, open well past the auto-repeat delay (0.5 s) while the button is held.
+      TForm box("box", 10, 10, 100, 50, &parent);
+      QTimer::singleShot(900, box.Widget(), [&box] { box.Close(); });
+      box.ShowModal();
+    };
+    const QPoint at = Centre(qbar, c.part);
+    QTest::mousePress(qbar, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(200);
+    QTest::mouseRelease(qbar, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(100);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(bar.Position(), c.after);
+  }
+}
+
+TEST_F(ModalEndsPress, ADragOfTheThumbEndsWhenABoxOpens) {
+  parent.show();
+  TScrollBar bar(&parent, 0, 0, 300, 17, TScrollBarKind::sbHorizontal, 0, 200, 100);
+  bar.Widget()->show();
+  auto* qbar = static_cast<QScrollBar*>(bar.Widget());
+  int calls = 0;
+  bar.OnChange = [&] {
+    ++calls;
+    TForm box("box", 10, 10, 100, 50, &parent);
+    QTimer::singleShot(300, box.Widget(), [&box] { box.Close(); });
+    box.ShowModal();
+  };
+  const QPoint thumb = Centre(qbar, QStyle::SC_ScrollBarSlider);
+  QTest::mousePress(qbar, Qt::LeftButton, Qt::NoModifier, thumb);
+  QMouseEvent move(QEvent::MouseMove, QPointF(thumb + QPoint(20, 0)),
+                   QPointF(qbar->mapToGlobal(thumb + QPoint(20, 0))), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(qbar, &move);
+  ASSERT_EQ(calls, 1);
+  EXPECT_FALSE(qbar->isSliderDown());
+  const int32_t after = bar.Position();
+  // The button still held, the pointer goes on: the drag is over.
+  QMouseEvent further(QEvent::MouseMove, QPointF(thumb + QPoint(60, 0)),
+                      QPointF(qbar->mapToGlobal(thumb + QPoint(60, 0))), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(qbar, &further);
+  QTest::mouseRelease(qbar, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(60, 0));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(bar.Position(), after);
 }
 
 }  // namespace
