@@ -307,6 +307,17 @@ TEST_F(Desktop, EachListEntryShowsItsWholeLineAsATooltip) {
     EXPECT_EQ(shown.toPlainText().toStdString(), Cp1250ToUtf8(radek));
   }
   EXPECT_NE(f.ListBox1.Item(0), kA) << "the entry itself stays shortened";
+
+  // A damaged line of megabytes: the entry keeps it whole, the tooltip shows its beginning.
+  const std::string dlouhy = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"},
+                                             "GSM1", std::string(2'000'000, 'x'));
+  nacti_vysilace(f, std::vector<std::string>{dlouhy});
+  EXPECT_EQ(f.ListBox1.Hint(0), dlouhy);
+  QTextDocument shown;
+  shown.setHtml(list->item(0)->toolTip());
+  EXPECT_EQ(shown.toPlainText().toStdString(),
+            Cp1250ToUtf8(dlouhy.substr(0, TListBox::kMaxHintChars)) + "\u2026");
+  EXPECT_TRUE(chyby().empty());
 }
 
 // A box that is really shown, modally, and closed after a while; the boxes are counted.
