@@ -35,11 +35,13 @@ class ModalEnd : public QObject {
 };
 
 // The window system adds its frame only once the window is shown, and the place chosen before
-// counted the client area alone. Once the frame is known, the window is moved again if the frame
-// does not fit; then this is done.
+// counted the client area alone. Once the frame is known, the place is chosen again with it, and
+// the window moved there if that differs; then this is done. The window's own reported position
+// is not used: while the frame is being put around it, it is relative to the frame.
 class FramePlacement : public QObject {
  public:
-  explicit FramePlacement(QWidget* window) : QObject(window), window_(window) {
+  FramePlacement(QWidget* window, QPoint designed, QPoint placed)
+      : QObject(window), window_(window), designed_(designed), placed_(placed) {
     window->installEventFilter(this);
   }
 
@@ -52,9 +54,9 @@ class FramePlacement : public QObject {
       if (handle != nullptr && !handle->frameMargins().isNull()) {
         QScreen* screen = handle->screen();
         if (screen != nullptr) {
-          const QRect frame = window_->frameGeometry();
+          const QRect frame(designed_, window_->size().grownBy(handle->frameMargins()));
           const QRect placed = TForm::PlaceInArea(frame, screen->availableGeometry());
-          if (placed != frame) window_->move(placed.topLeft());
+          if (placed.topLeft() != placed_) handle->setFramePosition(placed.topLeft());
         }
         deleteLater();
         window_->removeEventFilter(this);
@@ -65,6 +67,7 @@ class FramePlacement : public QObject {
 
  private:
   QWidget* window_;
+  QPoint designed_, placed_;
 };
 
 }  // namespace
@@ -123,7 +126,7 @@ void TForm::PlaceOnScreen() {
                        window_->size().grownBy(frame).expandedTo(window_->size()));
   const QRect placed = PlaceInArea(designed, screen->availableGeometry());
   window_->move(placed.topLeft());
-  if (frame.isNull()) new FramePlacement(window_);
+  if (frame.isNull()) new FramePlacement(window_, designed.topLeft(), placed.topLeft());
 }
 
 void TForm::Show() {
