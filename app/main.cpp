@@ -1,6 +1,14 @@
 // Program entry: the application object, the main window, the hidden colour dialog, the event
 // loop.
+#include <dlfcn.h>
+
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/ikona.h"
 #include "platform/rtl/numbers.h"
@@ -8,13 +16,110 @@
 #include "ui/Unit1.h"
 #include "ui/colours/Unit2.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vysilmapa\n"
+    "Shows the map of Pardubice with mobile-network transmitters and their coverage.\n"
+    "It reads the maps pardubice_1.bmp, pardubice_2.bmp and pardubice_3.bmp from the current\n"
+    "folder; vysilmapa-start prepares a folder with the sample maps and files and starts it\n"
+    "there. Without a display, run it on a virtual one: xvfb-run vysilmapa\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+// The program's own arguments, which need no display. An exit status when the command line is
+// all there is to do, nothing when the window is to open.
+std::optional<int> prikazovy_radek(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view arg = argv[1];
+  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && arg == "--version") {
+    std::printf("vysilmapa %s\n", VYSILMAPA_VERSION);
+    return 0;
+  }
+  // The program takes nothing else; saying so beats opening the window as if it had been read.
+  // Named is the first argument that is not one of ours, or what follows one of ours.
+  const bool ours = arg == "--help" || arg == "-h" || arg == "--version";
+  const char* unexpected = ours ? argv[2] : argv[1];
+  std::fprintf(stderr, "vysilmapa: unexpected argument '%s' (it takes none; see vysilmapa --help)\n",
+               unexpected);
+  return 1;
+}
+
+// Whether the X server that DISPLAY names accepts a connection, asked the way Qt's X11 plugin
+// will ask: through libxcb, loaded here only for the question.
+bool x_server_answers() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') return false;
+  void* xcb = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+  // Without the library Qt's X11 plugin cannot load either; let Qt say what it finds.
+  if (xcb == nullptr) return true;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
+  auto has_error = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+  bool answers = true;
+  if (connect != nullptr && has_error != nullptr && disconnect != nullptr) {
+    void* connection = connect(display, nullptr);
+    answers = connection != nullptr && has_error(connection) == 0;
+    if (connection != nullptr) disconnect(connection);
+  }
+  ::dlclose(xcb);
+  return answers;
+}
+
+// Whether the window has somewhere to go. Qt would abort with its plugin text and a core dump;
+// the user is better served by one line that says what to do. Platforms that need no display
+// (offscreen, minimal, vnc, ...) are Qt's to judge.
+bool ma_displej() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string names = platform != nullptr ? platform : "";
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool wayland_set = wayland != nullptr && wayland[0] != '\0';
+  if (names.empty()) return x_server_answers() || wayland_set;
+  // A list of platforms to try in turn, "wayland;xcb".
+  size_t start = 0;
+  while (start <= names.size()) {
+    size_t end = names.find(';', start);
+    if (end == std::string::npos) end = names.size();
+    const std::string name = names.substr(start, end - start);
+    const std::string base = name.substr(0, name.find(':'));
+    if (base == "xcb") {
+      if (x_server_answers()) return true;
+    } else if (base.rfind("wayland", 0) == 0) {
+      if (wayland_set) return true;
+    } else if (!base.empty()) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const std::optional<int> status = prikazovy_radek(argc, argv)) return *status;
+  if (!ma_displej()) {
+    std::fputs("vysilmapa: no display to open the window on (DISPLAY is not set or its X server "
+               "does not answer); to run it without one, use a virtual display: xvfb-run vysilmapa\n",
+               stderr);
+    return 1;
+  }
   const TSettingsSandbox no_settings;
   QApplication app(argc, argv);
   ApplyDefaultFont(app);
   app.setWindowIcon(ikona_programu());
   ReadDecimalSeparatorFromLocale();
   InstallLocaleWatcher();
+  // The system dialogs in the user's language; the program's own texts are Czech anyway.
+  InstallQtTranslations();
 
   TForm1 form1;
   form1.Form2 = std::make_unique<TForm2>(form1.Widget());

@@ -12,6 +12,8 @@ PACKAGES=(
   libgdal-dev libproj-dev gdal-bin proj-bin
   # rendering the icon at build time
   qt6-svg-dev
+  # Qt's own translations (the system dialogs in Czech) and the C library's Czech texts
+  qt6-translations-l10n libc-l10n
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the Czech locale's sources, compiled by the decimal-separator test

@@ -102,6 +102,8 @@ TForm1::TForm1()
   Button7.OnClick = [this] { chyby_.Prikaz([this] { Button7Click(); }); };
   ScrollBar1.OnChange = [this] { chyby_.Prikaz([this] { ScrollBar1Change(); }); };
   Edit1.OnChange = [this] { chyby_.Prikaz([this] { Edit1Change(); }); };
+  // The wheel and a drag over the map move the pan bars, as the user's own moves of them do.
+  Image1.SetPanBars(&ScrollBar2, &ScrollBar3);
 
   // The stored design picture, on view until start-up loads the level-1 map.
   Application().Guard(
@@ -286,15 +288,24 @@ void TForm1::Button1Click() {
     for (int32_t k = 1; k <= soubor.pocet; ++k) {
       ListBox1.Add(polozka_seznamu(soubor.radky[k - 1]));
       radky[k - 1] = std::move(soubor.radky[k - 1]);
+      // The list shows the line shortened; its tooltip shows all of it.
+      ListBox1.SetHint(k - 1, radky[k - 1]);
     }
     prilis_mnoho = soubor.prilis_mnoho;
   }
   vypocti_vzdalenosti_bodu();
-  vykresli_body();
-  Image1.Invalidate();
   vysilace_nacteny = true;
   Button3.SetVisible(true);
-  if (prilis_mnoho) throw Exception(zprava_prilis_mnoho_vysilacu());
+  // Repainted at once, as by a pan: marks drawn over the old picture would leave the marks and
+  // circles of transmitters no longer loaded on view.
+  if (!prilis_mnoho) {
+    prekresli();
+    return;
+  }
+  // A repaint that fails (a radius count that is no number) must not hide that the file was cut
+  // short: its box comes first, then the file's own.
+  Application().Guard([this] { prekresli(); });
+  throw Exception(zprava_prilis_mnoho_vysilacu());
 }
 
 void TForm1::vypocti_vzdalenosti_bodu() {
@@ -355,8 +366,13 @@ void TForm1::Button4Click() {
 void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
   const int32_t selected = najdi_nejblizsi(body, ListBox1.Count(), ScrollBar2.Position(),
                                            ScrollBar3.Position(), X, Y);
-  // No transmitter within reach: the labels keep their values and nothing is marked.
-  if (selected == 0) return;
+  // No transmitter within reach: nothing is marked, and the labels are emptied rather than
+  // left showing the distance to one that may no longer be loaded.
+  if (selected == 0) {
+    Label28.SetCaption("");
+    Label27.SetCaption("");
+    return;
+  }
 
   // Drawn over the composed picture, which the next repaint puts back under the box.
   if (CheckBox1.Checked()) {
@@ -401,4 +417,6 @@ void TForm1::Button7Click() {
   }
   // The instance has done its work once its colours are copied.
   Form2.reset();
+  // The circles show their new colours at once, as after a pan.
+  prekresli();
 }

@@ -12,6 +12,7 @@
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sys_error.h"
 
 TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)) {}
 
@@ -47,13 +48,14 @@ namespace {
 [[noreturn]] void raise_open_error(const std::string& path, const std::string& reason) {
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(path, ec);
-  // Messages are windows-1250 like all program text; the file system names files in UTF-8.
+  // Messages are windows-1250 like all program text; the file system names files in UTF-8, and
+  // the system's reason comes in the character set of the user's settings.
   std::string shown = Utf8ToCp1250(ec ? path : full.lexically_normal().string());
   throw EFOpenError("Cannot open file \"" + shown + "\". " + reason);
 }
 
 [[noreturn]] void raise_open_error(const std::string& path, int err) {
-  raise_open_error(path, std::strerror(err));
+  raise_open_error(path, SysErrorMessage(err));
 }
 
 // Refuses, by what the system reports of it, a file that is not a regular one or that is too

@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QPointer>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +101,59 @@ void InstallLocaleWatcher() {
   if (!watcher.isNull() && watcher->parent() == app) return;
   watcher = new LocaleWatcher(app);
   app->installEventFilter(watcher);
+}
+
+std::string MessagesLocaleName() {
+  const char* name = nullptr;
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value != nullptr && value[0] != '\0') {
+      name = value;
+      break;
+    }
+  }
+  if (name == nullptr) return {};
+  // language[_territory][.codeset][@modifier]; only letters are taken, so the name can never
+  // make a path of the translation file's name.
+  std::string language, territory;
+  const char* p = name;
+  while (*p >= 'a' && *p <= 'z') language += *p++;
+  if (*p == '_') {
+    ++p;
+    while (*p >= 'A' && *p <= 'Z') territory += *p++;
+  }
+  if (*p != '\0' && *p != '.' && *p != '@') return {};
+  if (language.size() < 2 || language.size() > 3) return {};
+  if (!territory.empty() && territory.size() != 2) return {};
+  return territory.empty() ? language : language + "_" + territory;
+}
+
+namespace {
+QPointer<QTranslator> g_qt_translator;
+}  // namespace
+
+void RemoveQtTranslations() {
+  if (g_qt_translator.isNull()) return;
+  QCoreApplication::removeTranslator(g_qt_translator);
+  delete g_qt_translator.data();
+}
+
+bool InstallQtTranslations() {
+  RemoveQtTranslations();
+  QCoreApplication* app = QCoreApplication::instance();
+  const std::string name = MessagesLocaleName();
+  if (app == nullptr || name.empty()) return false;
+  auto* translator = new QTranslator(app);
+  // qtbase_cs_CZ, then qtbase_cs, from Qt's own folder of translations.
+  if (!translator->load(QLocale(QString::fromStdString(name)), QStringLiteral("qtbase"),
+                        QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  g_qt_translator = translator;
+  return true;
 }
 
 TSettingsSandbox::TSettingsSandbox() : dir_(std::make_unique<QTemporaryDir>()) {

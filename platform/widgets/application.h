@@ -60,6 +60,17 @@ void ApplyDefaultFont(QApplication& app);
 // Reads the decimal separator again whenever Qt announces a change of the regional settings.
 void InstallLocaleWatcher();
 
+// The language of messages by the user's settings, the rule the C library follows: the first of
+// LC_ALL, LC_MESSAGES, LANG that is set and not empty, as language and territory ("cs_CZ" from
+// "cs_CZ.UTF-8"); empty for none, "C", "POSIX" or a name that is not a locale name.
+std::string MessagesLocaleName();
+// Loads Qt's own translations (qtbase) for that language, so that the open, colour and message
+// dialogs speak it; the program's own texts stay as they are. True when a translation was
+// loaded. A second call replaces the first one's translation.
+bool InstallQtTranslations();
+// Removes what InstallQtTranslations loaded.
+void RemoveQtTranslations();
+
 // Qt's own dialogs save their state (folder history, custom colours) through QSettings. The
 // program keeps no settings between runs: while this object lives, those writes go to a private
 // folder that is removed with it. Create it before the application object, so that it outlives

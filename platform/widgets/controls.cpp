@@ -200,11 +200,13 @@ TListBox::TListBox(QWidget* parent, int left, int top, int width, int height, in
 
 void TListBox::Clear() {
   items_.clear();
+  hints_.clear();
   static_cast<QListWidget*>(widget_)->clear();
 }
 
 void TListBox::Add(const std::string& itemCp1250) {
   items_.push_back(itemCp1250);
+  hints_.emplace_back();
   // The list is narrower than a few dozen characters; laying out megabytes of a damaged line
   // would stall the window, so what it draws stops here while the entry stays whole.
   std::string shown = itemCp1250.substr(0, kMaxShownChars);
@@ -213,6 +215,27 @@ void TListBox::Add(const std::string& itemCp1250) {
 }
 
 int TListBox::Count() const { return static_cast<int>(items_.size()); }
+
+void TListBox::SetHint(int index, const std::string& hintCp1250) {
+  if (index < 0 || index >= Count()) {
+    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  hints_[static_cast<size_t>(index)] = hintCp1250;
+  std::string shown = hintCp1250.substr(0, kMaxHintChars);
+  if (hintCp1250.size() > kMaxHintChars) shown += '\x85';
+  // Qt takes a tooltip that looks like markup for rich text: escaped, the line is shown as it
+  // stands, its fixed columns kept.
+  const QString text = FromUtf8(Cp1250ToUtf8(shown)).toHtmlEscaped();
+  static_cast<QListWidget*>(widget_)->item(index)->setToolTip(
+      QStringLiteral("<p style='white-space:pre'>") + text + QStringLiteral("</p>"));
+}
+
+std::string TListBox::Hint(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return hints_[static_cast<size_t>(index)];
+}
 
 std::string TListBox::Item(int index) const {
   if (index < 0 || index >= Count()) {

@@ -87,9 +87,15 @@ class TListBox : public TControl {
   void Add(const std::string& itemCp1250);
   int Count() const;
   std::string Item(int index) const;  // windows-1250
+  // The tooltip of an entry (windows-1250), shown as plain text with its spaces kept; at most
+  // kMaxHintChars of it, so that a damaged line cannot flood the screen.
+  static constexpr size_t kMaxHintChars = 1000;
+  void SetHint(int index, const std::string& hintCp1250);
+  std::string Hint(int index) const;
 
  private:
   std::vector<std::string> items_;
+  std::vector<std::string> hints_;
 };
 
 class TCheckBox : public TControl {

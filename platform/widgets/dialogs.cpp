@@ -22,8 +22,9 @@ QWidget* DialogParent() { return QApplication::activeWindow(); }
 }  // namespace
 
 std::optional<std::string> QtDialogs::OpenFile(const std::string& proposedPath) {
-  // Qt's own dialog: the platform ones may refuse a name that does not exist in open mode.
-  QFileDialog dialog(DialogParent(), QStringLiteral("Open"));
+  // Qt's own dialog: the platform ones may refuse a name that does not exist in open mode. Its
+  // own title ("Open"), which Qt's translations give in the user's language.
+  QFileDialog dialog(DialogParent());
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

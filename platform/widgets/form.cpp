@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -31,12 +34,49 @@ class ModalEnd : public QObject {
   QEventLoop* loop_;
 };
 
+// The window system adds its frame only once the window is shown, and the place chosen before
+// counted the client area alone. Once the frame is known, the place is chosen again with it, and
+// the window moved there if that differs; then this is done. The window's own reported position
+// is not used: while the frame is being put around it, it is relative to the frame.
+class FramePlacement : public QObject {
+ public:
+  FramePlacement(QWidget* window, QPoint designed, QPoint placed)
+      : QObject(window), window_(window), designed_(designed), placed_(placed) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (watched == window_ && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show ||
+                               t == QEvent::WindowActivate)) {
+      QWindow* handle = window_->windowHandle();
+      if (handle != nullptr && !handle->frameMargins().isNull()) {
+        QScreen* screen = handle->screen();
+        if (screen != nullptr) {
+          const QRect frame(designed_, window_->size().grownBy(handle->frameMargins()));
+          const QRect placed = TForm::PlaceInArea(frame, screen->availableGeometry());
+          if (placed.topLeft() != placed_) handle->setFramePosition(placed.topLeft());
+        }
+        deleteLater();
+        window_->removeEventFilter(this);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* window_;
+  QPoint designed_, placed_;
+};
+
 }  // namespace
 
 // --- TForm --------------------------------------------------------------------------------
 
 TForm::TForm(const std::string& caption, int left, int top, int clientWidth, int clientHeight,
-             QWidget* owner) {
+             QWidget* owner)
+    : left_(left), top_(top) {
   // A dialog frame: title, system menu and close box only. An owned window stays a separate
   // top-level window (Qt::Dialog) so that it can be modal over its owner.
   const Qt::WindowFlags frame = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -63,7 +103,37 @@ std::string TForm::Caption() const { return ToUtf8(window_->windowTitle()); }
 int TForm::ClientWidth() const { return window_->width(); }
 int TForm::ClientHeight() const { return window_->height(); }
 
+QRect TForm::PlaceInArea(const QRect& designed, const QRect& available) {
+  QRect placed = designed;
+  // Right and bottom edges first, then left and top: a window larger than the area keeps its
+  // title bar and top-left controls on the screen.
+  if (placed.right() > available.right()) placed.moveRight(available.right());
+  if (placed.bottom() > available.bottom()) placed.moveBottom(available.bottom());
+  if (placed.left() < available.left()) placed.moveLeft(available.left());
+  if (placed.top() < available.top()) placed.moveTop(available.top());
+  return placed;
+}
+
+void TForm::PlaceOnScreen() {
+  QScreen* screen = QGuiApplication::screenAt(QPoint(left_, top_));
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  // The frame the window system puts around the client area, as far as it is known yet.
+  QMargins frame;
+  window_->winId();
+  if (QWindow* handle = window_->windowHandle()) frame = handle->frameMargins();
+  const QRect designed(QPoint(left_, top_),
+                       window_->size().grownBy(frame).expandedTo(window_->size()));
+  const QRect placed = PlaceInArea(designed, screen->availableGeometry());
+  window_->move(placed.topLeft());
+  if (frame.isNull()) new FramePlacement(window_, designed.topLeft(), placed.topLeft());
+}
+
 void TForm::Show() {
+  if (!placed_) {
+    placed_ = true;
+    PlaceOnScreen();
+  }
   window_->show();
 }
 

@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/widgets/application.h"
 #include "platform/widgets/control_helpers.h"
+#include "platform/widgets/scroll_bar.h"
 
 using namespace control_helpers;
 
@@ -48,7 +50,34 @@ class ImageWidget : public QWidget {
     // Qt's implicit grab keeps moves coming, outside the widget too, while a button pressed
     // over it is held.
     const QPoint pos = event->position().toPoint();
+    // The buttons held now, not a flag of our own: a box that opened during the drag takes the
+    // release, and the next move without the button must not pan.
+    if (owner_ != nullptr && (event->buttons() & Qt::LeftButton) != 0) {
+      owner_->DragTo(pos.x(), pos.y());
+    } else if (testAttribute(Qt::WA_SetCursor)) {
+      unsetCursor();
+    }
     if (owner_ != nullptr) owner_->MouseMove(pos.x(), pos.y());
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    const QPoint pos = event->position().toPoint();
+    if (owner_ != nullptr && event->button() == Qt::LeftButton) {
+      // The hand that holds the map, as map viewers show it.
+      setCursor(Qt::ClosedHandCursor);
+      owner_->DragStart(pos.x(), pos.y());
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) unsetCursor();
+  }
+
+  void wheelEvent(QWheelEvent* event) override {
+    if (owner_ == nullptr) return;
+    const QPoint angle = event->angleDelta();
+    owner_->MouseWheel(angle.x(), angle.y(), (event->modifiers() & Qt::ShiftModifier) != 0);
+    event->accept();
   }
 
  private:
@@ -95,4 +124,68 @@ void TImage::MouseMove(int x, int y) {
     auto handler = OnMouseMove;
     if (handler) handler(x, y);
   });
+}
+
+void TImage::SetPanBars(TScrollBar* horizontal, TScrollBar* vertical) {
+  pan_horizontal_ = horizontal;
+  pan_vertical_ = vertical;
+}
+
+void TImage::Pan(TScrollBar* bar, int32_t target) {
+  if (bar == nullptr) return;
+  // The bar clamps the position and runs its handler only when the position changes.
+  bar->UserMove(target);
+}
+
+void TImage::MouseWheel(int angleX, int angleY, bool shift) {
+  // Shift turns the ordinary wheel sideways; a sideways wheel (or a platform that already
+  // turned it) pans sideways as it is.
+  int sideways = angleX;
+  int down = angleY;
+  if (shift) {
+    sideways = angleY != 0 ? angleY : angleX;
+    down = 0;
+  }
+  constexpr int kNotch = 120;
+  wheel_x_ += sideways;
+  wheel_y_ += down;
+  const int notches_x = wheel_x_ / kNotch;
+  const int notches_y = wheel_y_ / kNotch;
+  wheel_x_ -= notches_x * kNotch;
+  wheel_y_ -= notches_y * kNotch;
+  // A tenth of the view per notch; turning the wheel away from the user shows what lies above
+  // (or to the left).
+  const int64_t step_x = (int64_t{Width()} + 5) / 10;
+  const int64_t step_y = (int64_t{Height()} + 5) / 10;
+  auto target = [](const TScrollBar* bar, int64_t delta) {
+    const int64_t v = int64_t{bar->Position()} + delta;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, bar->Min(), bar->Max()));
+  };
+  if (notches_x != 0 && pan_horizontal_ != nullptr) {
+    Pan(pan_horizontal_, target(pan_horizontal_, -notches_x * step_x));
+  }
+  if (notches_y != 0 && pan_vertical_ != nullptr) {
+    Pan(pan_vertical_, target(pan_vertical_, -notches_y * step_y));
+  }
+}
+
+void TImage::DragStart(int x, int y) {
+  drag_x_ = x;
+  drag_y_ = y;
+  drag_left_ = pan_horizontal_ != nullptr ? pan_horizontal_->Position() : 0;
+  drag_top_ = pan_vertical_ != nullptr ? pan_vertical_->Position() : 0;
+}
+
+void TImage::DragTo(int x, int y) {
+  // The map point under the button stays under the pointer, as far as the bars' ranges allow.
+  auto target = [](const TScrollBar* bar, int32_t start, int64_t moved) {
+    const int64_t v = int64_t{start} - moved;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, bar->Min(), bar->Max()));
+  };
+  if (pan_horizontal_ != nullptr) {
+    Pan(pan_horizontal_, target(pan_horizontal_, drag_left_, int64_t{x} - drag_x_));
+  }
+  if (pan_vertical_ != nullptr) {
+    Pan(pan_vertical_, target(pan_vertical_, drag_top_, int64_t{y} - drag_y_));
+  }
 }

@@ -1,8 +1,12 @@
 #include "platform/widgets/scroll_bar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWidget>
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
@@ -36,6 +40,46 @@ class ScrollBarWidget : public QScrollBar {
     triggerAction(action);
     event->accept();
   }
+
+ public:
+  // Ends a press on an arrow, in the track or on the thumb as the button's release would: no more
+  // auto-repeat, no more drag. A modal box takes the real release, so without this the repeat
+  // would go on behind the box, and after it.
+  void EndPress() {
+    if (repeatAction() == SliderNoAction && !isSliderDown()) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
+    setRepeatAction(SliderNoAction);
+  }
+};
+
+// While a bar's change handler runs: a modal window that opens (an error box, a dialog) ends the
+// press that moved the bar, so that one click is one step whatever the handler shows.
+class ModalStopsPress : public QObject {
+ public:
+  explicit ModalStopsPress(ScrollBarWidget* bar) : bar_(bar) {
+    if (QCoreApplication::instance() != nullptr) {
+      QCoreApplication::instance()->installEventFilter(this);
+    }
+  }
+  ~ModalStopsPress() override {
+    if (QCoreApplication::instance() != nullptr) {
+      QCoreApplication::instance()->removeEventFilter(this);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->isWindow() && window->isModal() && !bar_.isNull()) bar_->EndPress();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<ScrollBarWidget> bar_;
 };
 
 }  // namespace
@@ -99,6 +143,7 @@ void TScrollBar::UserMove(int32_t value) {
   }
   position_ = clamped;
   SyncWidget();
+  const ModalStopsPress stop(static_cast<ScrollBarWidget*>(widget_));
   Application().Guard([this] {
     auto handler = OnChange;
     if (handler) handler();

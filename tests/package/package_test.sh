@@ -41,7 +41,7 @@ deb=$(ls "$work/out"/vysilmapa_*.deb 2>/dev/null | head -n1)
 field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 log "Depends: $depends"
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo qt6-translations-l10n; do
   grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(field Section)" = science ] || fail "section $(field Section)"
@@ -132,7 +132,7 @@ log "display $DISPLAY"
 windows_named_vysilmapa() { x11_windows '^vysilmapa$' | wc -l; }
 
 run_as_user() {
-  local name=$1 locale=$2 separator=$3
+  local name=$1 locale=$2 separator=$3 open_title=$4
   local folder=$home/.local/share/vysilmapa
   log "-- $name: LC_ALL=$locale"
   # The environment a desktop session hands a menu entry's command.
@@ -167,11 +167,12 @@ run_as_user() {
   grep -aq 'Icon (16 x 16)' "$work/icon.log" && grep -aq 'Icon (128 x 128)' "$work/icon.log" ||
     fail "the window has not the program's icon: $(grep -a 'Icon (' "$work/icon.log")"
 
-  # "Načti vysílače": the open dialog proposes the prepared file; Enter loads it.
+  # "Načti vysílače": the open dialog, in the language of the settings, proposes the prepared
+  # file; Enter loads it.
   xdotool mousemove --window "$win" 956 20 click 1
   local dialog
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Open$' 2>/dev/null | head -n1)
-  [ -n "$dialog" ] || fail "no open dialog within 10 s"
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^$open_title\$" 2>/dev/null | head -n1)
+  [ -n "$dialog" ] || fail "no open dialog \"$open_title\" within 10 s"
   timeout 5 xdotool windowfocus --sync "$dialog" || fail "the open dialog did not take the focus"
   xdotool key Return
   marks() { [ "$(x11_count_colour "$shot" "$viewport" '#FF0000')" -gt 20 ]; }
@@ -187,9 +188,9 @@ run_as_user() {
 }
 
 mkdir -p "$home"
-run_as_user c C .
+run_as_user c C . Open
 # The same home under Czech settings: the untouched sample follows them.
-run_as_user czech cs_CZ.UTF-8 ,
+run_as_user czech cs_CZ.UTF-8 , Otevřít
 
 log "passed"
 exit 0

@@ -93,7 +93,12 @@ std::string over_nacteni(TForm1& f, bool vysilace, Soubor s, int32_t pred, int64
   }
   // A cancelled load still repositions the lines it keeps, which may hold a bad coordinate.
   const bool jakekoli = s == Soubor::zrusit && vysilace;
-  if (!jakekoli && ukazano != cekam) {
+  // A transmitter load repaints the viewport at once; once circles are drawn, that repaint may
+  // fail as any repaint may (a radius count that is no number), with its box before the file's.
+  const bool kresli = vysilace && s != Soubor::chybi && f.polomery_vykresleny;
+  const bool i_prekresleni = kresli && ukazano.size() == cekam.size() + 1 &&
+                             std::equal(cekam.begin(), cekam.end(), ukazano.begin() + 1);
+  if (!jakekoli && ukazano != cekam && !i_prekresleni) {
     return "the load showed " + std::to_string(ukazano.size()) + " error boxes" +
            (ukazano.empty() ? "" : ", first '" + ukazano.front() + "'");
   }

@@ -54,3 +54,37 @@ class CzechLocale {
   std::string locpath_;
 };
 
+// The whole process under the Czech locale while it lives (as the program runs under Czech
+// settings: the C library's texts in Czech, UTF-8), then back to what it was. ok() is false when
+// no Czech locale can be had.
+class CzechProcessLocale {
+ public:
+  CzechProcessLocale() {
+    const char* locpath = std::getenv("LOCPATH");
+    if (locpath != nullptr) saved_locpath_ = locpath;
+    had_locpath_ = locpath != nullptr;
+    const char* current = setlocale(LC_ALL, nullptr);
+    saved_ = current != nullptr ? current : "C";
+    if (!locale_.ok()) return;
+    if (!locale_.locpath().empty()) setenv("LOCPATH", locale_.locpath().c_str(), 1);
+    ok_ = setlocale(LC_ALL, CzechLocale::kName) != nullptr;
+  }
+  ~CzechProcessLocale() {
+    setlocale(LC_ALL, saved_.c_str());
+    if (had_locpath_) {
+      setenv("LOCPATH", saved_locpath_.c_str(), 1);
+    } else {
+      unsetenv("LOCPATH");
+    }
+  }
+  CzechProcessLocale(const CzechProcessLocale&) = delete;
+  CzechProcessLocale& operator=(const CzechProcessLocale&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  CzechLocale locale_;
+  std::string saved_;
+  std::string saved_locpath_;
+  bool had_locpath_ = false;
+  bool ok_ = false;
+};

@@ -82,12 +82,12 @@ x11_stop() {
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; its process id in x11_xvfb_pid. Logs go into
-# the folder given.
+# the folder given; the screen is 1280x1024 unless a second argument (WxHxDepth) says otherwise.
 x11_start_display() {
-  local dir=$1
+  local dir=$1 screen=${2:-1280x1024x24}
   # -displayfd lets the server pick a free display and say which once it accepts connections;
   # -noreset keeps it up between one program ending and the next starting.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   x11_xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$dir/display" ] && break

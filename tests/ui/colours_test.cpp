@@ -89,7 +89,7 @@ TEST_F(Barvy, OtherRowsKeepTheirColoursAndEachOpeningStartsAfresh) {
   EXPECT_EQ(stav_okna(f).barvy[3], kModra);
 }
 
-TEST_F(Barvy, NewColoursShowInTheCirclesAtTheNextPointerMove) {
+TEST_F(Barvy, NewColoursShowInTheCirclesAtOnce) {
   mapy(2000, 1500);
   TForm1& f = start();
   const std::string line =
@@ -104,8 +104,8 @@ TEST_F(Barvy, NewColoursShowInTheCirclesAtTheNextPointerMove) {
   const int y = stav_okna(f).body[1].y - f.ScrollBar3.Position();
   ASSERT_EQ(f.Image1.Bitmap().Pixel(x, y), 0x000D0DF3u);
   zmen_barvy(f, 1, kRadky[0], false);
-  // Nothing is redrawn by the dialog itself.
-  EXPECT_EQ(f.Image1.Bitmap().Pixel(x, y), 0x000D0DF3u);
+  // The viewport is repainted when the dialog closes, as by a pan.
+  EXPECT_EQ(f.Image1.Bitmap().Pixel(x, y), kModra);
   f.Image1.MouseMove(5, 5);
   EXPECT_EQ(f.Image1.Bitmap().Pixel(x, y), kModra);
   EXPECT_TRUE(chyby().empty());

@@ -438,11 +438,14 @@ TEST_F(OpakovaneChyby, ATypeCodeThatIsNoNumberShowsOneBox) {
   mapy(2000, 1500);
   const std::string pismeno = radek({"50", "02", "30.000"}, {"15", "46", "30.000"}, "GSMx");
   TForm1& f = s_kruhy({kDobry, kDruhy});
-  // The type code is read when circles are drawn, not when the file is loaded.
+  // The type code is read when circles are drawn, not when the file is read: the load's own
+  // repaint draws them and shows the box; the moves after it show it no more.
   nacti_vysilace(f, zapis("x.dat", {kDobry, pismeno}));
-  ASSERT_TRUE(chyby().empty());
-  pohyby(f);
   EXPECT_EQ(chyby(), std::vector<std::string>{"'x' is not a valid integer value."});
+  EXPECT_EQ(f.ListBox1.Count(), 2) << "the file is loaded all the same";
+  EXPECT_TRUE(f.Button3.Visible());
+  pohyby(f);
+  EXPECT_TRUE(chyby().empty());
   // The first transmitter's circles are drawn before the second one's code fails.
   EXPECT_TRUE(kruh(f, 11));
 }

@@ -289,7 +289,7 @@ TEST_F(Vysilace, NearestTransmitterDistanceAndDelayAtEveryLevel) {
   }
 }
 
-TEST_F(Vysilace, TiesGoToTheFirstAndTheBoundKeepsTheLabels) {
+TEST_F(Vysilace, TiesGoToTheFirstAndTheBoundEmptiesTheLabels) {
   mapy(2000, 1500);
   // Transmitters far off the map (hundreds of thousands of pixels) neither overflow nor win.
   const std::string daleko =
@@ -308,12 +308,12 @@ TEST_F(Vysilace, TiesGoToTheFirstAndTheBoundKeepsTheLabels) {
   EXPECT_EQ(px(f, vx(f, 2) - 5, vy(f, 2)), clRed);
   EXPECT_TRUE(je_mapa(f, vx(f, 3) + 4, vy(f, 3)));
 
-  // Beyond the bound nothing is selected: both labels keep their text and no marker is drawn.
+  // Beyond the bound nothing is selected: both labels are emptied and no marker is drawn.
   f.ScrollBar2.UserMove(0);
   f.ScrollBar3.UserMove(0);
   f.Image1.MouseMove(vx(f, 3) + 2000, vy(f, 3));
-  EXPECT_EQ(f.Label28.Caption(), "160.92");
-  EXPECT_EQ(f.Label27.Caption(), "514.12");
+  EXPECT_EQ(f.Label28.Caption(), "");
+  EXPECT_EQ(f.Label27.Caption(), "");
   EXPECT_TRUE(je_mapa(f, vx(f, 2) - 5, vy(f, 2)));
   EXPECT_TRUE(chyby().empty());
 }

@@ -326,9 +326,16 @@ class TKreslic {
       if (b.x() < 0 || b.x() >= u_.sirka || b.y() < 0 || b.y() >= u_.vyska) continue;
       const bool mesto = m.populace >= 10000;
       const double r = velikost(mesto ? 5.5 : 3.8);
+      // A square in dark slate, a town's with a white centre: the program marks transmitters with
+      // small red dots, and a place must never be taken for one.
       p_.setPen(QPen(Qt::white, 1.5));
-      p_.setBrush(QColor(0xA8, 0x2A, 0x1E));
-      p_.drawEllipse(b, r, r);
+      p_.setBrush(QColor(0x2E, 0x3A, 0x4F));
+      p_.drawRect(QRectF(b.x() - r, b.y() - r, 2 * r, 2 * r));
+      if (mesto) {
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(Qt::white);
+        p_.drawRect(QRectF(b.x() - r / 2.5, b.y() - r / 2.5, 2 * r / 2.5, 2 * r / 2.5));
+      }
       const QFont f = pismo(mesto ? 17 : 12, true);
       const QFontMetricsF fm(f);
       const double w = fm.horizontalAdvance(m.nazev);

@@ -1,0 +1,288 @@
+// The platform's desktop behaviour: where a window opens, its title-bar buttons, Qt's own
+// translations under the user's settings.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QtTest/QTest>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/controls.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/form.h"
+#include "tests/support/ci.h"
+#include "tests/widgets/fixture.h"
+
+namespace {
+
+TEST(PlaceInArea, TheDesignedPlaceWhenItFitsElseMovedIn) {
+  struct Case {
+    const char* co;
+    QRect designed, area, placed;
+  };
+  const QRect laptop(0, 0, 1280, 800);  // 2560 x 1600 at scale 2
+  const std::vector<Case> cases = {
+      {"fits", {206, 166, 1066, 760}, {0, 0, 1280, 1024}, {206, 166, 1066, 760}},
+      {"too low: moved up", {206, 166, 1066, 760}, laptop, {206, 40, 1066, 760}},
+      {"too far right", {300, 10, 1066, 760}, laptop, {214, 10, 1066, 760}},
+      {"larger than the area: top-left kept", {206, 166, 1066, 760}, {0, 0, 800, 600},
+       {0, 0, 1066, 760}},
+      {"a panel on top and left", {206, 166, 1066, 760}, {64, 32, 1216, 768}, {206, 40, 1066, 760}},
+      {"a panel on top, a narrow area", {30, 166, 1066, 760}, {64, 32, 1100, 768}, {64, 40, 1066, 760}},
+      {"left of the area", {-50, 100, 300, 200}, laptop, {0, 100, 300, 200}},
+      {"a second screen", {206, 166, 300, 200}, {1280, 0, 1920, 1080}, {1280, 166, 300, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    EXPECT_EQ(TForm::PlaceInArea(c.designed, c.area), c.placed);
+  }
+}
+
+TEST(FormOnScreen, OpensAtItsPlaceWhenItFitsOtherwiseOnTheScreen) {
+  // The offscreen platform's screen is small (800 x 800): the main window is too wide for it.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  ASSERT_LT(area.width(), 1066);
+  struct Case {
+    const char* co;
+    int left, top, width, height;
+    bool fits_across, fits_down;  // whether the designed place fits, each way
+  };
+  const std::vector<Case> cases = {
+      {"the main window on a small screen", 206, 166, 1066, 730, false, false},
+      {"a small window that fits", 206, 166, 142, 465, true, true},
+      {"near the bottom-right corner", area.right() - 100, area.bottom() - 50, 300, 200, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    TForm form("Vysilmapa", c.left, c.top, c.width, c.height);
+    form.Show();
+    const QRect frame = form.Widget()->frameGeometry();
+    EXPECT_EQ(form.Widget()->size(), QSize(c.width, c.height)) << "the size stays fixed";
+    if (c.fits_across) {
+      EXPECT_EQ(frame.left(), c.left);
+    } else if (frame.width() > area.width()) {
+      EXPECT_EQ(frame.left(), area.left()) << "the left edge stays on the screen first";
+    } else {
+      EXPECT_EQ(frame.right(), area.right());
+    }
+    if (c.fits_down) {
+      EXPECT_EQ(frame.top(), c.top);
+    } else {
+      EXPECT_EQ(frame.bottom(), area.bottom());
+    }
+    const Qt::WindowFlags flags = form.Widget()->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  }
+}
+
+// The variables of the messages rule, unset for the test and restored after it.
+class MessagesEnvironment {
+ public:
+  MessagesEnvironment() {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+  }
+  ~MessagesEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    RemoveQtTranslations();
+  }
+  void Set(const char* name, const char* value) { setenv(name, value, 1); }
+
+ private:
+  static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(MessagesLocale, TheFirstOfLcAllLcMessagesLangThatIsSet) {
+  struct Case {
+    const char *lc_all, *lc_messages, *lang;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, nullptr, ""},
+      {nullptr, nullptr, "cs_CZ.UTF-8", "cs_CZ"},
+      {nullptr, "cs_CZ.UTF-8", "en_GB.UTF-8", "cs_CZ"},
+      {"C", "cs_CZ.UTF-8", "cs_CZ.UTF-8", ""},
+      {"", "", "cs_CZ.ISO-8859-2", "cs_CZ"},
+      {nullptr, nullptr, "cs", "cs"},
+      {nullptr, nullptr, "cs_CZ@euro", "cs_CZ"},
+      {nullptr, nullptr, "POSIX", ""},
+      {nullptr, nullptr, "C.UTF-8", ""},
+      {nullptr, nullptr, "../../etc/passwd", ""},
+      {nullptr, nullptr, "cs_CZ/../x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("LC_ALL=") + (c.lc_all ? c.lc_all : "-") +
+                 " LC_MESSAGES=" + (c.lc_messages ? c.lc_messages : "-") +
+                 " LANG=" + (c.lang ? c.lang : "-"));
+    MessagesEnvironment env;
+    if (c.lc_all) env.Set("LC_ALL", c.lc_all);
+    if (c.lc_messages) env.Set("LC_MESSAGES", c.lc_messages);
+    if (c.lang) env.Set("LANG", c.lang);
+    EXPECT_EQ(MessagesLocaleName(), c.name);
+  }
+}
+
+class Translations : public WidgetTest {
+ protected:
+  // The title and button texts of the modal dialog that `open` shows, which is then cancelled.
+  template <class F>
+  std::pair<QString, QStringList> DialogTexts(F&& open) {
+    QString title;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      title = box->windowTitle();
+      for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) buttons << b->text();
+      box->close();
+    });
+    open();
+    return {title, buttons};
+  }
+  QtDialogs qt;
+};
+
+TEST_F(Translations, CzechSettingsMakeQtsDialogsCzech) {
+  MessagesEnvironment env;
+  env.Set("LANG", "cs_CZ.UTF-8");
+  if (!InstallQtTranslations()) {
+    SKIP_UNLESS_CI("Qt's Czech translations are missing (package qt6-translations-l10n)");
+  }
+  const auto open = DialogTexts([&] { qt.OpenFile("souradnice.dat"); });
+  EXPECT_EQ(open.first, QStringLiteral("Otevřít"));
+  EXPECT_TRUE(open.second.contains(QStringLiteral("Zrušit"))) << open.second.join("|").toStdString();
+  const auto colour = DialogTexts([&] { qt.ChooseColor(clRed); });
+  EXPECT_EQ(colour.first, QStringLiteral("Vybrat barvu"));
+  EXPECT_TRUE(colour.second.contains(QStringLiteral("Zrušit")));
+  // The quit box keeps its designed title and buttons.
+  const auto confirm = DialogTexts([&] { qt.ConfirmYesNo("Opravdu si přejete skončit?"); });
+  EXPECT_EQ(confirm.first, QStringLiteral("Confirm"));
+  EXPECT_TRUE(confirm.second.contains(QStringLiteral("&Yes")));
+  EXPECT_TRUE(confirm.second.contains(QStringLiteral("&No")));
+}
+
+TEST_F(Translations, OtherSettingsKeepQtsEnglish) {
+  for (const char* lang : {"C", "en_US.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    MessagesEnvironment env;
+    env.Set("LANG", lang);
+    InstallQtTranslations();
+    const auto open = DialogTexts([&] { qt.OpenFile("souradnice.dat"); });
+    EXPECT_EQ(open.first, QStringLiteral("Open"));
+    EXPECT_TRUE(open.second.contains(QStringLiteral("Cancel")));
+  }
+}
+
+// A modal window that a bar's change handler opens ends the press that moved the bar: the
+// arrow's and the track's auto-repeat stop, and so does a drag of the thumb.
+class ModalEndsPress : public WidgetTest {
+ protected:
+  static QPoint Centre(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+  }
+};
+
+TEST_F(ModalEndsPress, OnePressIsOneStepWhateverTheHandlerShows) {
+  struct Case {
+    const char* co;
+    QStyle::SubControl part;
+    int32_t after;  // the position after the one step
+  };
+  const std::vector<Case> cases = {
+      {"the right arrow", QStyle::SC_ScrollBarAddLine, 101},
+      {"the left arrow", QStyle::SC_ScrollBarSubLine, 99},
+      {"the track right of the thumb", QStyle::SC_ScrollBarAddPage, 101},
+  };
+  parent.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    TScrollBar bar(&parent, 0, 0, 300, 17, TScrollBarKind::sbHorizontal, 0, 200, 100);
+    bar.Widget()->show();
+    auto* qbar = static_cast<QScrollBar*>(bar.Widget());
+    int calls = 0;
+    bar.OnChange = [&] {
+      ++calls;
+      // A modal window, open well past the auto-repeat delay (0.5 s) while the button is held.
+      TForm box("box", 10, 10, 100, 50, &parent);
+      QTimer::singleShot(900, box.Widget(), [&box] { box.Close(); });
+      box.ShowModal();
+    };
+    const QPoint at = Centre(qbar, c.part);
+    QTest::mousePress(qbar, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(200);
+    QTest::mouseRelease(qbar, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(100);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(bar.Position(), c.after);
+  }
+}
+
+TEST_F(ModalEndsPress, ADragOfTheThumbEndsWhenABoxOpens) {
+  parent.show();
+  TScrollBar bar(&parent, 0, 0, 300, 17, TScrollBarKind::sbHorizontal, 0, 200, 100);
+  bar.Widget()->show();
+  auto* qbar = static_cast<QScrollBar*>(bar.Widget());
+  int calls = 0;
+  bar.OnChange = [&] {
+    ++calls;
+    TForm box("box", 10, 10, 100, 50, &parent);
+    QTimer::singleShot(300, box.Widget(), [&box] { box.Close(); });
+    box.ShowModal();
+  };
+  const QPoint thumb = Centre(qbar, QStyle::SC_ScrollBarSlider);
+  QTest::mousePress(qbar, Qt::LeftButton, Qt::NoModifier, thumb);
+  QMouseEvent move(QEvent::MouseMove, QPointF(thumb + QPoint(20, 0)),
+                   QPointF(qbar->mapToGlobal(thumb + QPoint(20, 0))), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(qbar, &move);
+  ASSERT_EQ(calls, 1);
+  EXPECT_FALSE(qbar->isSliderDown());
+  const int32_t after = bar.Position();
+  // The button still held, the pointer goes on: the drag is over.
+  QMouseEvent further(QEvent::MouseMove, QPointF(thumb + QPoint(60, 0)),
+                      QPointF(qbar->mapToGlobal(thumb + QPoint(60, 0))), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(qbar, &further);
+  QTest::mouseRelease(qbar, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(60, 0));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(bar.Position(), after);
+}
+
+}  // namespace
