@@ -95,7 +95,7 @@ std::string over_nacteni(TForm1& f, bool vysilace, Soubor s, int32_t pred, int64
   const bool jakekoli = s == Soubor::zrusit && vysilace;
   // A transmitter load repaints the viewport at once; once circles are drawn, that repaint may
   // fail as any repaint may (a radius count that is no number), with its box before the file's.
-  const bool kresli = vysilace && s != Soubor::chybi && f.polomery_vykresleny;
+  const bool kresli = vysilace && s != Soubor::chybi && stav_okna(f).polomery_vykresleny;
   const bool i_prekresleni = kresli && ukazano.size() == cekam.size() + 1 &&
                              std::equal(cekam.begin(), cekam.end(), ukazano.begin() + 1);
   if (!jakekoli && ukazano != cekam && !i_prekresleni) {

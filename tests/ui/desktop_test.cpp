@@ -64,8 +64,8 @@ class Desktop : public OknoTest {
     f.ScrollBar2.UserMove(x);
     return obraz(f);
   }
-  static int vx(TForm1& f, int i) { return f.body[i].x - f.ScrollBar2.Position(); }
-  static int vy(TForm1& f, int i) { return f.body[i].y - f.ScrollBar3.Position(); }
+  static int vx(TForm1& f, int i) { return stav_okna(f).body[i].x - f.ScrollBar2.Position(); }
+  static int vy(TForm1& f, int i) { return stav_okna(f).body[i].y - f.ScrollBar3.Position(); }
 };
 
 TEST_F(Desktop, SystemTextInAnErrorBoxIsCzechUnderCzechSettings) {
@@ -200,8 +200,8 @@ class Pan : public Desktop {
   void stejne() {
     EXPECT_EQ(a->ScrollBar2.Position(), b->ScrollBar2.Position());
     EXPECT_EQ(a->ScrollBar3.Position(), b->ScrollBar3.Position());
-    EXPECT_EQ(a->pozice_x, b->pozice_x);
-    EXPECT_EQ(a->pozice_y, b->pozice_y);
+    EXPECT_EQ(stav_okna(*a).pozice_x, stav_okna(*b).pozice_x);
+    EXPECT_EQ(stav_okna(*a).pozice_y, stav_okna(*b).pozice_y);
     EXPECT_TRUE(obraz(*a) == obraz(*b)) << "the pictures differ";
     for (auto label : {&TForm1::Label18, &TForm1::Label21, &TForm1::Label27, &TForm1::Label28}) {
       EXPECT_EQ(((*a).*label).Caption(), ((*b).*label).Caption());
@@ -361,7 +361,7 @@ TEST_F(Desktop, OneArrowClickIsOneStepWhenTheLevelsMapIsMissing) {
   EXPECT_EQ(boxes.shown, 1);
   EXPECT_EQ(f.Label17.Caption(), "2");
   EXPECT_EQ(f.ScrollBar1.Position(), 2);
-  EXPECT_EQ(f.uroven, 1);
+  EXPECT_EQ(stav_okna(f).uroven, 1);
 }
 
 }  // namespace
