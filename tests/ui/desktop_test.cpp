@@ -15,6 +15,7 @@
 #include "data/vysilace.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/textfile.h"
 #include "tests/support/ci.h"
 #include "tests/support/colour_dialog.h"
 #include "tests/support/czech_locale.h"
@@ -308,9 +309,10 @@ TEST_F(Desktop, EachListEntryShowsItsWholeLineAsATooltip) {
   }
   EXPECT_NE(f.ListBox1.Item(0), kA) << "the entry itself stays shortened";
 
-  // A damaged line of megabytes: the entry keeps it whole, the tooltip shows its beginning.
-  const std::string dlouhy = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"},
-                                             "GSM1", std::string(2'000'000, 'x'));
+  // A damaged line as long as a line may be: the entry keeps it whole, the tooltip shows its
+  // beginning.
+  std::string dlouhy = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM1", "");
+  dlouhy.resize(kMaxLineLength, 'x');
   nacti_vysilace(f, std::vector<std::string>{dlouhy});
   EXPECT_EQ(f.ListBox1.Hint(0), dlouhy);
   QTextDocument shown;
