@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/locale_env.h"
 #include "platform/rtl/wrap_int32.h"
 
 namespace {
@@ -67,14 +68,7 @@ void SetDecimalSeparator(char separator) {
 }
 
 void ReadDecimalSeparatorFromLocale() {
-  const char* name = nullptr;
-  for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value != nullptr && value[0] != '\0') {
-      name = value;
-      break;
-    }
-  }
+  const char* name = LocaleFromEnvironment("LC_NUMERIC");
   char separator = '.';
   if (name != nullptr && std::strcmp(name, "C") != 0 && std::strcmp(name, "POSIX") != 0) {
     // A private locale object: the process-wide locale stays "C" for every other conversion.

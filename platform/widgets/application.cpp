@@ -22,6 +22,7 @@
 
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/locale_env.h"
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/control_helpers.h"
 #include "platform/widgets/controls.h"
@@ -104,14 +105,7 @@ void InstallLocaleWatcher() {
 }
 
 std::string MessagesLocaleName() {
-  const char* name = nullptr;
-  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value != nullptr && value[0] != '\0') {
-      name = value;
-      break;
-    }
-  }
+  const char* name = LocaleFromEnvironment("LC_MESSAGES");
   if (name == nullptr) return {};
   // language[_territory][.codeset][@modifier]; only letters are taken, so the name can never
   // make a path of the translation file's name.

@@ -24,12 +24,6 @@
 
 namespace {
 
-const std::string kA = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM1",
-                                       "Pardubice \x96 Zelen\xE9 P\xF8" "edm\xECst\xED");
-const std::string kB =
-    TransmitterLine({"50", "03", "00.000"}, {"15", "47", "00.000"}, "LTE2", "Polabiny");
-const std::string kC =
-    TransmitterLine({"50", "01", "30.000"}, {"15", "45", "00.000"}, "UMT3", "Dukla");
 const std::string kDaleko =
     TransmitterLine({"10", "00", "00.000"}, {"80", "00", "00.000"}, "GSM1", "daleko");
 

@@ -13,8 +13,18 @@
 #include "platform/widgets/application.h"
 #include "tests/support/pristup_okna.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/station_files.h"
 #include "tests/support/temp_dir.h"
 #include "ui/Unit1.h"
+
+// Transmitters inside every level's rectangle, one of them with a Czech name.
+inline const std::string kA =
+    TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM1",
+                    "Pardubice \x96 Zelen\xE9 P\xF8" "edm\xECst\xED");
+inline const std::string kB =
+    TransmitterLine({"50", "03", "00.000"}, {"15", "47", "00.000"}, "LTE2", "Polabiny");
+inline const std::string kC =
+    TransmitterLine({"50", "01", "30.000"}, {"15", "45", "00.000"}, "UMT3", "Dukla");
 
 // The pattern pixel of the test maps at (x, y), as stored (0xFFRRGGBB). Its blue is never
 // below 0x80, so it never reads as a mark's red or a default circle colour.

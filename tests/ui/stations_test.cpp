@@ -7,13 +7,6 @@
 
 namespace {
 
-// Transmitters inside every level's rectangle.
-const std::string kA = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM1",
-                             "Pardubice \x96 Zelen\xE9 P\xF8" "edm\xECst\xED");
-const std::string kB =
-    TransmitterLine({"50", "03", "00.000"}, {"15", "47", "00.000"}, "LTE2", "Polabiny");
-const std::string kC =
-    TransmitterLine({"50", "01", "30.000"}, {"15", "45", "00.000"}, "UMT3", "Dukla");
 
 // Profile j has radii 10*k + j for circle k, so that circles can be told apart.
 std::string polomery_soubor(int profilu) {
