@@ -1,7 +1,5 @@
 #include "platform/graphics/bitmap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/regular_file.h"
 #include "platform/rtl/sys_error.h"
 
 TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)) {}
@@ -58,14 +57,6 @@ namespace {
   raise_open_error(path, SysErrorMessage(err));
 }
 
-// Refuses, by what the system reports of it, a file that is not a regular one or that is too
-// large for any picture the decoder accepts.
-void check_file(const std::string& path, const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) raise_open_error(path, EISDIR);
-  if (!S_ISREG(st.st_mode)) raise_open_error(path, "Not a regular file");
-  if (static_cast<uint64_t>(st.st_size) > kMaxBmpFileSize) raise_open_error(path, EFBIG);
-}
-
 struct TFileDescriptor {
   int fd;
   ~TFileDescriptor() { ::close(fd); }
@@ -74,29 +65,28 @@ struct TFileDescriptor {
 }  // namespace
 
 void TBitmap::LoadFromFile(const std::string& path) {
-  // The type and size are looked at before the open: opening a FIFO waits for a writer, opening
-  // some devices does something of its own, and a device such as /dev/zero never ends.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) raise_open_error(path, errno);
-  check_file(path, st);
-  // The name may lead somewhere else by the time it is opened: the open does not wait, and what
-  // it opened is looked at again.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) raise_open_error(path, errno);
+  // Nothing past the bound can be a picture the decoder accepts, so nothing past it is read.
+  const TRegularFile file = OpenRegularFile(path, kMaxBmpFileSize);
+  switch (file.refusal) {
+    case TRegularFile::TRefusal::none:
+      break;
+    case TRegularFile::TRefusal::system:
+      raise_open_error(path, file.error);
+    case TRegularFile::TRefusal::folder:
+      raise_open_error(path, EISDIR);
+    case TRegularFile::TRefusal::not_regular:
+      raise_open_error(path, "Not a regular file");
+    case TRegularFile::TRefusal::too_large:
+      raise_open_error(path, EFBIG);
+  }
+  const int fd = file.fd;
   TFileDescriptor guard{fd};
-  if (::fstat(fd, &st) != 0) raise_open_error(path, errno);
-  check_file(path, st);
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) raise_open_error(path, errno);
 
   // One read into a buffer kept for the next load: map files are reloaded on every zoom change,
   // and fresh memory for 24 MB costs more in page faults than decoding it. The size may change
   // under us, so read until the end rather than trusting st_size, but never past the bound.
   thread_local std::vector<uint8_t> buffer;
-  const size_t capacity = static_cast<size_t>(st.st_size);
+  const size_t capacity = static_cast<size_t>(file.size);
   if (buffer.size() < capacity + 1) buffer = std::vector<uint8_t>();  // drop before regrowing
   if (buffer.size() < capacity + 1) buffer.resize(capacity + 1);
   // An outsized file does not keep its buffer, whether it loads or not.

@@ -1,7 +1,5 @@
 #include "platform/rtl/textfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,19 +8,12 @@
 
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/regular_file.h"
 
 namespace {
 
 constexpr char kCtrlZ = 26;
 constexpr size_t kBlock = 65536;
-
-// Refuses what is not a regular file, by its type as the system reports it.
-void check_kind(mode_t mode, const std::string& shown) {
-  if (S_ISDIR(mode)) throw EInOutError(EISDIR, "Cannot open file \"" + shown + "\". Is a folder");
-  if (!S_ISREG(mode)) {
-    throw EInOutError(EINVAL, "Cannot open file \"" + shown + "\". Not a regular file");
-  }
-}
 
 // The length of the text before the first CR or LF, or `size` when there is none.
 size_t line_length(const char* text, size_t size) {
@@ -36,31 +27,19 @@ size_t line_length(const char* text, size_t size) {
 }  // namespace
 
 TTextFile::TTextFile(const std::string& path) : path_(Utf8ToCp1250(path)) {
-  // The type is looked at before the open: opening a FIFO waits for a writer, and opening some
-  // devices does something of its own (a tape rewinds, a watchdog starts).
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) throw InOutErrorFromErrno(errno);
-  check_kind(info.st_mode, path_);
-  // The name may lead somewhere else by the time it is opened: the open does not wait, and what
-  // it opened is looked at again.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw InOutErrorFromErrno(errno);
-  try {
-    if (::fstat(fd, &info) != 0) throw InOutErrorFromErrno(errno);
-    check_kind(info.st_mode, path_);
-    // A regular file's reads never wait; the flag goes so that they behave as plain reads.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-      throw InOutErrorFromErrno(errno);
-    }
-  } catch (...) {
-    ::close(fd);
-    throw;
+  const TRegularFile file = OpenRegularFile(path);
+  switch (file.refusal) {
+    case TRegularFile::TRefusal::none:
+      break;
+    case TRegularFile::TRefusal::folder:
+      throw EInOutError(EISDIR, "Cannot open file \"" + path_ + "\". Is a folder");
+    case TRegularFile::TRefusal::not_regular:
+    case TRegularFile::TRefusal::too_large:  // text files have no size bound
+      throw EInOutError(EINVAL, "Cannot open file \"" + path_ + "\". Not a regular file");
+    case TRegularFile::TRefusal::system:
+      throw InOutErrorFromErrno(file.error);
   }
-  fd_ = fd;
+  fd_ = file.fd;
 }
 
 TTextFile::~TTextFile() {

@@ -10,7 +10,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/support/special_files.h"
+#include "tests/support/trap_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 #include "tools/bmpwriter/bmp_writer.h"

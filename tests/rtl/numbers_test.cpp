@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "tests/support/ci.h"
 #include "tests/support/czech_locale.h"
+#include "tests/support/saved_environment.h"
 
 namespace {
 
@@ -321,33 +322,13 @@ TEST(FloatingPointFaults, DivideAndStore) {
   }
 }
 
-// Sets the locale variables for one test and puts the old ones back.
-class LocaleEnvironment {
+// Sets the locale variables for one test and puts the old ones, and the separator, back.
+class LocaleEnvironment : public SavedEnvironment {
  public:
-  LocaleEnvironment() {
-    for (const char* name : kNames) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
-    saved_separator_ = DecimalSeparator();
-  }
-  ~LocaleEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    SetDecimalSeparator(saved_separator_);
-  }
-  void Set(const char* name, const char* value) { setenv(name, value, 1); }
+  LocaleEnvironment() : SavedEnvironment({"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) {}
 
  private:
-  static constexpr const char* kNames[] = {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"};
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-  char saved_separator_;
+  SeparatorGuard separator_{DecimalSeparator()};
 };
 
 TEST(DecimalSeparator, WithoutRegionalSettingsItIsTheFullStop) {

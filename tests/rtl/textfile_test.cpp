@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
-#include "tests/support/special_files.h"
+#include "tests/support/trap_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 

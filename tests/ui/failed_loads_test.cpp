@@ -12,7 +12,7 @@
 #include "data/vysilace.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/textfile.h"
-#include "tests/support/special_files.h"
+#include "tests/support/trap_files.h"
 #include "tests/support/station_files.h"
 #include "tests/support/watchdog.h"
 #include "tests/ui/fixture.h"

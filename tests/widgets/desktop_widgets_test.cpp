@@ -23,6 +23,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form.h"
 #include "tests/support/ci.h"
+#include "tests/support/saved_environment.h"
 #include "tests/widgets/fixture.h"
 
 namespace {
@@ -92,31 +93,12 @@ TEST(FormOnScreen, OpensAtItsPlaceWhenItFitsOtherwiseOnTheScreen) {
   }
 }
 
-// The variables of the messages rule, unset for the test and restored after it.
-class MessagesEnvironment {
+// The variables of the messages rule, unset for the test and restored after it, and Qt's
+// translations removed.
+class MessagesEnvironment : public SavedEnvironment {
  public:
-  MessagesEnvironment() {
-    for (const char* name : kNames) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
-  }
-  ~MessagesEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    RemoveQtTranslations();
-  }
-  void Set(const char* name, const char* value) { setenv(name, value, 1); }
-
- private:
-  static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  MessagesEnvironment() : SavedEnvironment({"LC_ALL", "LC_MESSAGES", "LANG"}) {}
+  ~MessagesEnvironment() { RemoveQtTranslations(); }
 };
 
 TEST(MessagesLocale, TheFirstOfLcAllLcMessagesLangThatIsSet) {
@@ -217,6 +199,15 @@ class ModalEndsPress : public WidgetTest {
     opt.pageStep = bar->pageStep();
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
   }
+  // Makes the bar's handler count its runs and open a modal box that closes itself after `ms`.
+  void BoxFromHandler(TScrollBar& bar, int& calls, int ms) {
+    bar.OnChange = [this, &calls, ms] {
+      ++calls;
+      TForm box("box", 10, 10, 100, 50, &parent);
+      QTimer::singleShot(ms, box.Widget(), [&box] { box.Close(); });
+      box.ShowModal();
+    };
+  }
 };
 
 TEST_F(ModalEndsPress, OnePressIsOneStepWhateverTheHandlerShows) {
@@ -237,13 +228,8 @@ TEST_F(ModalEndsPress, OnePressIsOneStepWhateverTheHandlerShows) {
     bar.Widget()->show();
     auto* qbar = static_cast<QScrollBar*>(bar.Widget());
     int calls = 0;
-    bar.OnChange = [&] {
-      ++calls;
-      // A modal window, open well past the auto-repeat delay (0.5 s) while the button is held.
-      TForm box("box", 10, 10, 100, 50, &parent);
-      QTimer::singleShot(900, box.Widget(), [&box] { box.Close(); });
-      box.ShowModal();
-    };
+    // A modal window, open well past the auto-repeat delay (0.5 s) while the button is held.
+    BoxFromHandler(bar, calls, 900);
     const QPoint at = Centre(qbar, c.part);
     QTest::mousePress(qbar, Qt::LeftButton, Qt::NoModifier, at);
     QTest::qWait(200);
@@ -260,12 +246,7 @@ TEST_F(ModalEndsPress, ADragOfTheThumbEndsWhenABoxOpens) {
   bar.Widget()->show();
   auto* qbar = static_cast<QScrollBar*>(bar.Widget());
   int calls = 0;
-  bar.OnChange = [&] {
-    ++calls;
-    TForm box("box", 10, 10, 100, 50, &parent);
-    QTimer::singleShot(300, box.Widget(), [&box] { box.Close(); });
-    box.ShowModal();
-  };
+  BoxFromHandler(bar, calls, 300);
   const QPoint thumb = Centre(qbar, QStyle::SC_ScrollBarSlider);
   QTest::mousePress(qbar, Qt::LeftButton, Qt::NoModifier, thumb);
   QMouseEvent move(QEvent::MouseMove, QPointF(thumb + QPoint(20, 0)),

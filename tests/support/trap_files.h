@@ -23,10 +23,24 @@ inline std::string MakeFifo(const std::string& path) {
   return path;
 }
 
+// A descriptor closed when this ends; what keeps a FIFO's writer or a socket alive.
+class OwnedDescriptor {
+ public:
+  OwnedDescriptor() = default;
+  ~OwnedDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+
+ protected:
+  int fd_ = -1;
+};
+
 // A FIFO whose writer has sent `text` and keeps it open while this lives: a reader that waits for
 // the end waits for ever. The writer's end is opened for reading and writing, which on Linux does
 // not wait for a reader.
-class FifoWithWriter {
+class FifoWithWriter : public OwnedDescriptor {
  public:
   FifoWithWriter(const std::string& path, std::string_view text) {
     MakeFifo(path);
@@ -34,20 +48,13 @@ class FifoWithWriter {
     if (fd_ < 0) throw std::runtime_error("cannot open FIFO " + path);
     // Far less than a pipe holds, so one write takes it all.
     if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-      ::close(fd_);
       throw std::runtime_error("cannot write into FIFO " + path);
     }
   }
-  ~FifoWithWriter() { ::close(fd_); }
-  FifoWithWriter(const FifoWithWriter&) = delete;
-  FifoWithWriter& operator=(const FifoWithWriter&) = delete;
-
- private:
-  int fd_ = -1;
 };
 
 // A local socket bound at the path while this lives.
-class BoundSocket {
+class BoundSocket : public OwnedDescriptor {
  public:
   explicit BoundSocket(const std::string& path) {
     sockaddr_un address{};
@@ -56,16 +63,9 @@ class BoundSocket {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-      if (fd_ >= 0) ::close(fd_);
       throw std::runtime_error("cannot bind a socket at " + path);
     }
   }
-  ~BoundSocket() { ::close(fd_); }
-  BoundSocket(const BoundSocket&) = delete;
-  BoundSocket& operator=(const BoundSocket&) = delete;
-
- private:
-  int fd_ = -1;
 };
 
 // A file of `size` bytes: `head`, then zeros that take no disk (the file is only truncated to its
