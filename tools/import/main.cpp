@@ -41,6 +41,7 @@
 
 #include "geo/kalibrace.h"
 #include "geo/urovne.h"
+#include "tools/bmpwriter/bmp_writer.h"
 
 #ifndef VYSILMAPA_VERSION
 #define VYSILMAPA_VERSION "unknown"
@@ -698,30 +699,12 @@ void pis_vse(int fd, const uint8_t* data, size_t velikost) {
   }
 }
 
-void dej_le(std::vector<uint8_t>& b, size_t kde, uint32_t hodnota, int bajtu) {
-  for (int i = 0; i < bajtu; ++i)
-    b[kde + static_cast<size_t>(i)] = static_cast<uint8_t>(hodnota >> (8 * i));
-}
-
 // A 24-bit bottom-up BMP with a BITMAPINFOHEADER, the form the window reads its maps in.
 // The picture is laid over the neutral fill by its coverage; grey is written in all three
 // channels.
 void zapis_bmp(int fd, const TVysledek& v, int32_t w, int32_t h) {
-  const size_t radek = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-  const size_t data = radek * static_cast<size_t>(h);
-  std::vector<uint8_t> hlavicka(54, 0);
-  hlavicka[0] = 'B';
-  hlavicka[1] = 'M';
-  dej_le(hlavicka, 2, static_cast<uint32_t>(54 + data), 4);
-  dej_le(hlavicka, 10, 54, 4);
-  dej_le(hlavicka, 14, 40, 4);
-  dej_le(hlavicka, 18, static_cast<uint32_t>(w), 4);
-  dej_le(hlavicka, 22, static_cast<uint32_t>(h), 4);
-  dej_le(hlavicka, 26, 1, 2);
-  dej_le(hlavicka, 28, 24, 2);
-  dej_le(hlavicka, 34, static_cast<uint32_t>(data), 4);
-  dej_le(hlavicka, 38, 2835, 4);  // 72 dots per inch
-  dej_le(hlavicka, 42, 2835, 4);
+  const size_t radek = static_cast<size_t>(Bmp24Stride(w));
+  const auto hlavicka = Bmp24Header(w, h);
   pis_vse(fd, hlavicka.data(), hlavicka.size());
 
   const int pasem = v.barevnych + 1;
