@@ -6,15 +6,8 @@
 # folder.
 set -uo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 <vysilmapa> <mapgen> <source dir>" >&2
-  exit 2
-fi
-app_exe=$(realpath "$1")
-mapgen_exe=$(realpath "$2")
-source_dir=$(realpath "$3")
-
-source "$source_dir/tests/support/x11.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
+x11_program_arguments "$@"
 
 x11_require Xvfb xdotool
 for tool in import convert compare; do

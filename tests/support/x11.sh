@@ -1,6 +1,19 @@
 # Helpers for tests that drive the real program on a virtual X display (sourced, bash): Xvfb picks
 # a free display, screenshots of the whole screen are judged with ImageMagick, the real pointer and
-# keyboard go through xdotool. Used by tests/e2e/e2e.sh and tests/package/package_test.sh.
+# keyboard go through xdotool. Used by tests/e2e/e2e.sh, tests/e2e/desktop.sh and
+# tests/package/package_test.sh.
+
+# The arguments of a script that runs the built program: <vysilmapa> <mapgen> <source dir>, as
+# app_exe, mapgen_exe and source_dir (absolute paths).
+x11_program_arguments() {
+  if [ $# -ne 3 ]; then
+    echo "usage: $0 <vysilmapa> <mapgen> <source dir>" >&2
+    exit 2
+  fi
+  app_exe=$(realpath "$1")
+  mapgen_exe=$(realpath "$2")
+  source_dir=$(realpath "$3")
+}
 
 # Exits 77 (skip) when one of the tools is missing; under CI=true everything is installed, so a
 # missing tool fails there instead.
