@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/stav_okna.h"
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
 #include "tests/support/scripted_dialogs.h"

@@ -30,7 +30,7 @@
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
 #include "tests/support/scripted_dialogs.h"
-#include "tests/support/pristup_okna.h"
+#include "tests/support/stav_okna.h"
 #include "tests/support/station_files.h"
 #include "tests/support/temp_dir.h"
 #include "ui/Unit1.h"
@@ -103,7 +103,7 @@ void BM_ViewportCopy(benchmark::State& state) {
   const int32_t w = f.Image1.Width(), h = f.Image1.Height();
   TCanvas& canvas = f.Image1.Canvas();
   for (auto _ : state) {
-    canvas.CopyRect(TRect{0, 0, w, h}, stav_okna(f).mapa.Canvas(), TRect{x, y, x + w, y + h});
+    canvas.CopyRect(TRect{0, 0, w, h}, f.mapa().Canvas(), TRect{x, y, x + w, y + h});
     benchmark::ClobberMemory();
   }
 }
@@ -130,7 +130,6 @@ void BM_PointerMoveAfterPan(benchmark::State& state) {
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
   const int32_t x = f.ScrollBar2.Position();
   const bool posun = f.ScrollBar2.Max() > 0;
-  const int64_t pred = stav_okna(f).pamet_pohledu.pouzito();
   int i = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -146,8 +145,6 @@ void BM_PointerMoveAfterPan(benchmark::State& state) {
   }
   f.ScrollBar2.SetPosition(x);
   f.Edit1.SetText("10");
-  state.counters["reused"] =
-      static_cast<double>(stav_okna(f).pamet_pohledu.pouzito() - pred) / std::max(i, 1);
   if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
 }
 BENCHMARK(BM_PointerMoveAfterPan)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
@@ -246,7 +243,8 @@ BENCHMARK(BM_PointerMoveFrame)
 void BM_PointerMove_QPainterCircles(benchmark::State& state) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
-  stav_okna(f).polomery_vykresleny = false;
+  // No circles of our own: the count is 0 while this runs.
+  f.Edit1.SetText("0");
   int i = 0;
   for (auto _ : state) {
     f.Image1MouseMove(400 + (i & 7), 350 + (i & 3));
@@ -256,24 +254,24 @@ void BM_PointerMove_QPainterCircles(benchmark::State& state) {
                std::min(b.Height(), f.Image1.Height()), b.Width() * 4, QImage::Format_RGB32);
     QPainter p(&img);
     p.setBrush(Qt::NoBrush);
-    const long double kv = stav_okna(f).kalibrace.krok_vychodne,
-                      ks = stav_okna(f).kalibrace.krok_severne;
+    const long double kv = f.stav().kalibrace.krok_vychodne,
+                      ks = f.stav().kalibrace.krok_severne;
     const double s = static_cast<double>(std::sqrt(kv * kv + ks * ks));
     for (int j = 1; j <= f.ListBox1.Count(); ++j) {
-      const int vx = stav_okna(f).body[j].x - f.ScrollBar2.Position();
-      const int vy = stav_okna(f).body[j].y - f.ScrollBar3.Position();
+      const int vx = bod(f, j).x - f.ScrollBar2.Position();
+      const int vy = bod(f, j).y - f.ScrollBar3.Position();
       if (vx <= 0 || vy <= 0) continue;
       for (int k = 1; k <= 10; ++k) {
-        const int value = stav_okna(f).polomery[1].polomer[k];
+        const int value = f.stav().polomery[1].polomer[k];
         const int r = f.ScrollBar1.Position() == 1 ? value : Round(value / s);
-        const TColor c = stav_okna(f).barvy[k];
+        const TColor c = f.stav().barvy[k];
         p.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
         p.drawEllipse(QRect(vx - r, vy - r, 2 * r, 2 * r));
       }
     }
     ++i;
   }
-  stav_okna(f).polomery_vykresleny = true;
+  f.Edit1.SetText("10");
 }
 BENCHMARK(BM_PointerMove_QPainterCircles)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 

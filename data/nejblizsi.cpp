@@ -12,24 +12,22 @@ constexpr long double kDelitelZpozdeni = 0.313L;
 
 }  // namespace
 
-int32_t najdi_nejblizsi(TTabulkaBodu& body, int32_t n, int32_t posun_x, int32_t posun_y,
-                        int32_t x, int32_t y) {
-  for (int32_t i = 1; i <= n; ++i) {
-    const int64_t vx = int64_t{body[i].x} - posun_x;
-    const int64_t vy = int64_t{body[i].y} - posun_y;
+TNejblizsi najdi_nejblizsi(std::span<const TVysilac> vysilace, int32_t posun_x, int32_t posun_y,
+                           int32_t x, int32_t y) {
+  TNejblizsi nej{0, kMezHledani};
+  int32_t i = 0;
+  for (const TVysilac& v : vysilace) {
+    ++i;
+    const int64_t vx = int64_t{v.poloha.x} - posun_x;
+    const int64_t vy = int64_t{v.poloha.y} - posun_y;
     const auto dx = static_cast<long double>(vx > x ? vx - x : x - vx);
     const auto dy = static_cast<long double>(vy > y ? vy - y : y - vy);
-    body[i].vzdalenost = static_cast<double>(std::sqrt(dx * dx + dy * dy));
+    // Stored as a double before it is compared, as the distance the labels show is.
+    const auto d = static_cast<double>(std::sqrt(dx * dx + dy * dy));
+    if (d < nej.vzdalenost) nej = {i, d};
   }
-  double nejlepsi = kMezHledani;
-  int32_t vybrany = 0;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (body[i].vzdalenost < nejlepsi) {
-      nejlepsi = body[i].vzdalenost;
-      vybrany = i;
-    }
-  }
-  return vybrany;
+  if (nej.cislo == 0) nej.vzdalenost = 0;
+  return nej;
 }
 
 TSignal signal_vysilace(double vzdalenost_pixelu, int32_t uroven) {

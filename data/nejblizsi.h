@@ -2,18 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "data/vysilace.h"
 
 // Only a transmitter strictly closer than this many viewport pixels can be the nearest.
 inline constexpr double kMezHledani = 2000.0;
 
-// Writes body[1..n].vzdalenost, the distance in viewport pixels between transmitter i's place in
-// the viewport (its map pixel less the pan position) and the pointer (x, y), and returns the
-// nearest one closer than kMezHledani (the first of equals), or 0 for none. Positions and squares
-// in 64 bits and extended precision, so transmitters far off the map neither overflow nor win.
-int32_t najdi_nejblizsi(TTabulkaBodu& body, int32_t n, int32_t posun_x, int32_t posun_y,
-                        int32_t x, int32_t y);
+// The transmitter nearest to the pointer (x, y): its number (1-based) among `vysilace`, or 0 for
+// none closer than kMezHledani (the first of equals wins), and its distance in viewport pixels
+// between its place in the viewport (its map pixel less the pan position) and the pointer.
+// Positions and squares in 64 bits and extended precision, so transmitters far off the map
+// neither overflow nor win.
+struct TNejblizsi {
+  int32_t cislo = 0;
+  double vzdalenost = 0;
+};
+TNejblizsi najdi_nejblizsi(std::span<const TVysilac> vysilace, int32_t posun_x, int32_t posun_y,
+                           int32_t x, int32_t y);
 
 // A distance in viewport pixels at a zoom level, as the signal labels show it.
 struct TSignal {

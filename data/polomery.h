@@ -14,6 +14,7 @@ inline constexpr int32_t kPolomeruProfilu = 10;
 struct TPolomer {
   std::string nazev;
   TArray<int32_t, 1, kPolomeruProfilu> polomer;
+  bool operator==(const TPolomer&) const = default;
 };
 
 using TTabulkaPolomeru = TArray<TPolomer, 1, kMaxProfilu>;

@@ -14,29 +14,30 @@ std::string polozka_seznamu(std::string_view radek) {
 TPoloha poloha_vysilace(std::string_view radek, const TKalibrace& kalibrace) {
   const TSouradnice sever = predelej_na_souradnice(Copy(radek, 13, 12));
   const TSouradnice vychod = predelej_na_souradnice(Copy(radek, 28, 12));
-  const TSouradnice d_vychod = vrat_rozdil(kalibrace.pocatek_vychodne, vychod);
-  const TSouradnice d_sever = vrat_rozdil(sever, kalibrace.pocatek_severne);
-  const double s_vychod = StoreDouble(celkove_vteriny(d_vychod));
-  const double s_sever = StoreDouble(celkove_vteriny(d_sever));
-  TPoloha p{};
-  p.x = Round(Divide(s_vychod, kalibrace.krok_vychodne));
-  p.y = Round(Divide(s_sever, kalibrace.krok_severne));
-  return p;
+  return mapovy_bod(kalibrace, sever, vychod);
 }
 
 std::string typ_vysilace(std::string_view radek) { return std::string(Copy(radek, 50, 4)); }
 
 int32_t profil_vysilace(std::string_view typ) { return StrToInt(Copy(typ, 4)); }
 
-void vypocti_polohy(const TRadky& radky, int32_t n, const TKalibrace& kalibrace,
-                    TTabulkaBodu& body) {
-  for (int32_t k = 1; k <= n; ++k) {
-    const std::string& radek = radky[k - 1];
-    const TPoloha p = poloha_vysilace(radek, kalibrace);
-    body[k].x = p.x;
-    body[k].y = p.y;
-    body[k].typ = typ_vysilace(radek);
+TVysilac vysilac_z_radku(std::string radek, const TKalibrace& kalibrace) {
+  TVysilac v;
+  v.poloha = poloha_vysilace(radek, kalibrace);
+  v.typ = typ_vysilace(radek);
+  try {
+    v.profil = profil_vysilace(v.typ);
+  } catch (...) {
+    v.chyba_profilu = std::current_exception();
   }
+  v.radek = std::move(radek);
+  return v;
+}
+
+std::vector<TVysilac> umisti_vysilace(std::vector<TVysilac> vysilace,
+                                      const TKalibrace& kalibrace) {
+  for (TVysilac& v : vysilace) v.poloha = poloha_vysilace(v.radek, kalibrace);
+  return vysilace;
 }
 
 TSouborVysilacu precti_soubor_vysilacu(const std::string& path, const TKalibrace& kalibrace) {

@@ -3,23 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geo/kalibrace.h"
 #include "platform/rtl/array.h"
 
 inline constexpr int32_t kMaxVysilacu = 100;
 
-struct TBody {
-  int32_t x = 0;
-  int32_t y = 0;
-  std::string typ;
-  double vzdalenost = 0;
-};
-
 using TRadky = TArray<std::string, 0, kMaxVysilacu - 1>;
-using TTabulkaBodu = TArray<TBody, 1, kMaxVysilacu>;
 
 // The list entry of a line: characters 13 to 39 followed by characters 55 to the end.
 std::string polozka_seznamu(std::string_view radek);
@@ -27,10 +21,7 @@ std::string polozka_seznamu(std::string_view radek);
 // A transmitter's pixel on the map of the calibration given, from the coordinates of its line
 // (characters 13-24 north, 28-39 east). Raises the conversion error of a coordinate text, or a
 // floating-point error while the calibration is zero.
-struct TPoloha {
-  int32_t x;
-  int32_t y;
-};
+using TPoloha = TMapovyBod;
 TPoloha poloha_vysilace(std::string_view radek, const TKalibrace& kalibrace);
 
 // The type code of a line: characters 50 to 53 (fewer, or none, on a shorter line).
@@ -40,10 +31,23 @@ std::string typ_vysilace(std::string_view radek);
 // by StrToInt (which raises for a remainder that is not an integer).
 int32_t profil_vysilace(std::string_view typ);
 
-// Positions and type codes of transmitters 1..n from their lines. Raises as poloha_vysilace does
-// (body[1..k-1] then hold new values).
-void vypocti_polohy(const TRadky& radky, int32_t n, const TKalibrace& kalibrace,
-                    TTabulkaBodu& body);
+// A loaded transmitter: its line as read, its map pixel at the calibration it was placed for,
+// its type code and the radius profile the code selects. A code whose profile number is no
+// number keeps the conversion error, raised where the circles are drawn.
+struct TVysilac {
+  std::string radek;
+  TPoloha poloha;
+  std::string typ;
+  int32_t profil = 0;
+  std::exception_ptr chyba_profilu;
+  bool operator==(const TVysilac&) const = default;
+};
+
+// The transmitter of a line (its position at the calibration given). Raises as poloha_vysilace.
+TVysilac vysilac_z_radku(std::string radek, const TKalibrace& kalibrace);
+// Every transmitter's position again, for another calibration. Raises as poloha_vysilace does;
+// the transmitters passed in are not touched then.
+std::vector<TVysilac> umisti_vysilace(std::vector<TVysilac> vysilace, const TKalibrace& kalibrace);
 
 // A transmitter file, read whole and checked: every line kept has a position at the calibration
 // it was read for.

@@ -111,14 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (selze) std::abort();
     if (soubor.pocet != static_cast<int32_t>(n)) std::abort();
     if (soubor.prilis_mnoho != dalsi) std::abort();
-    TTabulkaBodu body;
-    vypocti_polohy(soubor.radky, soubor.pocet, kalibrace(), body);
     for (size_t k = 0; k < n; ++k) {
       const std::string& radek = soubor.radky[static_cast<int32_t>(k)];
       if (radek != radky[k]) std::abort();
       if (polozka_seznamu(radek) != ocekavana_polozka(radek)) std::abort();
-      const TBody& b = body[static_cast<int32_t>(k) + 1];
-      if (b.x != polohy[k].x || b.y != polohy[k].y || b.typ != typ_vysilace(radek)) std::abort();
+      const TVysilac v = vysilac_z_radku(radek, kalibrace());
+      if (v.poloha != polohy[k] || v.typ != typ_vysilace(radek) || v.radek != radek) std::abort();
     }
   } catch (const Exception& e) {
     if (!selze || e.Message() != zprava) std::abort();

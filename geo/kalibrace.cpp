@@ -40,8 +40,11 @@ TSouradnice vypocti_mapa1_vychodne(TKalibrace& k, int32_t pixel, int32_t uroven,
   k.pocatek_vychodne = p;
   const TSouradnice rozpeti = vrat_rozdil(p, q);
   k.krok_vychodne = StoreDouble(Divide(celkove_vteriny(rozpeti), sirka_mapy));
+  return vychodne_sloupce(k, WrapInt32(int64_t{pixel} + posun));
+}
 
-  const int32_t sloupec = WrapInt32(int64_t{pixel} + posun);
+TSouradnice vychodne_sloupce(const TKalibrace& k, int32_t sloupec) {
+  const TSouradnice& p = k.pocatek_vychodne;
   const double o = StoreDouble(static_cast<long double>(sloupec) * k.krok_vychodne);
   const TRozklad r = rozloz(o);
 
@@ -73,8 +76,11 @@ TSouradnice vypocti_mapa1_severne(TKalibrace& k, int32_t pixel, int32_t uroven,
   k.pocatek_severne = p;
   const TSouradnice rozpeti = vrat_rozdil(q, p);
   k.krok_severne = StoreDouble(Divide(celkove_vteriny(rozpeti), vyska_mapy));
+  return severne_radku(k, WrapInt32(int64_t{pixel} + posun));
+}
 
-  const int32_t radek = WrapInt32(int64_t{pixel} + posun);
+TSouradnice severne_radku(const TKalibrace& k, int32_t radek) {
+  const TSouradnice& p = k.pocatek_severne;
   const double o = StoreDouble(static_cast<long double>(radek) * k.krok_severne);
   const TRozklad r = rozloz(o);
 
@@ -105,4 +111,18 @@ TSouradnice vypocti_mapa1_severne(TKalibrace& k, int32_t pixel, int32_t uroven,
 void init_jina_mapa(TKalibrace& k, int32_t uroven, int32_t sirka_mapy, int32_t vyska_mapy) {
   vypocti_mapa1_vychodne(k, 1, uroven, sirka_mapy, 0);
   vypocti_mapa1_severne(k, 1, uroven, vyska_mapy, 0);
+}
+
+TKalibrace kalibrace_urovne(int32_t uroven, int32_t sirka_mapy, int32_t vyska_mapy) {
+  TKalibrace k;
+  init_jina_mapa(k, uroven, sirka_mapy, vyska_mapy);
+  return k;
+}
+
+TMapovyBod mapovy_bod(const TKalibrace& k, const TSouradnice& sever, const TSouradnice& vychod) {
+  const TSouradnice d_vychod = vrat_rozdil(k.pocatek_vychodne, vychod);
+  const TSouradnice d_sever = vrat_rozdil(sever, k.pocatek_severne);
+  const double s_vychod = StoreDouble(celkove_vteriny(d_vychod));
+  const double s_sever = StoreDouble(celkove_vteriny(d_sever));
+  return TMapovyBod{Round(Divide(s_vychod, k.krok_vychodne)), Round(Divide(s_sever, k.krok_severne))};
 }

@@ -22,3 +22,21 @@ TSouradnice vypocti_mapa1_severne(TKalibrace& k, int32_t pixel, int32_t uroven,
                                   int32_t vyska_mapy, int32_t posun);
 // Recalibrates for a level and map size: the east conversion, then the north one, pixel 1.
 void init_jina_mapa(TKalibrace& k, int32_t uroven, int32_t sirka_mapy, int32_t vyska_mapy);
+// The calibration of a level's map of the given size, as init_jina_mapa leaves it.
+TKalibrace kalibrace_urovne(int32_t uroven, int32_t sirka_mapy, int32_t vyska_mapy);
+
+// The conversions of a calibration already made, which they only read: the east longitude of map
+// column `sloupec` and the north latitude of map row `radek`, digit for digit what
+// vypocti_mapa1_vychodne and vypocti_mapa1_severne give for the same column and row.
+TSouradnice vychodne_sloupce(const TKalibrace& k, int32_t sloupec);
+TSouradnice severne_radku(const TKalibrace& k, int32_t radek);
+
+// The other way: the map pixel of a coordinate, each offset from the map's north-west corner in
+// seconds of arc divided by the step and rounded (ties to even). Raises EZeroDivide, EInvalidOp or
+// EOverflow while the calibration is zero or the pixel does not fit 32 bits.
+struct TMapovyBod {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const TMapovyBod&) const = default;
+};
+TMapovyBod mapovy_bod(const TKalibrace& k, const TSouradnice& sever, const TSouradnice& vychod);

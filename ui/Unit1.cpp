@@ -1,7 +1,10 @@
 #include "ui/Unit1.h"
 
+#include <optional>
+#include <utility>
+
 #include "data/nejblizsi.h"
-#include "geo/posun.h"
+#include "geo/urovne.h"
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/wrap_int32.h"
@@ -117,17 +120,48 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate() {
   SetCursorPos(800, 500);
   // The viewport at level 1, centred.
-  nacti_obrazek(kUrovne[0].soubor);
-  init_jina_mapa();
-  mapa_nactena = true;
-  pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
-  pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
-  ScrollBar2.SetPosition(na_stred(ScrollBar2.Max()));
-  ScrollBar3.SetPosition(na_stred(ScrollBar3.Max()));
-  uroven = kUrovne[0].cislo;
-  vysilace_nacteny = false;
-  polomery_vykresleny = false;
-  nastav_barvy();
+  mapa_.LoadFromFile(kUrovne[0].soubor);
+  Image1.Bitmap().Assign(mapa_);
+  Image1.Invalidate();
+  zmen_stav(po_startu(stav_, mapa_.Width(), mapa_.Height()));
+  prekresli();
+}
+
+// ---- The state and the controls that show it ---------------------------------------------------
+
+void TForm1::zmen_stav(TStavOkna novy) {
+  const TStavOkna stary = std::exchange(stav_, std::move(novy));
+  const TStavOkna& s = stav_;
+  if (s.vysilace_nacteny != stary.vysilace_nacteny) Button3.SetVisible(s.vysilace_nacteny);
+  if (s.polomery_nacteny != stary.polomery_nacteny) {
+    Label24.SetVisible(s.polomery_nacteny);
+    Edit1.SetVisible(s.polomery_nacteny);
+  }
+  if (s.pocet_zadan != stary.pocet_zadan) {
+    Button4.SetVisible(s.pocet_zadan);
+    Button7.SetVisible(s.pocet_zadan);
+  }
+  if (s.signal_zobrazen != stary.signal_zobrazen) {
+    // The button pressed goes first: it holds the focus, which its hiding hands on.
+    TButton& stisknuto = s.signal_zobrazen ? Button5 : Button6;
+    TButton& druhe = s.signal_zobrazen ? Button6 : Button5;
+    stisknuto.SetVisible(false);
+    druhe.SetVisible(true);
+    for (TLabel* udaj : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
+      udaj->SetVisible(s.signal_zobrazen);
+    }
+  }
+  if (s.x != stary.x || s.y != stary.y || s.max_x != stary.max_x || s.max_y != stary.max_y ||
+      s.uroven != stary.uroven) {
+    zobraz_posuvniky();
+  }
+}
+
+void TForm1::zobraz_posuvniky() {
+  ScrollBar1.SetRangeAndPosition(ScrollBar1.Max(), stav_.uroven);
+  Label17.SetCaption(IntToStr(stav_.uroven));
+  ScrollBar2.SetRangeAndPosition(stav_.max_x, stav_.x);
+  ScrollBar3.SetRangeAndPosition(stav_.max_y, stav_.y);
 }
 
 // ---- Quit --------------------------------------------------------------------------------------
@@ -136,169 +170,101 @@ void TForm1::Button2Click() {
   if (MessageDlgYes("Opravdu si přejete skončit?")) Close();
 }
 
-// ---- Calibration ------------------------------------------------------------------------------
-
-TSouradnice TForm1::vypocti_mapa1_vychodne(int32_t pixel, int32_t level) {
-  return ::vypocti_mapa1_vychodne(kalibrace, pixel, level, mapa.Width(), ScrollBar2.Position());
-}
-
-TSouradnice TForm1::vypocti_mapa1_severne(int32_t pixel, int32_t level) {
-  return ::vypocti_mapa1_severne(kalibrace, pixel, level, mapa.Height(), ScrollBar3.Position());
-}
-
-void TForm1::init_jina_mapa() {
-  ::init_jina_mapa(kalibrace, ScrollBar1.Position(), mapa.Width(), mapa.Height());
-}
-
 // ---- Viewport ---------------------------------------------------------------------------------
 
-void TForm1::nacti_obrazek(const std::string& jmeno) {
-  mapa.LoadFromFile(jmeno);
-  Image1.Bitmap().Assign(mapa);
-  Image1.Invalidate();
+TPohled TForm1::pohled() const {
+  return pohled(stav_.vysilace_nacteny, stav_.polomery_vykresleny);
 }
-
-void TForm1::pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velikost_pohledu) {
-  bar.SetMax(rozsah_posunu(velikost_mapy, velikost_pohledu));
-}
-
-TPohled TForm1::pohled() const { return pohled(vysilace_nacteny, polomery_vykresleny); }
 
 TPohled TForm1::pohled(bool body_kresleny, bool kruhy_kresleny) const {
-  TPohled p;
-  p.mapa = mapa.ChangeCount();
-  p.kopie = mapa_nactena;
-  p.uroven = ScrollBar1.Position();
-  p.x = ScrollBar2.Position();
-  p.y = ScrollBar3.Position();
-  p.sirka = Image1.Width();
-  p.vyska = Image1.Height();
-  p.obraz_sirka = Image1.Bitmap().Width();
-  p.obraz_vyska = Image1.Bitmap().Height();
-  p.kalibrace = kalibrace;
-  p.body_kresleny = body_kresleny;
-  p.kruhy_kresleny = kruhy_kresleny;
-  if (body_kresleny || kruhy_kresleny) {
-    const int32_t pocet = ListBox1.Count();
-    p.body.reserve(static_cast<size_t>(pocet));
-    for (int32_t i = 1; i <= pocet; ++i) p.body.push_back({body[i].x, body[i].y, body[i].typ});
-  }
-  if (kruhy_kresleny) {
-    p.pocet = Edit1.Text();
-    for (int32_t profil = 1; profil <= kMaxProfilu; ++profil) {
-      for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
-        p.polomer(profil, k) = polomery[profil].polomer[k];
-      }
-    }
-    p.barvy = barvy;
-  }
-  p.platno = TStavPlatna::z(Image1.Canvas());
-  return p;
+  return pohled_stavu(stav_, body_kresleny, kruhy_kresleny, mapa_, Image1.Bitmap(),
+                      TStavPlatna::z(Image1.Canvas()));
 }
 
 void TForm1::prekresli() {
-  if (!mapa_nactena) return;
-  // The positions first: the picture depends on them. When they fail, the map copy is all that
-  // shows, as it would have been drawn before them.
-  if (vysilace_nacteny) {
-    try {
-      vypocti_vzdalenosti_bodu();
-    } catch (...) {
-      zkopiruj_pohled(pohled(false, false), mapa, Image1.Bitmap());
-      Image1.Invalidate();
-      throw;
-    }
-  }
+  if (!stav_.mapa_nactena) return;
   TPohled ted = pohled();
   if (pamet_pohledu.obnov(ted, Image1)) return;
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
-  // A failure here leaves a picture that is not remembered: the next repaint composes anew.
-  sloz_pohled(ted, mapa, Image1.Bitmap());
+  // A picture whose composition stopped at an error is not remembered: the next repaint composes
+  // anew and reports it again.
+  if (std::exception_ptr chyba = sloz_pohled(ted, mapa_, Image1.Bitmap())) {
+    std::rethrow_exception(chyba);
+  }
   pamet_pohledu.zapamatuj(std::move(ted), Image1);
 }
 
 void TForm1::ScrollBar2Change() {
-  pozice_x = ScrollBar2.Position();
+  zmen_stav(posun(stav_, ScrollBar2.Position(), stav_.y));
   prekresli();
 }
 
 void TForm1::ScrollBar3Change() {
-  pozice_y = ScrollBar3.Position();
+  zmen_stav(posun(stav_, stav_.x, ScrollBar3.Position()));
   prekresli();
 }
 
 void TForm1::ScrollBar1Change() {
-  const int32_t level = ScrollBar1.Position();
-  Label17.SetCaption(IntToStr(level));
-  const TUroven* radek = najdi_uroven(level);
+  const TUroven* radek = najdi_uroven(ScrollBar1.Position());
   if (radek == nullptr) return;
-  nacti_obrazek(radek->soubor);
-  const bool kalibrace_napred = radek->vstup == TVstupDoUrovne::od_rohu;
-  if (kalibrace_napred) {
-    init_jina_mapa();
-    mapa_nactena = true;
+  // The new level's map is loaded and the level entered before anything changes: a map that
+  // cannot be loaded or calibrated leaves the window at the level it shows, the bar with it.
+  TBitmap nova;
+  TStavOkna novy;
+  try {
+    nova.LoadFromFile(radek->soubor);
+    novy = zmen_uroven(stav_, radek->cislo, nova.Width(), nova.Height());
+  } catch (...) {
+    zobraz_posuvniky();
+    throw;
   }
-  // The positions are saved before the range rule: a smaller map's range clamps them, and the
-  // clamp runs the pan handlers, which overwrite pozice_x and pozice_y with the clamped values.
-  const int32_t pred_x = pozice_x;
-  const int32_t pred_y = pozice_y;
-  const int32_t stare_max_x = ScrollBar2.Max();
-  const int32_t stare_max_y = ScrollBar3.Max();
-  // Each level's map gets its own pan ranges, so the view never pans past its edges.
-  pouzij_rozsah(ScrollBar2, mapa.Width(), Image1.Width());
-  pouzij_rozsah(ScrollBar3, mapa.Height(), Image1.Height());
-  ScrollBar2.SetPosition(
-      pozice_pri_vstupu(*radek, uroven, pred_x, pozice_x, stare_max_x, ScrollBar2.Max()));
-  ScrollBar3.SetPosition(
-      pozice_pri_vstupu(*radek, uroven, pred_y, pozice_y, stare_max_y, ScrollBar3.Max()));
-  if (!kalibrace_napred) {
-    init_jina_mapa();
-    mapa_nactena = true;
-  }
+  mapa_.Swap(nova);
+  Image1.Bitmap().Assign(mapa_);
+  zmen_stav(std::move(novy));
+  // The one composition of the change. When it reports an error, the change has not run to its
+  // end: the next way into level 2 still counts from the level before.
   prekresli();
-  uroven = level;
+  zmen_stav(dokonci_urovne(stav_));
 }
 
 // ---- Pointer readout --------------------------------------------------------------------------
 
 void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
-  if (!mapa_nactena) return;
-  const TSouradnice vychodne = vypocti_mapa1_vychodne(X, ScrollBar1.Position());
+  if (!stav_.mapa_nactena) return;
+  const TPohled ted = pohled();
+  const TSouradnice vychodne = ted.vychodne(X);
   Label18.SetCaption(IntToStr(vychodne.stupne));
   Label19.SetCaption(IntToStr(vychodne.minuty));
   Label20.SetCaption(FloatToStr(vychodne.vteriny));
-  const TSouradnice severne = vypocti_mapa1_severne(Y, ScrollBar1.Position());
+  const TSouradnice severne = ted.severne(Y);
   Label21.SetCaption(IntToStr(severne.stupne));
   Label22.SetCaption(IntToStr(severne.minuty));
   Label23.SetCaption(FloatToStr(severne.vteriny));
   prekresli();
-  if (vysilace_nacteny) Najdi_nejblizsi_bod(X, Y);
+  if (stav_.vysilace_nacteny) Najdi_nejblizsi_bod(ted, X, Y);
 }
 
 // ---- Transmitters -----------------------------------------------------------------------------
 
 void TForm1::Button1Click() {
-  bool prilis_mnoho = false;
-  if (OpenDialog1.Execute()) {
-    // The whole file is read and every position converted before anything changes: a file that
-    // fails leaves the list, the lines, the positions and the flags as they were.
-    TSouborVysilacu soubor = precti_soubor_vysilacu(OpenDialog1.FileName, kalibrace);
+  // The whole file is read and every position converted before anything changes: a file that
+  // fails leaves the list, the transmitters and the flags as they were.
+  std::optional<TSouborVysilacu> soubor;
+  if (OpenDialog1.Execute()) soubor = precti_soubor_vysilacu(OpenDialog1.FileName, stav_.kalibrace);
+  zmen_stav(nacti_vysilace(stav_, soubor ? &*soubor : nullptr));
+  if (soubor) {
     ListBox1.Clear();
-    for (int32_t k = 1; k <= soubor.pocet; ++k) {
-      ListBox1.Add(polozka_seznamu(soubor.radky[k - 1]));
-      radky[k - 1] = std::move(soubor.radky[k - 1]);
+    for (int32_t k = 0; k < static_cast<int32_t>(stav_.vysilace.size()); ++k) {
+      const std::string& radek = stav_.vysilace[static_cast<size_t>(k)].radek;
+      ListBox1.Add(polozka_seznamu(radek));
       // The list shows the line shortened; its tooltip shows all of it.
-      ListBox1.SetHint(k - 1, radky[k - 1]);
+      ListBox1.SetHint(k, radek);
     }
-    prilis_mnoho = soubor.prilis_mnoho;
   }
-  vypocti_vzdalenosti_bodu();
-  vysilace_nacteny = true;
-  Button3.SetVisible(true);
   // Repainted at once, as by a pan: marks drawn over the old picture would leave the marks and
   // circles of transmitters no longer loaded on view.
-  if (!prilis_mnoho) {
+  if (!soubor || !soubor->prilis_mnoho) {
     prekresli();
     return;
   }
@@ -308,67 +274,37 @@ void TForm1::Button1Click() {
   throw Exception(zprava_prilis_mnoho_vysilacu());
 }
 
-void TForm1::vypocti_vzdalenosti_bodu() {
-  vypocti_polohy(radky, ListBox1.Count(), kalibrace, body);
-}
-
-void TForm1::vykresli_body() { ::vykresli_body(pohled(true, false), Image1.Bitmap()); }
-
 // ---- Radius profiles and coverage circles -----------------------------------------------------
 
 void TForm1::Button3Click() {
-  bool prilis_mnoho = false;
-  if (OpenDialog2.Execute()) prilis_mnoho = nacti_polomery(OpenDialog2.FileName);
-  Label24.SetVisible(true);
-  Edit1.SetVisible(true);
-  if (prilis_mnoho) throw Exception(zprava_prilis_mnoho_profilu());
+  // Every radius is converted before the table changes.
+  std::optional<TSouborPolomeru> soubor;
+  if (OpenDialog2.Execute()) soubor = precti_soubor_polomeru(OpenDialog2.FileName);
+  zmen_stav(nacti_polomery(stav_, soubor ? &*soubor : nullptr));
+  if (soubor && soubor->prilis_mnoho) throw Exception(zprava_prilis_mnoho_profilu());
 }
 
-bool TForm1::nacti_polomery(const std::string& path) {
-  // Every radius is converted before the table changes; profiles the file does not reach keep
-  // what they held.
-  TSouborPolomeru soubor = precti_soubor_polomeru(path);
-  for (int32_t j = 1; j <= soubor.pocet; ++j) polomery[j] = std::move(soubor.profily[j]);
-  return soubor.prilis_mnoho;
-}
-
-void TForm1::Edit1Change() {
-  Button4.SetVisible(true);
-  Button7.SetVisible(true);
-}
-
-void TForm1::nastav_barvy() {
-  barvy[1] = 0x000D0DF3;
-  barvy[2] = 0x00FB0606;
-  barvy[3] = 0x00187F04;
-  barvy[4] = 0x00A0763B;
-  barvy[5] = 0x002231FF;
-  barvy[6] = 0x00076F7D;
-  barvy[7] = 0x0029BC66;
-  barvy[8] = 0x00F305F6;
-  barvy[9] = 0x00F9CB72;
-  barvy[10] = 0x0068AD00;
-}
-
-void TForm1::vykresli_polomery() { ::vykresli_polomery(pohled(true, true), Image1.Bitmap()); }
+void TForm1::Edit1Change() { zmen_stav(nastav_pocet(stav_, Edit1.Text())); }
 
 void TForm1::Button4Click() {
-  const TPohled s_kruhy = pohled(true, true);
+  TPohled s_kruhy = pohled(true, true);
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
-  // Unlike a repaint it draws at the positions last computed, and only a loaded map is copied.
-  sloz_pohled(s_kruhy, mapa, Image1.Bitmap());
-  polomery_vykresleny = true;
+  // Unlike a repaint it always composes, and only a loaded map is copied.
+  if (std::exception_ptr chyba = sloz_pohled(s_kruhy, mapa_, Image1.Bitmap())) {
+    std::rethrow_exception(chyba);
+  }
+  pamet_pohledu.zapamatuj(std::move(s_kruhy), Image1);
+  zmen_stav(vykresli_kruhy(stav_));
 }
 
 // ---- Nearest transmitter ----------------------------------------------------------------------
 
-void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
-  const int32_t selected = najdi_nejblizsi(body, ListBox1.Count(), ScrollBar2.Position(),
-                                           ScrollBar3.Position(), X, Y);
+void TForm1::Najdi_nejblizsi_bod(const TPohled& p, int32_t X, int32_t Y) {
+  const TNejblizsi nej = najdi_nejblizsi(stav_.vysilace, p.x, p.y, X, Y);
   // No transmitter within reach: nothing is marked, and the labels are emptied rather than
   // left showing the distance to one that may no longer be loaded.
-  if (selected == 0) {
+  if (nej.cislo == 0) {
     Label28.SetCaption("");
     Label27.SetCaption("");
     return;
@@ -376,8 +312,9 @@ void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
 
   // Drawn over the composed picture, which the next repaint puts back under the box.
   if (CheckBox1.Checked()) {
-    const int64_t vx = v_pohledu(body[selected].x, ScrollBar2.Position());
-    const int64_t vy = v_pohledu(body[selected].y, ScrollBar3.Position());
+    const TMapovyBod& bod = stav_.vysilace[static_cast<size_t>(nej.cislo - 1)].poloha;
+    const int64_t vx = v_pohledu(bod.x, p.x);
+    const int64_t vy = v_pohledu(bod.y, p.y);
     const TRect box{ClampInt32(vx - 5), ClampInt32(vy - 5), ClampInt32(vx + 5), ClampInt32(vy + 5)};
     pamet_pohledu.kresli_pres(Image1, box, [this, &box] {
       TCanvas& canvas = Image1.Canvas();
@@ -386,37 +323,24 @@ void TForm1::Najdi_nejblizsi_bod(int32_t X, int32_t Y) {
       canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
     });
   }
-  const TSignal signal = signal_vysilace(body[selected].vzdalenost, ScrollBar1.Position());
+  const TSignal signal = signal_vysilace(nej.vzdalenost, stav_.uroven);
   Label28.SetCaption(FloatToStr(signal.metry));
   Label27.SetCaption(FloatToStr(signal.nanosekundy));
 }
 
-void TForm1::Button5Click() {
-  Button5.SetVisible(false);
-  for (TLabel* udaj : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
-    udaj->SetVisible(true);
-  }
-  Button6.SetVisible(true);
-}
+void TForm1::Button5Click() { zmen_stav(zobraz_signal(stav_, true)); }
 
-void TForm1::Button6Click() {
-  Button6.SetVisible(false);
-  Button5.SetVisible(true);
-  for (TLabel* udaj : {&Label15, &Label25, &Label27, &Label28, &Label29, &Label30}) {
-    udaj->SetVisible(false);
-  }
-}
+void TForm1::Button6Click() { zmen_stav(zobraz_signal(stav_, false)); }
 
 // ---- Colours ----------------------------------------------------------------------------------
 
 void TForm1::Button7Click() {
   Form2 = std::make_unique<TForm2>(Widget());
   Form2->ShowModal();
-  for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
-    if (Form2->vybrano[k]) barvy[k] = Form2->nove_barvy[k];
-  }
+  TStavOkna novy = nastav_barvy(stav_, Form2->nove_barvy, Form2->vybrano);
   // The instance has done its work once its colours are copied.
   Form2.reset();
+  zmen_stav(std::move(novy));
   // The circles show their new colours at once, as after a pan.
   prekresli();
 }

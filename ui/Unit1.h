@@ -6,24 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "data/polomery.h"
-#include "data/vysilace.h"
-#include "geo/kalibrace.h"
-#include "geo/urovne.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/rtl/array.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
 #include "ui/opakovana_chyba.h"
 #include "ui/pamet_pohledu.h"
 #include "ui/pohled.h"
+#include "ui/stav_okna.h"
 
 class TForm2;
-
-// The map files, one per zoom level, opened by bare name in the current folder.
-inline constexpr const char* kMapaUrovne1 = kUrovne[0].soubor;
-inline constexpr const char* kMapaUrovne2 = kUrovne[1].soubor;
-inline constexpr const char* kMapaUrovne3 = kUrovne[2].soubor;
 
 class TForm1 : public TForm {
  public:
@@ -76,7 +67,8 @@ class TForm1 : public TForm {
   TButton Button7;
   TLabel Label30;
 
-  // Handlers and methods.
+  // Handlers: each reads its control, runs a transition of the state, binds the controls to the
+  // new state and repaints.
   void Image1MouseMove(int32_t X, int32_t Y);
   void Button2Click();
   void ScrollBar1Change();
@@ -84,55 +76,33 @@ class TForm1 : public TForm {
   void Button3Click();
   void FormCreate();
   void ScrollBar3Change();
-  TSouradnice vypocti_mapa1_vychodne(int32_t pixel, int32_t level);
-  TSouradnice vypocti_mapa1_severne(int32_t pixel, int32_t level);
   void ScrollBar2Change();
-  void nacti_obrazek(const std::string& jmeno);
-  void vypocti_vzdalenosti_bodu();
-  void vykresli_polomery();
   void Button4Click();
-  void vykresli_body();
-  void prekresli();
   void Edit1Change();
   void Button5Click();
   void Button6Click();
-  void Najdi_nejblizsi_bod(int32_t X, int32_t Y);
   void Button7Click();
-  void nastav_barvy();
-  // Reads the radius file into polomery; true when it holds more profiles than the table.
-  bool nacti_polomery(const std::string& path);
+  void prekresli();
 
-  // What the viewport shows now: the view the next repaint composes, with the transmitters'
-  // marks and circles as the flags say (their positions as last computed).
+  // The state, and what the viewport shows now: the view the next repaint composes, with the
+  // transmitters' marks and circles as the flags say.
+  const TStavOkna& stav() const { return stav_; }
   TPohled pohled() const;
+  // The map picture of the level shown.
+  const TBitmap& mapa() const { return mapa_; }
 
   // The colour dialog made last.
   std::unique_ptr<TForm2> Form2;
 
  private:
-  // Tests look at the state through tests/support/pristup_okna.h.
-  friend struct TPristupOkna;
-
-  // The view with the marks and the circles as asked.
   TPohled pohled(bool body_kresleny, bool kruhy_kresleny) const;
-  void pouzij_rozsah(TScrollBar& bar, int32_t velikost_mapy, int32_t velikost_pohledu);
-  void init_jina_mapa();
+  // The state after a transition, and the controls that show it.
+  void zmen_stav(TStavOkna novy);
+  void zobraz_posuvniky();
+  void Najdi_nejblizsi_bod(const TPohled& p, int32_t X, int32_t Y);
 
-  // What the old program kept in module-level globals.
-  TBitmap mapa;
-  TKalibrace kalibrace;
-  TRadky radky;
-  TTabulkaBodu body;
-  TTabulkaPolomeru polomery;
-  TBarvy barvy;
-  bool vysilace_nacteny = false;
-  bool polomery_vykresleny = false;
-  int32_t uroven = 0;
-  int32_t pozice_x = 0;
-  int32_t pozice_y = 0;
-  // True once a map has been loaded and calibrated. While start-up could not load one, the
-  // viewport keeps its stored picture and pointer moves do nothing.
-  bool mapa_nactena = false;
+  TStavOkna stav_ = vychozi_stav();
+  TBitmap mapa_;
   // The last composed viewport, reused while its view stays the same.
   TPametPohledu pamet_pohledu;
   TOpakovanaChyba chyby_;

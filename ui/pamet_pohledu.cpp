@@ -19,7 +19,7 @@ void TPametPohledu::prenes(TBitmap& b, TZaloha& z, bool do_obrazu) {
 
 bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz) {
   TBitmap& b = obraz.Bitmap();
-  if (!zapnuto_ || !platna_ || b.ChangeCount() != zmeny_ || !(pohled == pohled_)) {
+  if (!platna_ || b.ChangeCount() != zmeny_ || !(pohled == pohled_)) {
     platna_ = false;
     zalohy_.clear();
     return false;
@@ -32,12 +32,10 @@ bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz) {
   zalohy_.clear();
   platno_.nastav(obraz.Canvas());
   zmeny_ = b.ChangeCount();
-  ++pouzito_;
   return true;
 }
 
 void TPametPohledu::zapamatuj(TPohled&& pohled, TImage& obraz) {
-  if (!zapnuto_) return;
   pohled_ = std::move(pohled);
   platno_ = TStavPlatna::z(obraz.Canvas());
   zalohy_.clear();
@@ -47,7 +45,7 @@ void TPametPohledu::zapamatuj(TPohled&& pohled, TImage& obraz) {
 
 bool TPametPohledu::uschovej(TImage& obraz, const TRect& box) {
   TBitmap& b = obraz.Bitmap();
-  if (!zapnuto_ || !platna_ || b.ChangeCount() != zmeny_) {
+  if (!platna_ || b.ChangeCount() != zmeny_) {
     platna_ = false;
     zalohy_.clear();
     return false;

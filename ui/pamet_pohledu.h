@@ -15,15 +15,6 @@
 
 class TPametPohledu {
  public:
-  // With reuse off every repaint composes anew (the reference the tests compare with).
-  void zapni(bool zapnuto) {
-    zapnuto_ = zapnuto;
-    platna_ = false;
-  }
-  bool zapnuto() const { return zapnuto_; }
-  // How many repaints reused the picture so far.
-  int64_t pouzito() const { return pouzito_; }
-
   // When the picture holds the composition of this view with nothing over it but what
   // kresli_pres drew: takes that back, gives the canvas the state the composition left, schedules
   // the paint of the pixels put back and returns true. Otherwise false: compose anew.
@@ -50,7 +41,6 @@ class TPametPohledu {
   };
   // The kept pixels back into the picture, or the picture's pixels into the keeping.
   static void prenes(TBitmap& b, TZaloha& z, bool do_obrazu);
-  bool zapnuto_ = true;
   bool platna_ = false;
   TPohled pohled_;
   // The canvas state the composition left.
@@ -58,5 +48,4 @@ class TPametPohledu {
   // The picture's change count after the last drawing we know of.
   uint64_t zmeny_ = 0;
   std::vector<TZaloha> zalohy_;
-  int64_t pouzito_ = 0;
 };

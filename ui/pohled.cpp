@@ -1,8 +1,54 @@
 #include "ui/pohled.h"
 
-#include "data/vysilace.h"
-#include "platform/rtl/numbers.h"
+#include "geo/urovne.h"
 #include "platform/rtl/wrap_int32.h"
+
+TMapovyBod TPohled::na_mape(int32_t vx, int32_t vy) const {
+  return {WrapInt32(int64_t{vx} + x), WrapInt32(int64_t{vy} + y)};
+}
+
+TSouradnice TPohled::vychodne(int32_t vx) const {
+  return vychodne_sloupce(kalibrace, na_mape(vx, 0).x);
+}
+
+TSouradnice TPohled::severne(int32_t vy) const {
+  return severne_radku(kalibrace, na_mape(0, vy).y);
+}
+
+TMapovyBod TPohled::z_souradnic(const TSouradnice& sever, const TSouradnice& vychod) const {
+  return mapovy_bod(kalibrace, sever, vychod);
+}
+
+TPohled pohled_stavu(const TStavOkna& s, bool body_kresleny, bool kruhy_kresleny,
+                     const TBitmap& mapa, const TBitmap& obraz, const TStavPlatna& platno) {
+  TPohled p;
+  p.mapa = mapa.ChangeCount();
+  p.kopie = s.mapa_nactena;
+  p.uroven = s.uroven;
+  p.x = s.x;
+  p.y = s.y;
+  p.sirka = kSirkaPohledu;
+  p.vyska = kVyskaPohledu;
+  p.obraz_sirka = obraz.Width();
+  p.obraz_vyska = obraz.Height();
+  p.kalibrace = s.kalibrace;
+  p.body_kresleny = body_kresleny;
+  p.kruhy_kresleny = kruhy_kresleny;
+  if (body_kresleny || kruhy_kresleny) {
+    p.body.reserve(s.vysilace.size());
+    for (const TVysilac& v : s.vysilace) {
+      p.body.push_back({v.poloha.x, v.poloha.y, v.profil, v.chyba_profilu});
+    }
+  }
+  if (kruhy_kresleny) {
+    p.pocet = s.pocet_kruhu;
+    p.chyba_poctu = s.chyba_poctu;
+    p.kruhy = s.kruhy;
+    p.barvy = s.barvy;
+  }
+  p.platno = platno;
+  return p;
+}
 
 void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz) {
   obraz.Canvas().CopyRect(TRect{0, 0, p.sirka, p.vyska}, mapa.Canvas(),
@@ -23,23 +69,27 @@ void vykresli_body(const TPohled& p, TBitmap& obraz) {
   }
 }
 
-void vykresli_polomery(const TPohled& p, TBitmap& obraz) {
-  const int32_t pocet_kruhu = StrToInt(p.pocet);
+std::exception_ptr vykresli_polomery(const TPohled& p, TBitmap& obraz) {
+  if (p.chyba_poctu) return p.chyba_poctu;
   for (const TBodPohledu& bod : p.body) {
+    if (bod.chyba_profilu) return bod.chyba_profilu;
+    // A code naming no profile of the table draws no circles.
+    if (bod.profil < 1 || bod.profil > kMaxProfilu) continue;
     const int64_t vx = v_pohledu(bod.x, p.x);
     const int64_t vy = v_pohledu(bod.y, p.y);
-    const int32_t profil = profil_vysilace(bod.typ);
-    // A code naming no profile of the table draws no circles.
-    if (profil < 1 || profil > kMaxProfilu) continue;
-    for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
-      if (pocet_kruhu >= k) vykresli_polomer(p, obraz, vx, vy, p.polomer(profil, k), k);
+    for (int32_t k = 1; k <= kPolomeruProfilu && k <= p.pocet; ++k) {
+      const size_t i = TKruhy::index(bod.profil, k);
+      // The radius is scaled before the place is looked at: a radius that cannot be scaled is
+      // reported even for a transmitter whose circles would not be drawn.
+      if (p.kruhy.chyby[i]) return p.kruhy.chyby[i];
+      vykresli_polomer(p, obraz, vx, vy, p.kruhy.pixely[i], k);
     }
   }
+  return nullptr;
 }
 
-void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t value,
+void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t r,
                       int32_t k) {
-  const int32_t r = polomer_v_pixelech(value, p.uroven, p.kalibrace);
   if (vx <= 0 || vy <= 0) return;
   TCanvas& canvas = obraz.Canvas();
   canvas.Pen.SetColor(p.barvy[k]);
@@ -47,9 +97,10 @@ void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, 
   canvas.Ellipse(ClampInt32(vx - r), ClampInt32(vy - r), ClampInt32(vx + r), ClampInt32(vy + r));
 }
 
-void sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz) {
+std::exception_ptr sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz) {
   p.platno.nastav(obraz.Canvas());
   if (p.kopie) zkopiruj_pohled(p, mapa, obraz);
   if (p.body_kresleny) vykresli_body(p, obraz);
-  if (p.kruhy_kresleny) vykresli_polomery(p, obraz);
+  if (p.kruhy_kresleny) return vykresli_polomery(p, obraz);
+  return nullptr;
 }

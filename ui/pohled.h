@@ -1,22 +1,19 @@
-// The view: everything one repaint of the main window's viewport shows, as one value, and the
-// composition of the picture from that value and the map picture. The window builds the value
-// from its controls once per repaint; the composition sees nothing else, so an input that the
+// The view: everything one repaint of the main window's viewport shows, as one value made from
+// the window's state, with the conversions between viewport pixels, map pixels and coordinates
+// that the readout and the nearest-transmitter search use; and the composition of the picture
+// from that value and the map picture. The composition sees nothing else, so an input that the
 // value does not carry cannot reach the picture, and two equal values compose the same picture.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
-#include "data/polomery.h"
 #include "geo/kalibrace.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
-#include "platform/rtl/array.h"
-
-// The circles' colours, circle k in colour k.
-using TBarvy = TArray<TColor, 1, kPolomeruProfilu>;
+#include "ui/stav_okna.h"
 
 // The pen and brush a canvas holds: each drawing step takes from it what it does not set.
 struct TStavPlatna {
@@ -35,12 +32,18 @@ struct TStavPlatna {
   bool operator==(const TStavPlatna&) const = default;
 };
 
-// A transmitter as the picture shows it: its map pixel and its type code.
+// A transmitter as the picture shows it: its map pixel and the profile of its circles (or the
+// error its type code raises there).
 struct TBodPohledu {
   int32_t x = 0, y = 0;
-  std::string typ;
+  int32_t profil = 0;
+  std::exception_ptr chyba_profilu;
   bool operator==(const TBodPohledu&) const = default;
 };
+
+// A map position `mapa` seen through a viewport panned to `posun`, in 64 bits: positions far off
+// the map cannot overflow.
+inline int64_t v_pohledu(int32_t mapa, int32_t posun) { return int64_t{mapa} - posun; }
 
 // Parts that a composition does not draw (the circles' inputs before "Vykresli", the
 // transmitters before a load) stay empty, so they never make two views differ.
@@ -49,7 +52,7 @@ struct TPohled {
   uint64_t mapa = 0;
   // Whether the map is copied at all: until a map is loaded the viewport keeps its picture.
   bool kopie = false;
-  // The zoom level (the zoom bar's position; its row of the level table scales the radii).
+  // The zoom level.
   int32_t uroven = 0;
   // The pan position: the map pixel at the viewport's top-left corner.
   int32_t x = 0, y = 0;
@@ -59,38 +62,42 @@ struct TPohled {
   TKalibrace kalibrace;
   bool body_kresleny = false, kruhy_kresleny = false;
   std::vector<TBodPohledu> body;  // transmitters 1..count
-  // The circles: the radius count as typed, every profile's radii, the colours.
-  std::string pocet;
-  std::array<int32_t, kMaxProfilu * kPolomeruProfilu> polomery{};
+  // The circles: the radius count (or its conversion error), every radius in pixels, the colours.
+  int32_t pocet = 0;
+  std::exception_ptr chyba_poctu;
+  TKruhy kruhy;
   TBarvy barvy{};
   // The canvas state the composition starts from.
   TStavPlatna platno;
 
   bool operator==(const TPohled&) const = default;
 
-  // Profile p's radius k (both 1-based).
-  int32_t polomer(int32_t p, int32_t k) const {
-    return polomery[static_cast<size_t>((p - 1) * kPolomeruProfilu + (k - 1))];
-  }
-  int32_t& polomer(int32_t p, int32_t k) {
-    return polomery[static_cast<size_t>((p - 1) * kPolomeruProfilu + (k - 1))];
-  }
+  // ---- Conversions ----
+  // The map pixel under viewport pixel (vx, vy), in the 32-bit arithmetic of the readout.
+  TMapovyBod na_mape(int32_t vx, int32_t vy) const;
+  // The coordinate under a viewport column and row, as the readout shows it.
+  TSouradnice vychodne(int32_t vx) const;
+  TSouradnice severne(int32_t vy) const;
+  // The map pixel of a coordinate (raises as mapovy_bod).
+  TMapovyBod z_souradnic(const TSouradnice& sever, const TSouradnice& vychod) const;
 };
 
-// A map position `mapa` seen through a viewport panned to `posun`, in 64 bits: positions far off
-// the map cannot overflow.
-inline int64_t v_pohledu(int32_t mapa, int32_t posun) { return int64_t{mapa} - posun; }
+// The view of a state: the marks and the circles as asked, the map as the picture counts it,
+// the canvas state the composition starts from.
+TPohled pohled_stavu(const TStavOkna& s, bool body_kresleny, bool kruhy_kresleny,
+                     const TBitmap& mapa, const TBitmap& obraz, const TStavPlatna& platno);
 
 // The copy of the visible part of the map.
 void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz);
 // The transmitters' marks (view body 1..count).
 void vykresli_body(const TPohled& p, TBitmap& obraz);
-// The coverage circles of every transmitter; raises the conversion error of the radius count or
-// of a type code.
-void vykresli_polomery(const TPohled& p, TBitmap& obraz);
-// One circle: radius `value` of the radius file, circle number k.
-void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t value,
+// The coverage circles of every transmitter. Stops at the first circle whose input is an error
+// (the radius count, a type code, a radius in pixels) and returns that error, to be reported.
+std::exception_ptr vykresli_polomery(const TPohled& p, TBitmap& obraz);
+// One circle of radius r pixels, circle number k.
+void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t r,
                       int32_t k);
 // The whole picture: the canvas state of the view, the map copy, then the marks and the circles
-// as the view's flags say. A failure ends it at that step, with what was drawn before it.
-void sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz);
+// as the view's flags say. It cannot fail: an error of its inputs ends it at that step, with what
+// was drawn before it, and is returned to be reported (null when there is none).
+std::exception_ptr sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz);

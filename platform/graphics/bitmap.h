@@ -30,6 +30,13 @@ class TBitmap {
     ++changes_;
     pixmap_ = std::move(pixmap);
   }
+  // Exchanges the pictures of two bitmaps, without copying pixels; each canvas stays with its
+  // bitmap, and both count a change.
+  void Swap(TBitmap& other) {
+    std::swap(pixmap_, other.pixmap_);
+    ++changes_;
+    ++other.changes_;
+  }
   // Makes this an independent copy of the source's pixels; the canvas state stays.
   void Assign(const TBitmap& source);
   // Resizes; every pixel becomes `fill`.

@@ -135,6 +135,13 @@ void TScrollBar::SetMax(int32_t value) {
   }
 }
 
+void TScrollBar::SetRangeAndPosition(int32_t max, int32_t position) {
+  if (max < min_) throw EInvalidOperation("Scrollbar property out of range");
+  max_ = max;
+  position_ = std::clamp(position, min_, max_);
+  SyncWidget();
+}
+
 void TScrollBar::UserMove(int32_t value) {
   const int32_t clamped = std::clamp(value, min_, max_);
   if (clamped == position_) {

@@ -15,12 +15,14 @@ class TScrollBar : public TControl {
   int32_t Min() const { return min_; }
   int32_t Max() const { return max_; }
   int32_t Position() const { return position_; }
-  int32_t PageSize() const { return 0; }
   // Clamps into Min..Max; when the value changes, runs OnChange at once, before returning.
   void SetPosition(int32_t value);
   // Clamps the position into the new range the same way; a Max below Min raises
   // EInvalidOperation "Scrollbar property out of range".
   void SetMax(int32_t value);
+  // Shows a range's maximum and a position that the program keeps in a state of its own, clamped
+  // into the range. No handler runs: the state they stand for has already changed.
+  void SetRangeAndPosition(int32_t max, int32_t position);
   // The user's moves (arrows, track clicks, Home/End, every step of a drag) run OnChange under
   // Application().Guard.
   std::function<void()> OnChange;

@@ -12,28 +12,32 @@
 
 namespace {
 
+TVysilac v(int32_t x, int32_t y) {
+  TVysilac t;
+  t.poloha = {x, y};
+  return t;
+}
+
 TEST(NajdiNejblizsi, DistancesInViewportPixelsAndTheFirstOfEquals) {
-  TTabulkaBodu body;
-  body[1] = TBody{1000000, 1000000, "GSM1", 0};  // far off: neither overflows nor wins
-  body[2] = TBody{110, 220, "GSM1", 0};
-  body[3] = TBody{130, 220, "GSM1", 0};
-  body[4] = TBody{120, 220, "GSM1", 7.0};  // past the count: not measured, not chosen
-  // Pan (100, 200): transmitters 2 and 3 sit at viewport (10, 20) and (30, 20).
-  EXPECT_EQ(najdi_nejblizsi(body, 3, 100, 200, 20, 20), 2);
-  EXPECT_EQ(body[2].vzdalenost, 10.0);
-  EXPECT_EQ(body[3].vzdalenost, 10.0);
-  EXPECT_GT(body[1].vzdalenost, 1e6);
-  EXPECT_EQ(body[4].vzdalenost, 7.0);
-  EXPECT_EQ(najdi_nejblizsi(body, 3, 100, 200, 33, 24), 3);
-  EXPECT_EQ(body[3].vzdalenost, 5.0);
+  // The first far off: it neither overflows nor wins. Pan (100, 200): transmitters 2 and 3 sit
+  // at viewport (10, 20) and (30, 20).
+  const std::vector<TVysilac> body{v(1000000, 1000000), v(110, 220), v(130, 220)};
+  TNejblizsi n = najdi_nejblizsi(body, 100, 200, 20, 20);
+  EXPECT_EQ(n.cislo, 2);
+  EXPECT_EQ(n.vzdalenost, 10.0);
+  n = najdi_nejblizsi(body, 100, 200, 33, 24);
+  EXPECT_EQ(n.cislo, 3);
+  EXPECT_EQ(n.vzdalenost, 5.0);
+  // The far one is found when nothing else is loaded, but only within the bound.
+  EXPECT_EQ(najdi_nejblizsi(std::span(body).first(1), 999000, 999000, -1000, -1000).cislo, 0);
+  EXPECT_EQ(najdi_nejblizsi(std::span(body).first(1), 999000, 999000, 999, 999).cislo, 1);
 }
 
 TEST(NajdiNejblizsi, OnlyStrictlyInsideTheBound) {
-  TTabulkaBodu body;
-  body[1] = TBody{0, 0, "", 0};
-  EXPECT_EQ(najdi_nejblizsi(body, 1, 0, 0, 2000, 0), 0);
-  EXPECT_EQ(najdi_nejblizsi(body, 1, 0, 0, 1999, 0), 1);
-  EXPECT_EQ(najdi_nejblizsi(body, 0, 0, 0, 0, 0), 0);
+  const std::vector<TVysilac> body{v(0, 0)};
+  EXPECT_EQ(najdi_nejblizsi(body, 0, 0, 2000, 0).cislo, 0);
+  EXPECT_EQ(najdi_nejblizsi(body, 0, 0, 1999, 0).cislo, 1);
+  EXPECT_EQ(najdi_nejblizsi({}, 0, 0, 0, 0).cislo, 0);
 }
 
 // As the labels show them: rounded to thousandths, at most 15 significant digits.

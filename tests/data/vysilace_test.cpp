@@ -40,9 +40,14 @@ class Polohy : public ::testing::Test {
     kal.krok_vychodne = 2.0;
     kal.krok_severne = 1.0;
   }
+  // Transmitters 1..n of the lines, placed at the calibration.
+  std::vector<TVysilac> umisti(int32_t n, const TKalibrace& k) const {
+    std::vector<TVysilac> v;
+    for (int32_t i = 0; i < n; ++i) v.push_back(vysilac_z_radku(radky[i], k));
+    return v;
+  }
   TKalibrace kal;
   TRadky radky;
-  TTabulkaBodu body;
 };
 
 TEST_F(Polohy, RoundsHalvesToEvenAndGoesNegativeOffTheEdges) {
@@ -61,33 +66,42 @@ TEST_F(Polohy, RoundsHalvesToEvenAndGoesNegativeOffTheEdges) {
     radky[n] = TransmitterLine(c.sever, c.vychod, "GSM" + std::to_string(n + 1));
     ++n;
   }
-  vypocti_polohy(radky, n, kal, body);
-  EXPECT_EQ(body[1].x, 124);
-  EXPECT_EQ(body[1].y, 10);
-  EXPECT_EQ(body[2].x, 122);
-  EXPECT_EQ(body[3].x, 0);  // -0.5 goes to the even neighbour 0
-  EXPECT_EQ(body[3].y, -10);
-  EXPECT_EQ(body[4].x, 360);
-  EXPECT_EQ(body[4].y, 360);
-  EXPECT_EQ(body[1].typ, "GSM1");
-  EXPECT_EQ(body[4].typ, "GSM4");
+  const std::vector<TVysilac> v = umisti(n, kal);
+  EXPECT_EQ(v[0].poloha.x, 124);
+  EXPECT_EQ(v[0].poloha.y, 10);
+  EXPECT_EQ(v[1].poloha.x, 122);
+  EXPECT_EQ(v[2].poloha.x, 0);  // -0.5 goes to the even neighbour 0
+  EXPECT_EQ(v[2].poloha.y, -10);
+  EXPECT_EQ(v[3].poloha.x, 360);
+  EXPECT_EQ(v[3].poloha.y, 360);
+  EXPECT_EQ(v[0].typ, "GSM1");
+  EXPECT_EQ(v[3].typ, "GSM4");
+  EXPECT_EQ(v[3].profil, 4);
+  EXPECT_EQ(v[3].radek, radky[3]);
+
+  // Placed again at another calibration: the same lines, each position anew.
+  TKalibrace dvakrat = kal;
+  dvakrat.krok_vychodne = 4.0;
+  const std::vector<TVysilac> w = umisti_vysilace(v, dvakrat);
+  EXPECT_EQ(w[3].poloha.x, 180);
+  EXPECT_EQ(w[3].poloha.y, 360);
+  EXPECT_EQ(w[3].radek, v[3].radek);
 }
 
-TEST_F(Polohy, StopsAtTheFirstBadLineKeepingEarlierValues) {
-  body[2].x = 77;
-  body[3].x = 88;
-  radky[0] = TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1");
-  radky[1] = "";  // an empty line: the degrees of nothing
-  radky[2] = TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1");
+TEST_F(Polohy, ABadLineRaisesAndABadTypeCodeWaitsForTheCircles) {
+  // An empty line: the degrees of nothing.
   try {
-    vypocti_polohy(radky, 3, kal, body);
+    vysilac_z_radku("", kal);
     FAIL() << "expected a conversion error";
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'' is not a valid integer value");
   }
-  EXPECT_EQ(body[1].x, 124);
-  EXPECT_EQ(body[2].x, 77);
-  EXPECT_EQ(body[3].x, 88);
+  // A type code whose profile is no number places the transmitter and keeps the error.
+  const TVysilac v =
+      vysilac_z_radku(TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSMx"), kal);
+  EXPECT_EQ(v.poloha.x, 124);
+  ASSERT_TRUE(v.chyba_profilu);
+  EXPECT_THROW(std::rethrow_exception(v.chyba_profilu), EConvertError);
 }
 
 TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
@@ -95,7 +109,7 @@ TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
   EXPECT_THROW(
       {
         try {
-          vypocti_polohy(radky, 1, kal, body);
+          umisti(1, kal);
         } catch (const EConvertError& e) {
           EXPECT_STREQ(e.what(), "'50,000' is not a valid floating point value");
           throw;
@@ -107,7 +121,7 @@ TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
   TKalibrace nula;
   nula.pocatek_vychodne = kal.pocatek_vychodne;
   nula.pocatek_severne = kal.pocatek_severne;
-  EXPECT_THROW(vypocti_polohy(radky, 1, nula, body), EZeroDivide);
+  EXPECT_THROW(umisti(1, nula), EZeroDivide);
 }
 
 // The whole file is read and every position converted before the caller sees anything.
@@ -174,8 +188,7 @@ TEST(ProfilVysilace, TheCodeAfterItsFirstThreeCharacters) {
 
 TEST_F(Polohy, ShortLinesGiveShortTypeCodes) {
   radky[0] = TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1").substr(0, 51);
-  vypocti_polohy(radky, 1, kal, body);
-  EXPECT_EQ(body[1].typ, "GS");
+  EXPECT_EQ(umisti(1, kal)[0].typ, "GS");
 }
 
 }  // namespace

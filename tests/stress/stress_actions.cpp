@@ -1,3 +1,4 @@
+#include "tests/support/stav_okna.h"
 #include "tests/stress/stress_actions.h"
 
 #include <cstdio>

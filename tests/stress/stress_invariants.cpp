@@ -9,7 +9,7 @@
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
-#include "tests/support/pristup_okna.h"
+#include "tests/support/stav_okna.h"
 #include "ui/colours/Unit2.h"
 
 std::string over_stav(TForm1& f, const ScriptedDialogs& dialogs) {
@@ -95,7 +95,7 @@ std::string over_nacteni(TForm1& f, bool vysilace, Soubor s, int32_t pred, int64
   const bool jakekoli = s == Soubor::zrusit && vysilace;
   // A transmitter load repaints the viewport at once; once circles are drawn, that repaint may
   // fail as any repaint may (a radius count that is no number), with its box before the file's.
-  const bool kresli = vysilace && s != Soubor::chybi && stav_okna(f).polomery_vykresleny;
+  const bool kresli = vysilace && s != Soubor::chybi && f.stav().polomery_vykresleny;
   const bool i_prekresleni = kresli && ukazano.size() == cekam.size() + 1 &&
                              std::equal(cekam.begin(), cekam.end(), ukazano.begin() + 1);
   if (!jakekoli && ukazano != cekam && !i_prekresleni) {
@@ -154,7 +154,6 @@ std::string over_prekresleni(TForm1& f, std::string& vyjimka) {
   };
   sejmi(puvodni);
   const StavPlatna stav = uloz_platno(f);
-  const TTabulkaBodu body = stav_okna(f).body;
 
   auto prekresli = [&f] {
     try {
@@ -184,6 +183,5 @@ std::string over_prekresleni(TForm1& f, std::string& vyjimka) {
   }
   vrat(puvodni);
   obnov_platno(f, stav);
-  stav_okna(f).body = body;
   return vysledek;
 }

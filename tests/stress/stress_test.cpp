@@ -123,8 +123,8 @@ class Zatez : public OknoTest {
       ++pocty[d];
       ++provedeno;
       ++na_urovni[std::clamp(f.ScrollBar1.Position(), 0, 4)];
-      if (stav_okna(f).vysilace_nacteny) ++s_vysilaci;
-      if (stav_okna(f).vysilace_nacteny && stav_okna(f).polomery_vykresleny) ++s_kruhy;
+      if (f.stav().vysilace_nacteny) ++s_vysilaci;
+      if (f.stav().vysilace_nacteny && f.stav().polomery_vykresleny) ++s_kruhy;
       posledni.push_back(std::to_string(i) + ": " + popis);
       if (posledni.size() > 40) posledni.pop_front();
       // The real program dispatches paints between the user's actions.

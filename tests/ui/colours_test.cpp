@@ -55,10 +55,10 @@ TEST_F(Barvy, PickSequencesPerRow) {
     for (const auto& r : kRadky) {
       for (int k : {1, 7, 10}) {
         TForm1& f = start();
-        const TColor puvodni = stav_okna(f).barvy[k];
+        const TColor puvodni = f.stav().barvy[k];
         dialogs.boxes.clear();
         zmen_barvy(f, k, r, krizkem);
-        EXPECT_EQ(stav_okna(f).barvy[k], r.zmenit ? r.barva : puvodni) << r.co << " row " << k;
+        EXPECT_EQ(f.stav().barvy[k], r.zmenit ? r.barva : puvodni) << r.co << " row " << k;
         EXPECT_EQ(vzorek, r.vzorek) << r.co << " row " << k;
         std::vector<TColor> otevreno;
         for (const auto& b : dialogs.boxes) {
@@ -74,11 +74,11 @@ TEST_F(Barvy, PickSequencesPerRow) {
 TEST_F(Barvy, OtherRowsKeepTheirColoursAndEachOpeningStartsAfresh) {
   mapy(2000, 1500);
   TForm1& f = start();
-  TArray<TColor, 1, 10> pred = stav_okna(f).barvy;
+  TArray<TColor, 1, 10> pred = f.stav().barvy;
   zmen_barvy(f, 3, kRadky[0], false);
   for (int j = 1; j <= 10; ++j) {
     if (j != 3) {
-      EXPECT_EQ(stav_okna(f).barvy[j], pred[j]) << j;
+      EXPECT_EQ(f.stav().barvy[j], pred[j]) << j;
     }
   }
   // A second opening starts from black again, not from the colour accepted before.
@@ -86,7 +86,7 @@ TEST_F(Barvy, OtherRowsKeepTheirColoursAndEachOpeningStartsAfresh) {
   zmen_barvy(f, 3, kRadky[3], false);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].initial, clBlack);
-  EXPECT_EQ(stav_okna(f).barvy[3], kModra);
+  EXPECT_EQ(f.stav().barvy[3], kModra);
 }
 
 TEST_F(Barvy, NewColoursShowInTheCirclesAtOnce) {
@@ -100,8 +100,8 @@ TEST_F(Barvy, NewColoursShowInTheCirclesAtOnce) {
   f.Button3.Click();
   f.Edit1.SetText("1");
   f.Button4.Click();
-  const int x = stav_okna(f).body[1].x - f.ScrollBar2.Position() - 10;
-  const int y = stav_okna(f).body[1].y - f.ScrollBar3.Position();
+  const int x = bod(f, 1).x - f.ScrollBar2.Position() - 10;
+  const int y = bod(f, 1).y - f.ScrollBar3.Position();
   ASSERT_EQ(f.Image1.Bitmap().Pixel(x, y), 0x000D0DF3u);
   zmen_barvy(f, 1, kRadky[0], false);
   // The viewport is repainted when the dialog closes, as by a pan.

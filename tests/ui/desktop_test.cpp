@@ -59,8 +59,8 @@ class Desktop : public OknoTest {
     f.ScrollBar2.UserMove(x);
     return obraz(f);
   }
-  static int vx(TForm1& f, int i) { return stav_okna(f).body[i].x - f.ScrollBar2.Position(); }
-  static int vy(TForm1& f, int i) { return stav_okna(f).body[i].y - f.ScrollBar3.Position(); }
+  static int vx(TForm1& f, int i) { return bod(f, i).x - f.ScrollBar2.Position(); }
+  static int vy(TForm1& f, int i) { return bod(f, i).y - f.ScrollBar3.Position(); }
 };
 
 TEST_F(Desktop, SystemTextInAnErrorBoxIsCzechUnderCzechSettings) {
@@ -195,8 +195,8 @@ class Pan : public Desktop {
   void stejne() {
     EXPECT_EQ(a->ScrollBar2.Position(), b->ScrollBar2.Position());
     EXPECT_EQ(a->ScrollBar3.Position(), b->ScrollBar3.Position());
-    EXPECT_EQ(stav_okna(*a).pozice_x, stav_okna(*b).pozice_x);
-    EXPECT_EQ(stav_okna(*a).pozice_y, stav_okna(*b).pozice_y);
+    EXPECT_EQ(a->stav().x, b->stav().x);
+    EXPECT_EQ(a->stav().y, b->stav().y);
     EXPECT_TRUE(obraz(*a) == obraz(*b)) << "the pictures differ";
     for (auto label : {&TForm1::Label18, &TForm1::Label21, &TForm1::Label27, &TForm1::Label28}) {
       EXPECT_EQ(((*a).*label).Caption(), ((*b).*label).Caption());
@@ -354,10 +354,11 @@ TEST_F(Desktop, OneArrowClickIsOneStepWhenTheLevelsMapIsMissing) {
   closer.stop();
   Application().SetDialogs(&dialogs);
   ASSERT_LT(since.elapsed(), 10000) << "the boxes did not close";
+  // One box, and the bar back at the level the window shows: its return loads nothing.
   EXPECT_EQ(boxes.shown, 1);
-  EXPECT_EQ(f.Label17.Caption(), "2");
-  EXPECT_EQ(f.ScrollBar1.Position(), 2);
-  EXPECT_EQ(stav_okna(f).uroven, 1);
+  EXPECT_EQ(f.Label17.Caption(), "1");
+  EXPECT_EQ(f.ScrollBar1.Position(), 1);
+  EXPECT_EQ(f.stav().dokoncena_uroven, 1);
 }
 
 }  // namespace

@@ -57,10 +57,11 @@ struct TStavVysilacu {
 TStavVysilacu stav(TForm1& f) {
   TStavVysilacu s{};
   for (int i = 0; i < f.ListBox1.Count(); ++i) s.seznam.push_back(f.ListBox1.Item(i));
-  for (int k = 0; k < kMaxVysilacu; ++k) s.radky.push_back(stav_okna(f).radky[k]);
-  const TTabulkaBodu& body = stav_okna(f).body;
-  for (int k = 1; k <= kMaxVysilacu; ++k) s.body.emplace_back(body[k].x, body[k].y, body[k].typ);
-  s.nacteny = stav_okna(f).vysilace_nacteny;
+  for (const TVysilac& v : f.stav().vysilace) {
+    s.radky.push_back(v.radek);
+    s.body.emplace_back(v.poloha.x, v.poloha.y, v.typ);
+  }
+  s.nacteny = f.stav().vysilace_nacteny;
   s.button3 = f.Button3.Visible();
   return s;
 }
@@ -69,8 +70,8 @@ std::vector<std::pair<std::string, std::vector<int32_t>>> profily(TForm1& f) {
   std::vector<std::pair<std::string, std::vector<int32_t>>> p;
   for (int j = 1; j <= 10; ++j) {
     std::vector<int32_t> r;
-    for (int k = 1; k <= 10; ++k) r.push_back(stav_okna(f).polomery[j].polomer[k]);
-    p.emplace_back(stav_okna(f).polomery[j].nazev, r);
+    for (int k = 1; k <= 10; ++k) r.push_back(f.stav().polomery[j].polomer[k]);
+    p.emplace_back(f.stav().polomery[j].nazev, r);
   }
   return p;
 }
@@ -146,7 +147,7 @@ TEST_F(ChybneSoubory, WithoutACalibrationTheLoadIsRefused) {
   nacti_vysilace(f, zapis("dobry.dat", {kDobry}));
   EXPECT_EQ(chyby(), std::vector<std::string>{"Floating point division by zero."});
   EXPECT_EQ(f.ListBox1.Count(), 0);
-  EXPECT_FALSE(stav_okna(f).vysilace_nacteny);
+  EXPECT_FALSE(f.stav().vysilace_nacteny);
   EXPECT_FALSE(f.Button3.Visible());
 }
 
@@ -198,9 +199,9 @@ TEST_F(ChybneSoubory, AShorterGoodRadiusFileKeepsTheLaterProfiles) {
   dva[0] += " nov\xFD";
   nacti_polomery(f, zapis("dva.dat", dva));
   EXPECT_TRUE(chyby().empty());
-  EXPECT_EQ(stav_okna(f).polomery[1].nazev, "Profil 1 nov\xFD");
-  EXPECT_EQ(stav_okna(f).polomery[3].nazev, "Profil 3");
-  EXPECT_EQ(stav_okna(f).polomery[10].polomer[10], 110);
+  EXPECT_EQ(f.stav().polomery[1].nazev, "Profil 1 nov\xFD");
+  EXPECT_EQ(f.stav().polomery[3].nazev, "Profil 3");
+  EXPECT_EQ(f.stav().polomery[10].polomer[10], 110);
 }
 
 // The list draws the start of a very long entry; the entry itself stays whole, up to the
@@ -211,7 +212,7 @@ TEST_F(ChybneSoubory, AVeryLongLineIsKeptWholeButDrawnShort) {
   const std::string dlouhy = kDobry + std::string(kMaxLineLength - kDobry.size(), 'x');
   nacti_vysilace(f, zapis("dlouhy.dat", {dlouhy}));
   EXPECT_TRUE(chyby().empty());
-  EXPECT_EQ(stav_okna(f).radky[0], dlouhy);
+  EXPECT_EQ(radek(f, 1), dlouhy);
   EXPECT_EQ(f.ListBox1.Item(0), polozka_seznamu(dlouhy));
   auto* list = static_cast<QListWidget*>(f.ListBox1.Widget());
   EXPECT_EQ(list->item(0)->text().size(), static_cast<qsizetype>(TListBox::kMaxShownChars + 1));
@@ -306,18 +307,18 @@ TEST_F(ChybneSoubory, WhatCannotBeReadShowsOneBoxAtOnce) {
                                         : std::vector<std::string>{zprava});
       if (zprava.empty() && cil == kVysilace) {
         EXPECT_EQ(f.ListBox1.Count(), 5);
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(stav_okna(f).radky[k], pet[static_cast<size_t>(k)]);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(radek(f, k + 1), pet[static_cast<size_t>(k)]);
       } else if (zprava.empty()) {
-        EXPECT_EQ(stav_okna(f).polomery[2].nazev, "Profil 2");
-        EXPECT_EQ(stav_okna(f).polomery[2].polomer[10], 102);
-        EXPECT_EQ(stav_okna(f).polomery[3].polomer[10], 103);
+        EXPECT_EQ(f.stav().polomery[2].nazev, "Profil 2");
+        EXPECT_EQ(f.stav().polomery[2].polomer[10], 102);
+        EXPECT_EQ(f.stav().polomery[3].polomer[10], 103);
       } else {
         EXPECT_EQ(stav(f), vysilace);
         EXPECT_EQ(profily(f), polomery);
       }
       // The map stays as it was: a failed zoom change keeps the previous level on view.
-      EXPECT_EQ(stav_okna(f).mapa.Width(), 2000);
-      EXPECT_EQ(stav_okna(f).uroven, 1);
+      EXPECT_EQ(f.mapa().Width(), 2000);
+      EXPECT_EQ(f.stav().dokoncena_uroven, 1);
       EXPECT_EQ(f.Image1.Bitmap().Pixel(5, 5), pohled);
       EXPECT_TRUE(f.Label24.Visible());
 
@@ -362,7 +363,7 @@ TEST_F(ChybneSoubory, StartUpWithAMapThatCannotBeReadShowsOneBoxAtOnce) {
     TForm1& f = *form;
     EXPECT_EQ(chyby(), std::vector<std::string>{"Cannot open file \"" + mapa1 + "\". " + p.duvod +
                                                 "."});
-    EXPECT_EQ(stav_okna(f).uroven, 0);
+    EXPECT_EQ(f.stav().dokoncena_uroven, 0);
     EXPECT_EQ(f.Image1.Bitmap().Width(), 873);
     EXPECT_EQ(f.Image1.Bitmap().Height(), 713);
     f.Image1.MouseMove(400, 300);
@@ -388,9 +389,9 @@ class OpakovaneChyby : public ChybneSoubory {
     f.ScrollBar2.UserMove(f.ScrollBar2.Position() + 7);
   }
   static bool kruh(TForm1& f, int r) {
-    const int x = stav_okna(f).body[1].x - f.ScrollBar2.Position() - r;
-    const int y = stav_okna(f).body[1].y - f.ScrollBar3.Position();
-    return f.Image1.Bitmap().Pixel(x, y) == stav_okna(f).barvy[1];
+    const int x = bod(f, 1).x - f.ScrollBar2.Position() - r;
+    const int y = bod(f, 1).y - f.ScrollBar3.Position();
+    return f.Image1.Bitmap().Pixel(x, y) == f.stav().barvy[1];
   }
 };
 
@@ -422,6 +423,8 @@ TEST_F(OpakovaneChyby, AnEmptiedCountShowsOneBoxUntilItIsTypedAgain) {
   pohyby(f);
   EXPECT_EQ(chyby(), std::vector<std::string>{"'x' is not a valid integer value."});
   f.Edit1.SetText("3");
+  // Back at level 1 the view stands at (0, 0); the first transmitter comes into view again.
+  f.ScrollBar3.UserMove(bod(f, 1).y - 300);
   f.Image1.MouseMove(10, 10);
   EXPECT_TRUE(chyby().empty());
   EXPECT_TRUE(kruh(f, 11));

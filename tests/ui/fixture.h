@@ -11,7 +11,7 @@
 #include "tools/bmpwriter/bmp_writer.h"
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
-#include "tests/support/pristup_okna.h"
+#include "tests/support/stav_okna.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/station_files.h"
 #include "tests/support/temp_dir.h"

@@ -112,11 +112,11 @@ TEST_F(HlavniOkno, StartsWithEveryControlAtItsPlace) {
   EXPECT_EQ(f.ListBox1.Count(), 0);
   EXPECT_EQ(f.OpenDialog1.FileName, "souradnice.dat");
   EXPECT_EQ(f.OpenDialog2.FileName, "polomery.dat");
-  EXPECT_EQ(stav_okna(f).uroven, 1);
-  EXPECT_FALSE(stav_okna(f).vysilace_nacteny);
-  EXPECT_FALSE(stav_okna(f).polomery_vykresleny);
-  EXPECT_EQ(stav_okna(f).barvy[1], 0x000D0DF3u);
-  EXPECT_EQ(stav_okna(f).barvy[10], 0x0068AD00u);
+  EXPECT_EQ(f.stav().dokoncena_uroven, 1);
+  EXPECT_FALSE(f.stav().vysilace_nacteny);
+  EXPECT_FALSE(f.stav().polomery_vykresleny);
+  EXPECT_EQ(f.stav().barvy[1], 0x000D0DF3u);
+  EXPECT_EQ(f.stav().barvy[10], 0x0068AD00u);
   EXPECT_TRUE(chyby().empty());
 }
 

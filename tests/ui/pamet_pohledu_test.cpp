@@ -81,7 +81,6 @@ class PametPohledu : public OknoTest {
 
     TForm1& a = start();
     reference = std::make_unique<TForm1>();
-    stav_okna(*reference).pamet_pohledu.zapni(false);
     a.Show();
     ASSERT_TRUE(chyby().empty());
   }
@@ -91,10 +90,15 @@ class PametPohledu : public OknoTest {
   }
 
   // Runs one action on the reusing window, then on the reference; the boxes each showed must be
-  // the same.
+  // the same. The reference's picture counts as drawn on before every action, so each of its
+  // repaints composes anew. `znovu` tells whether the reusing window composed its picture anew:
+  // a composition writes every row of the viewport, a reuse only the rows of a box or two.
   std::string proved(const Akce& akce) {
+    const uint64_t pred = form->Image1.Bitmap().ChangeCount();
     akce(*form);
+    znovu = form->Image1.Bitmap().ChangeCount() - pred >= uint64_t{kVyskaPohledu};
     const auto a = chyby();
+    reference->Image1.Bitmap().bits();
     akce(*reference);
     const auto b = chyby();
     if (a != b) {
@@ -126,13 +130,7 @@ class PametPohledu : public OknoTest {
     if (ca.Pen.Color() != cb.Pen.Color()) return "pen colours differ";
     if (ca.Brush.Color() != cb.Brush.Color()) return "brush colours differ";
     if (ca.Brush.Style() != cb.Brush.Style()) return "brush styles differ";
-    for (int32_t i = 1; i <= kMaxVysilacu; ++i) {
-      const TBody& x = stav_okna(a).body[i];
-      const TBody& y = stav_okna(b).body[i];
-      if (x.x != y.x || x.y != y.y || x.typ != y.typ || x.vzdalenost != y.vzdalenost) {
-        return "transmitter " + std::to_string(i) + " differs";
-      }
-    }
+    if (!stejny_stav(a.stav(), b.stav())) return "the states differ";
     for (auto l : {&TForm1::Label18, &TForm1::Label19, &TForm1::Label20, &TForm1::Label21,
                    &TForm1::Label22, &TForm1::Label23, &TForm1::Label27, &TForm1::Label28}) {
       if ((a.*l).Caption() != (b.*l).Caption()) return "a read-out differs";
@@ -192,6 +190,7 @@ class PametPohledu : public OknoTest {
   }
 
   std::unique_ptr<TForm1> reference;
+  bool znovu = false;
 };
 
 // ---- Seeded random sessions -------------------------------------------------------------------
@@ -222,7 +221,7 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
                              Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
       ASSERT_EQ(proved(akce), "");
     }
-    const int64_t pred = stav_okna(*form).pamet_pohledu.pouzito();
+    int64_t pouzito = 0;
     for (int krok = 0; krok < kKroku; ++krok) {
       TForm1& a = *form;
       std::string popis;
@@ -305,6 +304,7 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
       posledni.push_back(std::to_string(krok) + ": " + popis);
       if (posledni.size() > 25) posledni.pop_front();
       std::string vada = proved(akce);
+      if (popis.rfind("move", 0) == 0 && !znovu) ++pouzito;
       if (vada.empty()) vada = rozdil();
       // Paints run between most steps; sometimes several steps' updates pile up first.
       if (vada.empty() && krok % 5 != 4) {
@@ -317,19 +317,18 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
         FAIL() << "step " << krok << ": " << vada << "\nlast steps:\n" << historie;
       }
     }
-    std::cout << "seed " << seed << ": " << stav_okna(*form).pamet_pohledu.pouzito() - pred
-              << " of " << kKroku << " steps reused the picture\n";
+    std::cout << "seed " << seed << ": " << pouzito << " of " << kKroku
+              << " steps reused the picture\n";
     // The sessions must have reused the picture, or they would test nothing of it.
-    EXPECT_GT(stav_okna(*form).pamet_pohledu.pouzito() - pred, kKroku / 5);
+    EXPECT_GT(pouzito, kKroku / 5);
   }
-  EXPECT_EQ(stav_okna(*reference).pamet_pohledu.pouzito(), 0);
 }
 
 // ---- Each input on its own ---------------------------------------------------------------------
 
 // Whatever the picture depends on changes between two moves to the same place: the second move
 // must compose anew and match the reference; what the picture does not depend on leaves it to be
-// reused. Some changes reach into the window's state directly, to test one input at a time.
+// reused.
 TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
   for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
                            Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
@@ -350,30 +349,28 @@ TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
       {"pan x", [](TForm1& f) { f.ScrollBar2.UserMove(f.ScrollBar2.Position() + 1); }, true},
       {"pan y", [](TForm1& f) { f.ScrollBar3.UserMove(f.ScrollBar3.Position() - 1); }, true},
       {"count text", [](TForm1& f) { f.Edit1.SetText("4"); }, true},
-      {"count text of the same number", [](TForm1& f) { f.Edit1.SetText("+4"); }, true},
+      // The count is a number: another text of the same number draws the same picture.
+      {"count text of the same number", [](TForm1& f) { f.Edit1.SetText("+4"); }, false},
       {"count text emptied", [](TForm1& f) { f.Edit1.SetText(""); }, true},
       {"still empty", [](TForm1&) {}, true},
       {"count text back", [](TForm1& f) { f.Edit1.SetText("10"); }, true},
       {"a colour", [this](TForm1& f) { barva(3, 0x00123456)(f); }, true},
-      {"a colour set directly", [](TForm1& f) { stav_okna(f).barvy[10] = 0x00ABCDEF; }, true},
+      {"a colour of the tenth circle", [this](TForm1& f) { barva(10, 0x00ABCDEF)(f); }, true},
       {"other radii", nacti(false, "jine_polomery.dat"), true},
-      {"a radius set directly", [](TForm1& f) { stav_okna(f).polomery[1].polomer[10] += 40; },
-       true},
-      {"a transmitter's line", [](TForm1& f) { stav_okna(f).radky[0] = stav_okna(f).radky[1]; },
-       true},
-      {"a type code", [](TForm1& f) { stav_okna(f).radky[2][52] = 'x'; }, true},
-      {"a type code back", [](TForm1& f) { stav_okna(f).radky[2] = stav_okna(f).radky[3]; }, true},
-      {"transmitters loaded again", nacti(true, "souradnice.dat"), true},
+      {"the radii back", nacti(false, "polomery.dat"), true},
+      {"a type code that is no number", nacti(true, "spatny_typ.dat"), true},
+      // The load repaints at once; the move after it finds that picture.
+      {"transmitters loaded again", nacti(true, "souradnice.dat"), false},
       {"the pen", [](TForm1& f) { f.Image1.Canvas().Pen.SetColor(0x00445566); }, true},
       {"the brush colour", [](TForm1& f) { f.Image1.Canvas().Brush.SetColor(0x00778899); }, true},
       {"a pixel drawn", [](TForm1& f) { f.Image1.Bitmap().SetPixel(5, 5, clBlack); }, true},
-      {"the map reloaded", [](TForm1& f) { stav_okna(f).mapa.LoadFromFile(kMapaUrovne1); }, true},
       {"Vykresli", [](TForm1& f) { f.Button4.Click(); }, true},
-      // A zoom's own last repaint starts from the canvas state the move starts from too.
-      {"zoom", [](TForm1& f) { f.ScrollBar1.UserMove(2); }, false},
+      // A zoom composes once, from the canvas state the marker left; the move after it starts
+      // from the state that composition left, which draws the marks' outlines in another pen.
+      {"zoom", [](TForm1& f) { f.ScrollBar1.UserMove(2); }, true},
       {"huge radii at level 2", nacti(false, "obri_polomery.dat"), true},
       {"huge radii, again", [](TForm1&) {}, true},
-      {"zoom back", [](TForm1& f) { f.ScrollBar1.UserMove(1); }, false},
+      {"zoom back", [](TForm1& f) { f.ScrollBar1.UserMove(1); }, true},
       {"nothing at last", [](TForm1&) {}, false},
   };
   // Two moves settle the canvas state the marker leaves.
@@ -381,9 +378,8 @@ TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
   for (const auto& p : pripady) {
     SCOPED_TRACE(p.co);
     ASSERT_EQ(proved(p.zmena), "");
-    const int64_t pred = stav_okna(*form).pamet_pohledu.pouzito();
     ASSERT_EQ(proved(pohyb(400, 300)), "");
-    EXPECT_EQ(stav_okna(*form).pamet_pohledu.pouzito() == pred, p.znovu);
+    EXPECT_EQ(znovu, p.znovu);
     EXPECT_EQ(rozdil(), "");
     QApplication::processEvents();
     EXPECT_EQ(ukazano(), "");
@@ -419,13 +415,13 @@ TEST_F(PametPohledu, AMoveRepaintsOnlyTheMarkersBoxes) {
     int32_t nej = 0;
     double best = 2000.0;
     for (int32_t i = 1; i <= f.ListBox1.Count(); ++i) {
-      const double dx = stav_okna(f).body[i].x - f.ScrollBar2.Position() - x;
-      const double dy = stav_okna(f).body[i].y - f.ScrollBar3.Position() - y;
+      const double dx = bod(f, i).x - f.ScrollBar2.Position() - x;
+      const double dy = bod(f, i).y - f.ScrollBar3.Position() - y;
       const double d = std::sqrt(dx * dx + dy * dy);
       if (d < best) best = d, nej = i;
     }
-    const int32_t vx = stav_okna(f).body[nej].x - f.ScrollBar2.Position();
-    const int32_t vy = stav_okna(f).body[nej].y - f.ScrollBar3.Position();
+    const int32_t vx = bod(f, nej).x - f.ScrollBar2.Position();
+    const int32_t vy = bod(f, nej).y - f.ScrollBar3.Position();
     return QRegion(vx - 5, vy - 5, 10, 10) & QRegion(0, 0, 872, 712);
   };
   struct Krok {

@@ -1,5 +1,6 @@
-// The view value and the composition, without a window: which inputs make two views differ, and
-// that a view composes the same picture whatever the picture held and the canvas was set to.
+// The view value and the composition, without a window: which inputs make two views differ, that
+// a view composes the same picture whatever the picture held and the canvas was set to, and the
+// view's conversions between viewport pixels, map pixels and coordinates.
 #include "ui/pohled.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,14 @@
 #include <functional>
 #include <string>
 
+#include "geo/urovne.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
+
+std::exception_ptr chyba(const std::string& text) {
+  return std::make_exception_ptr(EConvertError("'" + text + "' is not a valid integer value"));
+}
 
 // A view at level 2 with two transmitters, their marks and three circles each.
 TPohled vzor() {
@@ -31,10 +37,12 @@ TPohled vzor() {
   p.kalibrace.krok_severne = 0.25;
   p.body_kresleny = true;
   p.kruhy_kresleny = true;
-  p.body = {{80, 60, "T001"}, {110, 70, "T002"}};
-  p.pocet = "3";
+  p.body = {{80, 60, 1, nullptr}, {110, 70, 2, nullptr}};
+  p.pocet = 3;
   for (int32_t profil = 1; profil <= kMaxProfilu; ++profil) {
-    for (int32_t k = 1; k <= kPolomeruProfilu; ++k) p.polomer(profil, k) = 4 * k + profil;
+    for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
+      p.kruhy.pixely[TKruhy::index(profil, k)] = 4 * k + profil;
+    }
   }
   for (int32_t k = 1; k <= kPolomeruProfilu; ++k) p.barvy[k] = 0x00100000u * static_cast<TColor>(k);
   p.platno = {0x00010203, 0x00040506, bsSolid};
@@ -86,12 +94,16 @@ TEST(PohledTest, EveryInputMakesTwoViewsDiffer) {
       {"the circles flag", [](TPohled& p) { p.kruhy_kresleny = false; }},
       {"a transmitter's x", [](TPohled& p) { ++p.body[1].x; }},
       {"a transmitter's y", [](TPohled& p) { ++p.body[0].y; }},
-      {"a type code", [](TPohled& p) { p.body[0].typ = "T003"; }},
-      {"one transmitter more", [](TPohled& p) { p.body.push_back({1, 1, "T001"}); }},
+      {"a profile", [](TPohled& p) { p.body[0].profil = 3; }},
+      {"a type code that is no number", [](TPohled& p) { p.body[1].chyba_profilu = chyba("x"); }},
+      {"one transmitter more", [](TPohled& p) { p.body.push_back({1, 1, 1, nullptr}); }},
       {"one transmitter less", [](TPohled& p) { p.body.pop_back(); }},
-      {"the count text", [](TPohled& p) { p.pocet = "+3"; }},
-      {"the first radius", [](TPohled& p) { ++p.polomer(1, 1); }},
-      {"the last radius", [](TPohled& p) { ++p.polomer(kMaxProfilu, kPolomeruProfilu); }},
+      {"the count", [](TPohled& p) { p.pocet = 4; }},
+      {"a count that is no number", [](TPohled& p) { p.chyba_poctu = chyba("x"); }},
+      {"the first radius", [](TPohled& p) { ++p.kruhy.pixely[TKruhy::index(1, 1)]; }},
+      {"the last radius",
+       [](TPohled& p) { ++p.kruhy.pixely[TKruhy::index(kMaxProfilu, kPolomeruProfilu)]; }},
+      {"a radius too large", [](TPohled& p) { p.kruhy.chyby[TKruhy::index(2, 2)] = chyba("r"); }},
       {"the first colour", [](TPohled& p) { p.barvy[1] = 0; }},
       {"the last colour", [](TPohled& p) { p.barvy[kPolomeruProfilu] = 0; }},
       {"the pen", [](TPohled& p) { p.platno.pero = clRed; }},
@@ -117,8 +129,8 @@ TEST(PohledTest, AViewComposesTheSamePictureAnywhere) {
   TBitmap a(300, 200, clWhite), b(300, 200, clBlack);
   b.Canvas().Pen.SetColor(clRed);
   b.Canvas().Brush.SetStyle(bsClear);
-  sloz_pohled(p, mapa, a);
-  sloz_pohled(p, mapa, b);
+  EXPECT_FALSE(sloz_pohled(p, mapa, a));
+  EXPECT_FALSE(sloz_pohled(p, mapa, b));
   EXPECT_TRUE(stejne(a, b, p.sirka, p.vyska));
   EXPECT_EQ(TStavPlatna::z(a.Canvas()), TStavPlatna::z(b.Canvas()));
   // The last circle leaves the pen in its colour and the brush clear.
@@ -127,8 +139,8 @@ TEST(PohledTest, AViewComposesTheSamePictureAnywhere) {
   // The map copy from the pan position, a mark at its transmitter.
   EXPECT_EQ(a.Pixel(5, 5), mapa.Pixel(35, 25));
   EXPECT_EQ(a.Pixel(50, 40), clRed);  // transmitter 1 at (80, 60) is (50, 40) in the view
-  // Circle 3 of transmitter 1 (profile 1), its radius scaled at level 2: its left edge.
-  const int32_t r = polomer_v_pixelech(p.polomer(1, 3), p.uroven, p.kalibrace);
+  // Circle 3 of transmitter 1 (profile 1): its left edge.
+  const int32_t r = p.kruhy.pixely[TKruhy::index(1, 3)];
   EXPECT_EQ(a.Pixel(50 - r, 40), p.barvy[3]);
 }
 
@@ -154,28 +166,71 @@ TEST(PohledTest, FlagsAndTheMapCopyChooseTheSteps) {
     p.kruhy_kresleny = c.kruhy;
     TBitmap obraz(300, 200, clBlack);
     sloz_pohled(p, mapa, obraz);
-    const int32_t r = polomer_v_pixelech(p.polomer(1, 3), p.uroven, p.kalibrace);
+    const int32_t r = p.kruhy.pixely[TKruhy::index(1, 3)];
     EXPECT_EQ(obraz.Pixel(5, 5) == mapa.Pixel(35, 25), c.kopie_videt);
     EXPECT_EQ(obraz.Pixel(50, 40) == clRed, c.znacka_videt);
     EXPECT_EQ(obraz.Pixel(50 - r, 40) == p.barvy[3], c.kruh_videt);
   }
 }
 
-// The composition stops at the step that fails; what was drawn before it stays.
-TEST(PohledTest, ABadCountEndsTheCompositionAfterTheMarks) {
+// The composition stops at the first input that is an error and returns it; what was drawn before
+// it stays, nothing after it is drawn.
+TEST(PohledTest, AnErrorEndsTheCompositionAtItsCircle) {
   TBitmap mapa(300, 200);
   napln(mapa);
-  TPohled p = vzor();
-  p.pocet = "x";
-  TBitmap obraz(300, 200, clBlack);
-  try {
-    sloz_pohled(p, mapa, obraz);
-    FAIL() << "no error";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'x' is not a valid integer value");
+  struct Pripad {
+    const char* co;
+    std::function<void(TPohled&)> zmena;
+    bool kruh_1, kruh_2;  // transmitter 1's circle 3 and transmitter 2's circle 1 drawn
+  };
+  const Pripad pripady[] = {
+      {"the count", [](TPohled& p) { p.chyba_poctu = chyba("x"); }, false, false},
+      {"the second type code", [](TPohled& p) { p.body[1].chyba_profilu = chyba("x"); }, true,
+       false},
+      // Profile 2's first circle: transmitter 2 stops before drawing any circle.
+      {"a radius of profile 2", [](TPohled& p) { p.kruhy.chyby[TKruhy::index(2, 1)] = chyba("x"); },
+       true, false},
+      // A radius past the count is never reached.
+      {"a radius past the count",
+       [](TPohled& p) { p.kruhy.chyby[TKruhy::index(1, 4)] = chyba("x"); }, true, true},
+  };
+  for (const Pripad& c : pripady) {
+    SCOPED_TRACE(c.co);
+    TPohled p = vzor();
+    c.zmena(p);
+    TBitmap obraz(300, 200, clBlack);
+    const std::exception_ptr e = sloz_pohled(p, mapa, obraz);
+    EXPECT_EQ(e != nullptr, !(c.kruh_1 && c.kruh_2));
+    if (e) EXPECT_THROW(std::rethrow_exception(e), EConvertError);
+    EXPECT_EQ(obraz.Pixel(50, 40), clRed);
+    EXPECT_EQ(obraz.Pixel(5, 5), mapa.Pixel(35, 25));
+    EXPECT_EQ(obraz.Pixel(50 - p.kruhy.pixely[TKruhy::index(1, 3)], 40) == p.barvy[3], c.kruh_1);
+    EXPECT_EQ(obraz.Pixel(80 - p.kruhy.pixely[TKruhy::index(2, 1)], 50) == p.barvy[1], c.kruh_2);
   }
-  EXPECT_EQ(obraz.Pixel(50, 40), clRed);
-  EXPECT_EQ(obraz.Pixel(5, 5), mapa.Pixel(35, 25));
+}
+
+// The view converts both ways at every level, on each level's own map: a viewport pixel to its
+// map pixel and to the coordinate the readout shows (digit for digit what the calibration's own
+// conversion gives), and that coordinate back to the same map pixel.
+TEST(PohledTest, ConvertsViewportPixelsToCoordinatesAndBack) {
+  for (const TUroven& u : kUrovne) {
+    TPohled p;
+    p.kalibrace = kalibrace_urovne(u.cislo, u.sirka, u.vyska);
+    p.x = u.sirka / 3;
+    p.y = u.vyska / 4;
+    for (const auto& [vx, vy] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{436, 356},
+                                 std::pair{872, 712}, std::pair{-p.x, -p.y}}) {
+      SCOPED_TRACE("level " + std::to_string(u.cislo) + " at " + std::to_string(vx) + "," +
+                   std::to_string(vy));
+      const TMapovyBod m = p.na_mape(vx, vy);
+      EXPECT_EQ(m, (TMapovyBod{vx + p.x, vy + p.y}));
+      TKalibrace k;
+      EXPECT_EQ(p.vychodne(vx), vypocti_mapa1_vychodne(k, vx, u.cislo, u.sirka, p.x));
+      EXPECT_EQ(p.severne(vy), vypocti_mapa1_severne(k, vy, u.cislo, u.vyska, p.y));
+      EXPECT_EQ(k, p.kalibrace);
+      EXPECT_EQ(p.z_souradnic(p.severne(vy), p.vychodne(vx)), m);
+    }
+  }
 }
 
 }  // namespace

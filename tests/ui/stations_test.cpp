@@ -1,6 +1,7 @@
 // Transmitters, radius profiles, coverage circles and the nearest transmitter, on the window.
 #include <QListWidget>
 
+#include "data/nejblizsi.h"
 #include "data/vysilace.h"
 #include "tests/support/station_files.h"
 #include "tests/ui/fixture.h"
@@ -30,8 +31,8 @@ class Vysilace : public OknoTest {
     f.Button3.Click();
   }
   // The viewport position of transmitter i.
-  static int vx(TForm1& f, int i) { return stav_okna(f).body[i].x - f.ScrollBar2.Position(); }
-  static int vy(TForm1& f, int i) { return stav_okna(f).body[i].y - f.ScrollBar3.Position(); }
+  static int vx(TForm1& f, int i) { return bod(f, i).x - f.ScrollBar2.Position(); }
+  static int vy(TForm1& f, int i) { return bod(f, i).y - f.ScrollBar3.Position(); }
   static TColor px(TForm1& f, int x, int y) { return f.Image1.Bitmap().Pixel(x, y); }
   static bool je_mapa(TForm1& f, int x, int y) {
     return px(f, x, y) ==
@@ -46,11 +47,11 @@ TEST_F(Vysilace, LoadListsMarksAndRevealsTheRadiusCommand) {
   EXPECT_EQ(dialogs.boxes.front().text, "souradnice.dat");
   ASSERT_EQ(f.ListBox1.Count(), 3);
   EXPECT_EQ(f.ListBox1.Item(1), polozka_seznamu(kB));
-  EXPECT_EQ(stav_okna(f).radky[2], kC);
+  EXPECT_EQ(radek(f, 3), kC);
   auto* list = static_cast<QListWidget*>(f.ListBox1.Widget());
   EXPECT_EQ(list->item(0)->text().toStdString(),
             "50°02'00.000   15°46'00.000Pardubice – Zelené Předměstí");
-  EXPECT_TRUE(stav_okna(f).vysilace_nacteny);
+  EXPECT_TRUE(f.stav().vysilace_nacteny);
   EXPECT_TRUE(f.Button3.Visible());
   // The proposed name follows the file chosen.
   EXPECT_EQ(f.OpenDialog1.FileName, dir.File("souradnice.dat"));
@@ -66,7 +67,7 @@ TEST_F(Vysilace, CancelAndOpenFailuresKeepTheLoadedTransmitters) {
   dialogs.QueueOpen(std::nullopt);
   f.Button1.Click();
   EXPECT_EQ(f.ListBox1.Count(), 0);
-  EXPECT_TRUE(stav_okna(f).vysilace_nacteny);
+  EXPECT_TRUE(f.stav().vysilace_nacteny);
   EXPECT_TRUE(f.Button3.Visible());
 
   nacti_vysilace(f, {kA, kB});
@@ -77,7 +78,7 @@ TEST_F(Vysilace, CancelAndOpenFailuresKeepTheLoadedTransmitters) {
   f.Button1.Click();
   EXPECT_EQ(chyby(), std::vector<std::string>{"File not found."});
   EXPECT_EQ(f.ListBox1.Count(), 2);
-  EXPECT_EQ(stav_okna(f).radky[1], kB);
+  EXPECT_EQ(radek(f, 2), kB);
   f.Image1.MouseMove(10, 10);
   EXPECT_EQ(px(f, vx(f, 2) - 1, vy(f, 2) - 1), clRed);
 }
@@ -89,7 +90,7 @@ TEST_F(Vysilace, ShorterFileLeavesNoMarksOfTheLongerOne) {
   nacti_vysilace(f, {kB});
   f.Image1.MouseMove(10, 10);
   EXPECT_EQ(f.ListBox1.Count(), 1);
-  EXPECT_EQ(stav_okna(f).radky[2], kC);  // the table keeps what it held
+  EXPECT_EQ(f.stav().vysilace.size(), 1u);
   EXPECT_TRUE(je_mapa(f, x3 - 1, y3 - 1));
   EXPECT_EQ(px(f, vx(f, 1) - 1, vy(f, 1) - 1), clRed);
 }
@@ -102,8 +103,8 @@ TEST_F(Vysilace, MoreThanAHundredLinesLoadsTheFirstHundred) {
   EXPECT_EQ(chyby(), std::vector<std::string>{
                          "Soubor obsahuje více než 100 vysílačů; načteno prvních 100."});
   EXPECT_EQ(f.ListBox1.Count(), 100);
-  EXPECT_EQ(stav_okna(f).radky[99], kB);
-  EXPECT_TRUE(stav_okna(f).vysilace_nacteny);
+  EXPECT_EQ(radek(f, 100), kB);
+  EXPECT_TRUE(f.stav().vysilace_nacteny);
   EXPECT_TRUE(f.Button3.Visible());
 }
 
@@ -114,7 +115,7 @@ TEST_F(Vysilace, BadCoordinateRefusesTheFileAndKeepsTheLoadedOne) {
   TForm1& f = nacti_vysilace(start(), {kA, spatny, kB});
   EXPECT_EQ(chyby(), std::vector<std::string>{"'5x' is not a valid integer value."});
   EXPECT_EQ(f.ListBox1.Count(), 0);
-  EXPECT_FALSE(stav_okna(f).vysilace_nacteny);
+  EXPECT_FALSE(f.stav().vysilace_nacteny);
   EXPECT_FALSE(f.Button3.Visible());
 
   TForm1& g = nacti_vysilace(start(), {kA});
@@ -139,7 +140,7 @@ TEST_F(Vysilace, RadiusFileRevealsTheCountAndReportsTooManyProfiles) {
   nacti_polomery(g, 11);
   EXPECT_EQ(chyby(), std::vector<std::string>{
                          "Soubor obsahuje více než 10 profilů; načteno prvních 10."});
-  EXPECT_EQ(stav_okna(g).polomery[10].nazev, "Profil 10");
+  EXPECT_EQ(g.stav().polomery[10].nazev, "Profil 10");
   EXPECT_TRUE(g.Label24.Visible());
   EXPECT_TRUE(g.Edit1.Visible());
 
@@ -148,16 +149,16 @@ TEST_F(Vysilace, RadiusFileRevealsTheCountAndReportsTooManyProfiles) {
   h.Button3.Click();
   EXPECT_EQ(chyby(), std::vector<std::string>{"'1 ' is not a valid integer value."});
   EXPECT_FALSE(h.Edit1.Visible());
-  EXPECT_EQ(stav_okna(h).polomery[1].nazev, "");  // a file that fails changes no profile
+  EXPECT_EQ(h.stav().polomery[1].nazev, "");  // a file that fails changes no profile
 }
 
 // Pixels on the left end of circle k's outline around transmitter 1, at its row.
 bool kruh_nakreslen(TForm1& f, int r, int k) {
-  const int x = stav_okna(f).body[1].x - f.ScrollBar2.Position() - r;
-  const int y = stav_okna(f).body[1].y - f.ScrollBar3.Position();
+  const int x = bod(f, 1).x - f.ScrollBar2.Position() - r;
+  const int y = bod(f, 1).y - f.ScrollBar3.Position();
   EXPECT_GE(x, 0);
   if (x < 0) return false;
-  return f.Image1.Bitmap().Pixel(x, y) == stav_okna(f).barvy[k];
+  return f.Image1.Bitmap().Pixel(x, y) == f.stav().barvy[k];
 }
 
 TEST_F(Vysilace, CountInEdit1DecidesHowManyCirclesAreDrawn) {
@@ -174,11 +175,11 @@ TEST_F(Vysilace, CountInEdit1DecidesHowManyCirclesAreDrawn) {
     if (c.kruhu < 0) {
       EXPECT_EQ(chyby(), std::vector<std::string>{"'" + std::string(c.text) +
                                                   "' is not a valid integer value."});
-      EXPECT_FALSE(stav_okna(f).polomery_vykresleny);
+      EXPECT_FALSE(f.stav().polomery_vykresleny);
       continue;
     }
     EXPECT_TRUE(chyby().empty()) << c.text;
-    EXPECT_TRUE(stav_okna(f).polomery_vykresleny);
+    EXPECT_TRUE(f.stav().polomery_vykresleny);
     for (int k = 1; k <= 10; ++k) {
       EXPECT_EQ(kruh_nakreslen(f, 10 * k + 1, k), k <= c.kruhu) << c.text << " circle " << k;
     }
@@ -194,8 +195,8 @@ TEST_F(Vysilace, CirclesFollowTheZoomLevelAndEveryRepaint) {
   f.ScrollBar1.UserMove(2);
   // At level 2 a radius of 11 is Round(11 / s) and one of 101 Round(101 / s), where s is the
   // diagonal of a level-2 pixel in seconds: 0.42524838...
-  f.ScrollBar2.UserMove(stav_okna(f).body[1].x - 400);
-  f.ScrollBar3.UserMove(stav_okna(f).body[1].y - 300);
+  f.ScrollBar2.UserMove(bod(f, 1).x - 400);
+  f.ScrollBar3.UserMove(bod(f, 1).y - 300);
   EXPECT_TRUE(kruh_nakreslen(f, 26, 1));
   EXPECT_TRUE(kruh_nakreslen(f, 238, 10));
   // A new count shows at the next repaint without another "Vykresli".
@@ -251,7 +252,7 @@ TEST_F(Vysilace, CanvasStateCarriesFromOneDrawingToTheNext) {
   f.Image1.MouseMove(vx(f, 1) + 30, vy(f, 1));
   EXPECT_EQ(px(f, vx(f, 1) - 2, vy(f, 1)), clRed);  // the marker's red pen is still set
   f.Image1.MouseMove(vx(f, 1) + 30, vy(f, 1));
-  EXPECT_EQ(px(f, vx(f, 1) - 2, vy(f, 1)), stav_okna(f).barvy[2]);
+  EXPECT_EQ(px(f, vx(f, 1) - 2, vy(f, 1)), f.stav().barvy[2]);
 }
 
 TEST_F(Vysilace, NearestTransmitterDistanceAndDelayAtEveryLevel) {
@@ -273,8 +274,8 @@ TEST_F(Vysilace, NearestTransmitterDistanceAndDelayAtEveryLevel) {
     if (c.oddelovac == ',') a[20] = a[35] = ',';
     TForm1& f = nacti_vysilace(start(), {a});
     f.ScrollBar1.UserMove(c.uroven);
-    f.ScrollBar2.UserMove(stav_okna(f).body[1].x - 400);
-    f.ScrollBar3.UserMove(stav_okna(f).body[1].y - 300);
+    f.ScrollBar2.UserMove(bod(f, 1).x - 400);
+    f.ScrollBar3.UserMove(bod(f, 1).y - 300);
     f.Image1.MouseMove(vx(f, 1) + c.dx, vy(f, 1) + c.dy);
     EXPECT_EQ(f.Label28.Caption(), c.metry) << c.uroven << " " << c.dx;
     EXPECT_EQ(f.Label27.Caption(), c.ns) << c.uroven << " " << c.dx;
@@ -289,13 +290,14 @@ TEST_F(Vysilace, TiesGoToTheFirstAndTheBoundEmptiesTheLabels) {
       TransmitterLine({"10", "00", "00.000"}, {"80", "00", "00.000"}, "GSM1");
   const std::string vedle = TransmitterLine({"50", "02", "00.000"}, {"15", "46", "07.000"}, "GSM1");
   TForm1& f = nacti_vysilace(start(), {daleko, kA, vedle});
-  ASSERT_EQ(stav_okna(f).body[3].x - stav_okna(f).body[2].x, 20);
-  ASSERT_EQ(stav_okna(f).body[3].y, stav_okna(f).body[2].y);
+  ASSERT_EQ(bod(f, 3).x - bod(f, 2).x, 20);
+  ASSERT_EQ(bod(f, 3).y, bod(f, 2).y);
   f.CheckBox1.SetChecked(true);
   f.Image1.MouseMove(vx(f, 2) + 10, vy(f, 2));
-  EXPECT_EQ(stav_okna(f).body[2].vzdalenost, 10.0);
-  EXPECT_EQ(stav_okna(f).body[3].vzdalenost, 10.0);
-  EXPECT_GT(stav_okna(f).body[1].vzdalenost, 100000.0);
+  const TNejblizsi nej = najdi_nejblizsi(f.stav().vysilace, f.stav().x, f.stav().y,
+                                        vx(f, 2) + 10, vy(f, 2));
+  EXPECT_EQ(nej.cislo, 2);
+  EXPECT_EQ(nej.vzdalenost, 10.0);
   EXPECT_EQ(f.Label28.Caption(), "160.92");
   // The marker stands around the first of the two.
   EXPECT_EQ(px(f, vx(f, 2) - 5, vy(f, 2)), clRed);

@@ -13,12 +13,12 @@ class Pohled : public OknoTest {
   void zaznamenavej(TForm1& f) {
     f.ScrollBar2.OnChange = [this, &f] {
       log.push_back("x=" + std::to_string(f.ScrollBar2.Position()) +
-                    " krok=" + std::to_string(stav_okna(f).kalibrace.krok_vychodne));
+                    " krok=" + std::to_string(f.stav().kalibrace.krok_vychodne));
       f.ScrollBar2Change();
     };
     f.ScrollBar3.OnChange = [this, &f] {
       log.push_back("y=" + std::to_string(f.ScrollBar3.Position()) +
-                    " krok=" + std::to_string(stav_okna(f).kalibrace.krok_vychodne));
+                    " krok=" + std::to_string(f.stav().kalibrace.krok_vychodne));
       f.ScrollBar3Change();
     };
   }
@@ -39,9 +39,9 @@ TEST_F(Pohled, StartUpCentresTheLevelOneMap) {
   EXPECT_EQ(f.ScrollBar3.Max(), 786);
   EXPECT_EQ(f.ScrollBar2.Position(), 563);
   EXPECT_EQ(f.ScrollBar3.Position(), 393);
-  EXPECT_EQ(stav_okna(f).pozice_x, 563);
-  EXPECT_EQ(stav_okna(f).pozice_y, 393);
-  EXPECT_DOUBLE_EQ(stav_okna(f).kalibrace.krok_vychodne, 702.477 / 2000);
+  EXPECT_EQ(f.stav().x, 563);
+  EXPECT_EQ(f.stav().y, 393);
+  EXPECT_DOUBLE_EQ(f.stav().kalibrace.krok_vychodne, 702.477 / 2000);
   ocekavej_pohled(f, 0, 0);
   ocekavej_pohled(f, 872, 712);
   EXPECT_TRUE(chyby().empty());
@@ -88,29 +88,31 @@ TEST_F(Pohled, ZoomTransitions) {
     EXPECT_EQ(f.ScrollBar3.Max(), k.max_y) << k.co;
     EXPECT_EQ(f.ScrollBar2.Position(), k.pos_x) << k.co;
     EXPECT_EQ(f.ScrollBar3.Position(), k.pos_y) << k.co;
-    EXPECT_EQ(stav_okna(f).pozice_x, k.pos_x) << k.co;
-    EXPECT_EQ(stav_okna(f).pozice_y, k.pos_y) << k.co;
-    EXPECT_EQ(stav_okna(f).uroven, k.uroven) << k.co;
+    EXPECT_EQ(f.stav().x, k.pos_x) << k.co;
+    EXPECT_EQ(f.stav().y, k.pos_y) << k.co;
+    EXPECT_EQ(f.stav().dokoncena_uroven, k.uroven) << k.co;
     EXPECT_EQ(f.Label17.Caption(), std::to_string(f.ScrollBar1.Position())) << k.co;
     ocekavej_pohled(f, 5, 7);
   }
   EXPECT_TRUE(chyby().empty());
 }
 
-TEST_F(Pohled, ZoomChangeRunsNestedPanHandlersBeforeRecalibrating) {
+// A zoom change is one transition: the bars show the new level's ranges and positions without
+// running their handlers, and the one repaint composes at the new calibration.
+TEST_F(Pohled, ZoomChangeMovesTheBarsWithoutRunningTheirHandlers) {
   mapy(2000, 1500, 2000, 1500, 3126, 2286);
   TForm1& f = start();
   f.ScrollBar1.UserMove(3);
   f.ScrollBar2.UserMove(2000);
-  const std::string krok3 = std::to_string(stav_okna(f).kalibrace.krok_vychodne);
   zaznamenavej(f);
   f.ScrollBar1.UserMove(2);
-  // The clamp to the new range runs the handler first, then the proportional positions; both
-  // still see level 3's calibration, which the branch replaces only afterwards.
-  const std::vector<std::string> want = {"x=1126 krok=" + krok3, "x=1000 krok=" + krok3,
-                                         "y=393 krok=" + krok3};
-  EXPECT_EQ(log, want);
-  EXPECT_DOUBLE_EQ(stav_okna(f).kalibrace.krok_vychodne, 770.676 / 2000);
+  EXPECT_EQ(log, std::vector<std::string>{});
+  // The proportional rule from the position before the range clamped it: R(1126 x 2000 / 2252).
+  EXPECT_EQ(f.ScrollBar2.Position(), 1000);
+  EXPECT_EQ(f.stav().x, 1000);
+  EXPECT_EQ(f.ScrollBar3.Position(), 393);
+  EXPECT_DOUBLE_EQ(f.stav().kalibrace.krok_vychodne, 770.676 / 2000);
+  EXPECT_EQ(f.pohled().kalibrace, f.stav().kalibrace);
 }
 
 TEST_F(Pohled, JumpFromAMapThatFitsKeepsPositionZero) {
@@ -120,7 +122,7 @@ TEST_F(Pohled, JumpFromAMapThatFitsKeepsPositionZero) {
   EXPECT_EQ(f.ScrollBar2.Max(), 2252);
   EXPECT_EQ(f.ScrollBar2.Position(), 0);
   EXPECT_EQ(f.ScrollBar3.Position(), 0);
-  EXPECT_EQ(stav_okna(f).uroven, 3);
+  EXPECT_EQ(f.stav().dokoncena_uroven, 3);
   EXPECT_TRUE(chyby().empty());
 }
 
@@ -153,31 +155,43 @@ TEST_F(Pohled, MapLoadFailuresKeepThePreviousLevel) {
     if (c.obsah != "-") dir.Write(kMapaUrovne2, c.obsah);
     TForm1& f = start();
     chyby();
+    f.Image1.MouseMove(300, 200);
+    const std::string pred = f.Label20.Caption() + " " + f.Label23.Caption();
     f.ScrollBar1.UserMove(2);
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes.back().caption, Application().Title());
+    // One box: the bar's return to the level shown loads nothing.
     EXPECT_EQ(chyby(), std::vector<std::string>{c.zprava}) << c.co;
-    EXPECT_EQ(f.Label17.Caption(), "2") << c.co;
-    EXPECT_EQ(f.ScrollBar1.Position(), 2) << c.co;
-    EXPECT_EQ(stav_okna(f).uroven, 1) << c.co;
+    EXPECT_EQ(f.Label17.Caption(), "1") << c.co;
+    EXPECT_EQ(f.ScrollBar1.Position(), 1) << c.co;
+    EXPECT_EQ(f.stav().uroven, 1) << c.co;
+    // The readout still reads level 1's map.
+    f.Image1.MouseMove(300, 200);
+    EXPECT_EQ(f.Label20.Caption() + " " + f.Label23.Caption(), pred) << c.co;
+    EXPECT_EQ(f.stav().dokoncena_uroven, 1) << c.co;
     EXPECT_EQ(f.ScrollBar2.Max(), 1126) << c.co;
     EXPECT_EQ(f.ScrollBar2.Position(), 563) << c.co;
-    EXPECT_EQ(stav_okna(f).mapa.Width(), 2000) << c.co;
+    EXPECT_EQ(f.mapa().Width(), 2000) << c.co;
     ocekavej_pohled(f, 3, 3);
   }
 }
 
+// An empty map file loads as a map of no pixels, which cannot be calibrated: the window stays at
+// the level it shows, as for a map that cannot be loaded.
 TEST_F(Pohled, EmptyMapFileLoadsButCannotBeCalibrated) {
   mapy(2000, 1500);
   dir.Write(kMapaUrovne2, "");
   TForm1& f = start();
   f.ScrollBar1.UserMove(2);
   EXPECT_EQ(chyby(), std::vector<std::string>{"Floating point division by zero."});
-  EXPECT_EQ(stav_okna(f).mapa.Width(), 0);
-  EXPECT_EQ(f.ScrollBar2.Max(), 0);
-  EXPECT_EQ(f.ScrollBar2.Position(), 0);
-  EXPECT_EQ(stav_okna(f).pozice_x, 0);
-  EXPECT_EQ(stav_okna(f).uroven, 1);
+  EXPECT_EQ(f.mapa().Width(), 2000);
+  EXPECT_EQ(f.ScrollBar1.Position(), 1);
+  EXPECT_EQ(f.Label17.Caption(), "1");
+  EXPECT_EQ(f.ScrollBar2.Max(), 1126);
+  EXPECT_EQ(f.ScrollBar2.Position(), 563);
+  EXPECT_EQ(f.stav().x, 563);
+  EXPECT_EQ(f.stav().uroven, 1);
+  EXPECT_EQ(f.stav().dokoncena_uroven, 1);
 }
 
 TEST_F(Pohled, MissingLevelOneMapShowsTheStoredPictureUntilAZoomLoadsOne) {
@@ -185,10 +199,10 @@ TEST_F(Pohled, MissingLevelOneMapShowsTheStoredPictureUntilAZoomLoadsOne) {
   TForm1& f = start();
   EXPECT_EQ(chyby(), std::vector<std::string>{"Cannot open file \"" + dir.File(kMapaUrovne1) +
                                               "\". No such file or directory."});
-  EXPECT_EQ(stav_okna(f).uroven, 0);
+  EXPECT_EQ(f.stav().dokoncena_uroven, 0);
   EXPECT_EQ(f.Image1.Bitmap().Width(), 873);
   EXPECT_EQ(f.Image1.Bitmap().Height(), 713);
-  EXPECT_EQ(stav_okna(f).barvy[1], 0u);
+  EXPECT_EQ(f.stav().barvy[1], 0u);
   const TColor stored = f.Image1.Bitmap().Pixel(400, 300);
   // Pointer moves and pans over the stored picture do nothing, and show no box.
   f.Image1.MouseMove(400, 300);
@@ -208,7 +222,7 @@ TEST_F(Pohled, MissingLevelOneMapShowsTheStoredPictureUntilAZoomLoadsOne) {
   // A zoom change that loads a map works normally from then on.
   f.ScrollBar1.UserMove(2);
   EXPECT_TRUE(chyby().empty());
-  EXPECT_EQ(stav_okna(f).uroven, 2);
+  EXPECT_EQ(f.stav().dokoncena_uroven, 2);
   EXPECT_EQ(f.ScrollBar2.Position(), 563);
   f.Image1.MouseMove(0, 0);
   EXPECT_EQ(f.Label18.Caption(), "15");
@@ -289,7 +303,7 @@ TEST_F(Pohled, TheViewCarriesWhatTheRepaintReads) {
   EXPECT_EQ(v.y, 393);
   EXPECT_EQ(v.sirka, kSirkaPohledu);
   EXPECT_EQ(v.vyska, kVyskaPohledu);
-  EXPECT_EQ(v.kalibrace, stav_okna(f).kalibrace);
+  EXPECT_EQ(v.kalibrace, f.stav().kalibrace);
   EXPECT_FALSE(v.body_kresleny);
   EXPECT_TRUE(v.body.empty());
 
@@ -300,20 +314,20 @@ TEST_F(Pohled, TheViewCarriesWhatTheRepaintReads) {
   f.Edit1.SetText("4");
   v = f.pohled();
   ASSERT_EQ(static_cast<int>(v.body.size()), f.ListBox1.Count());
-  EXPECT_EQ(v.body[2].x, stav_okna(f).body[3].x);
-  EXPECT_EQ(v.body[2].typ, stav_okna(f).body[3].typ);
-  EXPECT_EQ(v.pocet, "");  // before "Vykresli" the count is no input
+  EXPECT_EQ(v.body[2].x, bod(f, 3).x);
+  EXPECT_EQ(v.body[2].profil, f.stav().vysilace[2].profil);
+  EXPECT_EQ(v.pocet, 0);  // before "Vykresli" the count is no input
 
   f.Button4.Click();
   f.ScrollBar2.UserMove(600);
   v = f.pohled();
   EXPECT_TRUE(v.kruhy_kresleny);
   EXPECT_EQ(v.x, 600);
-  EXPECT_EQ(v.pocet, "4");
-  EXPECT_EQ(v.polomer(1, 1), stav_okna(f).polomery[1].polomer[1]);
-  EXPECT_EQ(v.polomer(kMaxProfilu, kPolomeruProfilu),
-            stav_okna(f).polomery[kMaxProfilu].polomer[kPolomeruProfilu]);
-  EXPECT_EQ(v.barvy[kPolomeruProfilu], stav_okna(f).barvy[kPolomeruProfilu]);
+  EXPECT_EQ(v.pocet, 4);
+  EXPECT_EQ(v.kruhy, f.stav().kruhy);
+  EXPECT_EQ(v.kruhy.pixely[TKruhy::index(1, 1)],
+            polomer_v_pixelech(f.stav().polomery[1].polomer[1], 1, f.stav().kalibrace));
+  EXPECT_EQ(v.barvy[kPolomeruProfilu], f.stav().barvy[kPolomeruProfilu]);
   EXPECT_EQ(v.platno, TStavPlatna::z(f.Image1.Canvas()));
   EXPECT_TRUE(chyby().empty());
 }
