@@ -76,7 +76,9 @@ class ImageWidget : public QWidget {
   void wheelEvent(QWheelEvent* event) override {
     if (owner_ == nullptr) return;
     const QPoint angle = event->angleDelta();
-    owner_->MouseWheel(angle.x(), angle.y(), (event->modifiers() & Qt::ShiftModifier) != 0);
+    const QPoint pos = event->position().toPoint();
+    owner_->MouseWheel(angle.x(), angle.y(), (event->modifiers() & Qt::ShiftModifier) != 0,
+                       pos.x(), pos.y());
     event->accept();
   }
 
@@ -137,7 +139,7 @@ void TImage::Pan(TScrollBar* bar, int32_t target) {
   bar->UserMove(target);
 }
 
-void TImage::MouseWheel(int angleX, int angleY, bool shift) {
+void TImage::MouseWheel(int angleX, int angleY, bool shift, int x, int y) {
   // Shift turns the ordinary wheel sideways; a sideways wheel (or a platform that already
   // turned it) pans sideways as it is.
   int sideways = angleX;
@@ -161,12 +163,17 @@ void TImage::MouseWheel(int angleX, int angleY, bool shift) {
     const int64_t v = int64_t{bar->Position()} + delta;
     return static_cast<int32_t>(std::clamp<int64_t>(v, bar->Min(), bar->Max()));
   };
+  const int32_t pred_x = pan_horizontal_ != nullptr ? pan_horizontal_->Position() : 0;
+  const int32_t pred_y = pan_vertical_ != nullptr ? pan_vertical_->Position() : 0;
   if (notches_x != 0 && pan_horizontal_ != nullptr) {
     Pan(pan_horizontal_, target(pan_horizontal_, -notches_x * step_x));
   }
   if (notches_y != 0 && pan_vertical_ != nullptr) {
     Pan(pan_vertical_, target(pan_vertical_, -notches_y * step_y));
   }
+  const bool posunuto = (pan_horizontal_ != nullptr && pan_horizontal_->Position() != pred_x) ||
+                        (pan_vertical_ != nullptr && pan_vertical_->Position() != pred_y);
+  if (posunuto) MouseMove(x, y);
 }
 
 void TImage::DragStart(int x, int y) {

@@ -36,8 +36,10 @@ class TImage : public TControl {
   // positions as the user's own moves of the bars do (TScrollBar::UserMove), so the bars' change
   // handlers run exactly as for those. Without bars (null) nothing pans.
   void SetPanBars(TScrollBar* horizontal, TScrollBar* vertical);
-  // What a wheel turn does: Qt's angle deltas, in eighths of a degree (120 a notch).
-  void MouseWheel(int angleX, int angleY, bool shift);
+  // What a wheel turn over (x, y) does: Qt's angle deltas, in eighths of a degree (120 a notch).
+  // When the view moved, the map moved under the still pointer: a pointer move to (x, y)
+  // follows, so whatever reads the point under the pointer reads it anew.
+  void MouseWheel(int angleX, int angleY, bool shift, int x, int y);
   // What the left button does: pressed at (x, y), the pointer dragged to (x, y) while held.
   void DragStart(int x, int y);
   void DragTo(int x, int y);

@@ -198,7 +198,8 @@ class Pan : public Desktop {
     EXPECT_EQ(a->stav().x, b->stav().x);
     EXPECT_EQ(a->stav().y, b->stav().y);
     EXPECT_TRUE(obraz(*a) == obraz(*b)) << "the pictures differ";
-    for (auto label : {&TForm1::Label18, &TForm1::Label21, &TForm1::Label27, &TForm1::Label28}) {
+    for (auto label : {&TForm1::Label18, &TForm1::Label19, &TForm1::Label20, &TForm1::Label21,
+                       &TForm1::Label22, &TForm1::Label23, &TForm1::Label27, &TForm1::Label28}) {
       EXPECT_EQ(((*a).*label).Caption(), ((*b).*label).Caption());
     }
   }
@@ -247,6 +248,8 @@ TEST_F(Pan, TheWheelMovesTheBarsByATenthOfTheViewPerNotch) {
     if (c.otoceni.size() == 1 && c.otoceni[0].y() == -60) kolecko(*a, {0, 60}, c.modifiers);
     b->ScrollBar2.UserMove(563 + c.dx);
     b->ScrollBar3.UserMove(393 + c.dy);
+    // The map moved under the still pointer: the readout and the signal follow, as a move there.
+    if (c.dx != 0 || c.dy != 0) b->Image1.MouseMove(400, 300);
     stejne();
     EXPECT_EQ(a->ScrollBar2.Position(), 563 + c.dx);
     EXPECT_EQ(a->ScrollBar3.Position(), 393 + c.dy);
