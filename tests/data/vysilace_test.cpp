@@ -91,13 +91,13 @@ TEST_F(Polohy, StopsAtTheFirstBadLineKeepingEarlierValues) {
 }
 
 TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
-  radky[0] = TransmitterLine({"50", "04", "50,000"}, {"15", "44", "07.000"}, "GSM1");
+  radky[0] = TransmitterLine({"50", "04", "50;000"}, {"15", "44", "07.000"}, "GSM1");
   EXPECT_THROW(
       {
         try {
           vypocti_polohy(radky, 1, kal, body);
         } catch (const EConvertError& e) {
-          EXPECT_STREQ(e.what(), "'50,000' is not a valid floating point value");
+          EXPECT_STREQ(e.what(), "'50;000' is not a valid floating point value");
           throw;
         }
       },
