@@ -7,8 +7,9 @@
 
 namespace {
 
-// Metres divided by this give nanoseconds: the extended value nearest 0.313.
-constexpr long double kDelitelZpozdeni = 0.313L;
+// The speed of light in metres per nanosecond (the extended value nearest it): metres divided by
+// it give the delay in nanoseconds.
+constexpr long double kDelitelZpozdeni = 0.299792458L;
 
 }  // namespace
 

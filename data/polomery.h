@@ -26,10 +26,11 @@ struct TSouborPolomeru {
   bool prilis_mnoho = false;  // the file holds more records than the table; the first ten are here
 };
 
-// Reads the file's records of 11 lines (lines past the end read as empty) and converts every
-// radius. Raises the file error (a line over the text reader's bound included) or the conversion
-// error of the first radius that fails; the caller's table is not touched, so a failed load
-// changes nothing.
+// Reads the file's records of 11 lines (lines past the end read as empty), from UTF-8 when the
+// file is UTF-8 of windows-1250's characters (Utf8LinesToCp1250), and converts every radius.
+// Raises the conversion error of the first radius that fails, with the file and the line under
+// its message, or the file error (a line over the text reader's bound included) when the radii
+// before it are good; the caller's table is not touched, so a failed load changes nothing.
 TSouborPolomeru precti_soubor_polomeru(const std::string& path);
 
 // Radius `polomer` of the radius file as a circle radius in pixels at a zoom level: as it stands

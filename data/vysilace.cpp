@@ -1,6 +1,11 @@
 #include "data/vysilace.h"
 
+#include <exception>
+#include <vector>
+
+#include "data/misto_v_souboru.h"
 #include "platform/rtl/cp1250.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/textfile.h"
@@ -42,17 +47,38 @@ std::vector<TVysilac> umisti_vysilace(std::vector<TVysilac> vysilace,
 
 TSouborVysilacu precti_soubor_vysilacu(const std::string& path, const TKalibrace& kalibrace) {
   TSouborVysilacu soubor;
-  TTextFile text(path);
-  while (!text.Eof()) {
-    if (soubor.pocet == kMaxVysilacu) {
-      soubor.prilis_mnoho = true;
-      break;
+  std::vector<std::string> radky;
+  std::exception_ptr chyba_cteni;
+  {
+    TTextFile text(path);
+    try {
+      while (!text.Eof()) {
+        if (radky.size() == kMaxVysilacu) {
+          soubor.prilis_mnoho = true;
+          break;
+        }
+        radky.push_back(text.ReadLine());
+      }
+    } catch (const EInOutError&) {
+      // A bad line before the one that could not be read is reported first, as it comes first.
+      chyba_cteni = std::current_exception();
     }
-    std::string radek = text.ReadLine();
-    poloha_vysilace(radek, kalibrace);
-    soubor.radky[soubor.pocet] = std::move(radek);
-    ++soubor.pocet;
   }
+  // Whether the file is UTF-8 shows only in all its lines together.
+  Utf8LinesToCp1250(radky);
+  for (size_t k = 0; k < radky.size(); ++k) {
+    try {
+      poloha_vysilace(radky[k], kalibrace);
+    } catch (EConvertError& e) {
+      pridej_misto(e, path, static_cast<int64_t>(k) + 1);
+      throw;
+    }
+  }
+  if (chyba_cteni) std::rethrow_exception(chyba_cteni);
+  for (size_t k = 0; k < radky.size(); ++k) {
+    soubor.radky[static_cast<int32_t>(k)] = std::move(radky[k]);
+  }
+  soubor.pocet = static_cast<int32_t>(radky.size());
   return soubor;
 }
 

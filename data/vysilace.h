@@ -58,10 +58,11 @@ struct TSouborVysilacu {
 };
 
 // Reads at most kMaxVysilacu lines of the file (and no further than the line that shows there
-// are more) and converts the position of every one. Raises the file error (a line over the text
-// reader's bound included), the conversion error of the first line that fails, or the
-// floating-point error of a zero calibration; the caller's tables are not touched, so a failed
-// load changes nothing.
+// are more), from UTF-8 when the file is UTF-8 of windows-1250's characters (Utf8LinesToCp1250),
+// and converts the position of every one. Raises the conversion error of the first line that
+// fails, with the file and the line under its message, the floating-point error of a zero
+// calibration, or the file error (a line over the text reader's bound included) when the lines
+// before it are good; the caller's tables are not touched, so a failed load changes nothing.
 TSouborVysilacu precti_soubor_vysilacu(const std::string& path, const TKalibrace& kalibrace);
 
 // The message shown after a file longer than the table has been loaded (windows-1250).

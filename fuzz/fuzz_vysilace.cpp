@@ -1,19 +1,22 @@
 // Any bytes as a transmitter file, read by the window's own reader: the load is all or nothing.
-// It succeeds exactly when every one of the first 100 lines has a position on the level-1
-// calibration of the sample map, and then holds those lines with their list entries and
-// positions; otherwise it raises the first bad line's own error (or the reader's, for a line over
-// its bound). Lines are checked against the text reader, the reader against a splitting of the
+// It succeeds exactly when every one of the first 100 lines (from UTF-8 when the file is UTF-8 of
+// windows-1250's characters) has a position on the level-1 calibration of the sample map, and then
+// holds those lines with their list entries and positions; otherwise it raises the first bad
+// line's own error, a bad text's with its file and line (or the reader's, for a line over its
+// bound). Lines are checked against the text reader, the reader against a splitting of the
 // bytes by the line rules made here, and the list entry against a reading of its columns.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/vysilace.h"
 #include "fuzz/memfile.h"
 #include "geo/kalibrace.h"
+#include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textfile.h"
 
@@ -85,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const size_t n = radky.size();
+  // A file in UTF-8 is read as its windows-1250 twin.
+  Utf8LinesToCp1250(radky);
 
   // The first line whose position does not convert on its own, and its error.
   size_t prvni_chyba = n;
@@ -97,12 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (e.Message() == "Range check error") std::abort();
       prvni_chyba = k;
       zprava = e.Message();
+      // A bad text is named with its file and line.
+      if (dynamic_cast<const EConvertError*>(&e) != nullptr) {
+        zprava += "\n" + std::filesystem::path(cesta).filename().string() + ", \xF8\xE1" "dek " +
+                  std::to_string(k + 1);
+      }
       break;
     }
   }
 
-  // Lines are converted as they are read, so a line over the bound fails only after the lines
-  // before it have converted.
+  // A line over the bound fails only after the lines before it have converted.
   const bool selze = prvni_chyba != n || !chyba_cteni.empty();
   if (prvni_chyba == n) zprava = chyba_cteni;
 

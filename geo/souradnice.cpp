@@ -10,7 +10,8 @@ TSouradnice predelej_na_souradnice(std::string_view text) {
   TSouradnice vysledek{};
   vysledek.stupne = StrToInt(Copy(text, 1, 2));
   vysledek.minuty = StrToInt(Copy(text, 4, 2));
-  vysledek.vteriny = StrToFloat(Copy(text, 7, 6));
+  // The transmitter file is read as written on any machine: the seconds take either separator.
+  vysledek.vteriny = StrToFloatPointOrComma(Copy(text, 7, 6));
   return vysledek;
 }
 

@@ -12,7 +12,8 @@ struct TSouradnice {
   bool operator==(const TSouradnice&) const = default;
 };
 
-// Characters 1-2 degrees, 4-5 minutes, 7-12 seconds; raises EConvertError.
+// Characters 1-2 degrees, 4-5 minutes, 7-12 seconds (with "." or "," before their decimals,
+// whatever the settings); raises EConvertError.
 TSouradnice predelej_na_souradnice(std::string_view text);
 // b minus a, with the borrows of the old program.
 TSouradnice vrat_rozdil(const TSouradnice& a, const TSouradnice& b);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares the folder the window runs in, as the run command does: the three sample maps (made by
 # tools/mapgen when one is missing) and the sample transmitter and radius files (tools/samplegen).
-# The transmitters' seconds are written with the decimal separator the program will read them with
+# The transmitters' seconds are written with the decimal separator the program shows numbers with
 # under the current regional settings. A data file the user changed is kept; an untouched sample
 # file is rewritten for the current settings.
 #   prepare-run.sh <folder> <build folder>

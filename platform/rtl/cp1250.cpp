@@ -42,13 +42,34 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// Every character of windows-1250 lies below U+2200.
+constexpr char32_t kPastHighest = 0x2200;
+
+// The windows-1250 byte of each code point from U+0080 below kPastHighest, 0 for none.
+const std::array<unsigned char, kPastHighest>& EncodeTable() {
+  static const std::array<unsigned char, kPastHighest> table = [] {
+    std::array<unsigned char, kPastHighest> t{};
+    for (size_t i = 0; i < kHigh.size(); ++i) {
+      if (kHigh[i] != 0) t[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The windows-1250 byte of a character, 0 when it has none.
+unsigned char Cp1250Byte(char32_t cp) {
+  if (cp < 0x80) return static_cast<unsigned char>(cp);
+  return cp < kPastHighest ? EncodeTable()[cp] : 0;
+}
+
 char EncodeCodePoint(char32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
-  for (size_t i = 0; i < kHigh.size(); ++i) {
-    if (kHigh[i] != 0 && kHigh[i] == cp) return static_cast<char>(0x80 + i);
-  }
-  return '?';
+  const unsigned char byte = Cp1250Byte(cp);
+  return byte != 0 ? static_cast<char>(byte) : '?';
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -113,4 +134,60 @@ std::string Utf8ToCp1250(std::string_view text) {
     i += len;
   }
   return out;
+}
+
+bool IsUtf8OfCp1250(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // Below U+2200 a character takes two or three bytes.
+    size_t len;
+    char32_t cp;
+    char32_t least;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+      least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+      least = 0x800;
+    } else {
+      return false;
+    }
+    if (text.size() - i < len) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // An overlong form could pass for a character it does not stand for.
+    if (cp < least || Cp1250Byte(cp) == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+bool Utf8LinesToCp1250(std::vector<std::string>& lines) {
+  const bool mark = !lines.empty() && lines.front().starts_with(kByteOrderMark);
+  bool multi_byte = false;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    std::string_view line = lines[k];
+    if (k == 0 && mark) line.remove_prefix(kByteOrderMark.size());
+    // Lines are cut at bytes below 0x80, which never stand inside a UTF-8 sequence, so the lines
+    // are UTF-8 exactly when the file is.
+    if (!IsUtf8OfCp1250(line)) return false;
+    for (const char c : line) multi_byte = multi_byte || static_cast<unsigned char>(c) >= 0x80;
+  }
+  if (!mark && !multi_byte) return false;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    std::string_view line = lines[k];
+    if (k == 0 && mark) line.remove_prefix(kByteOrderMark.size());
+    lines[k] = Utf8ToCp1250(line);
+  }
+  return true;
 }

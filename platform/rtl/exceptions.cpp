@@ -17,6 +17,12 @@ std::string InOutErrorMessage(int code) {
   }
 }
 
+void Exception::AddPlace(std::string_view place) {
+  if (place_start_ == std::string::npos) place_start_ = message_.size() + 1;
+  message_ += '\n';
+  message_ += place;
+}
+
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), ErrorCode(code) {}
 
 namespace {
@@ -53,8 +59,10 @@ std::string ErrorBoxText(std::string_view message) {
   return text;
 }
 
-std::string ErrorBoxShownText(std::string_view message) {
-  std::string text = ErrorBoxText(message);
+namespace {
+
+// Text of the box, shortened in the middle and with its control bytes visible, in UTF-8.
+std::string Visible(std::string text) {
   // One byte is one character in windows-1250, so the cut never splits a character.
   if (text.size() > kErrorBoxMaxChars) {
     const size_t head = kErrorBoxMaxChars * 2 / 3;
@@ -75,6 +83,22 @@ std::string ErrorBoxShownText(std::string_view message) {
     }
   }
   return shown;
+}
+
+}  // namespace
+
+std::string ErrorBoxShownText(std::string_view message) { return Visible(ErrorBoxText(message)); }
+
+std::string ErrorBoxShownText(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  if (own == nullptr || own->PlaceStart() == std::string::npos) {
+    return ErrorBoxShownText(ExceptionMessage(e));
+  }
+  // The full-stop rule looks at the end of the whole text, which is the place's.
+  const std::string_view message(own->Message());
+  const size_t start = own->PlaceStart();
+  return Visible(std::string(message.substr(0, start - 1))) + "\n" +
+         Visible(ErrorBoxText(message.substr(start)));
 }
 
 std::string_view ExceptionMessage(const std::exception& e) {

@@ -13,8 +13,15 @@ class Exception : public std::exception {
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const noexcept { return message_; }
 
+  // Adds a line under the message saying where the error lies (a file and its line): the message
+  // becomes message + "\n" + place, and the box shows the place as a line of its own.
+  void AddPlace(std::string_view place);
+  // Where the place begins in Message(), or npos when there is none.
+  size_t PlaceStart() const noexcept { return place_start_; }
+
  private:
   std::string message_;
+  size_t place_start_ = std::string::npos;
 };
 
 // A number text that does not fit the grammar.
@@ -96,6 +103,9 @@ std::string ErrorBoxText(std::string_view message);
 // quoted from a damaged file never cuts the message or floods the box.
 inline constexpr size_t kErrorBoxMaxChars = 1000;
 std::string ErrorBoxShownText(std::string_view message);
+// The box's text for an exception: its message as above, and a place our exceptions name
+// (Exception::AddPlace) on a line of its own below it.
+std::string ErrorBoxShownText(const std::exception& e);
 
 // The message of any exception: ours keep theirs whole (NUL bytes included), others give what().
 std::string_view ExceptionMessage(const std::exception& e);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <initializer_list>
 
 // The value naming the locale of `category` (for example "LC_NUMERIC"), or nullptr when none is set.
 inline const char* LocaleFromEnvironment(const char* category) {

@@ -118,8 +118,10 @@ int32_t StrToInt(std::string_view text) {
                   : static_cast<int32_t>(value);
 }
 
-double StrToFloat(std::string_view text) {
-  const char separator = DecimalSeparator();
+namespace {
+
+// The grammar of StrToFloat with a decimal separator that is either of two characters.
+double StrToFloatWith(std::string_view text, char separator, char other) {
   size_t i = 0;
   const size_t n = text.size();
   const bool negative = skip_blanks_and_sign(text, i);
@@ -130,7 +132,7 @@ double StrToFloat(std::string_view text) {
     value = value * 10.0L + static_cast<long double>(text[i] - '0');
     mantissa = true;
   }
-  if (i < n && text[i] == separator) {
+  if (i < n && (text[i] == separator || text[i] == other)) {
     mantissa = true;  // a lone separator is a mantissa of its own
     ++i;
     for (; i < n && IsDigit(text[i]); ++i) {
@@ -178,6 +180,15 @@ double StrToFloat(std::string_view text) {
   if (negative) value = -value;
   return StoreDouble(value);
 }
+
+}  // namespace
+
+double StrToFloat(std::string_view text) {
+  const char separator = DecimalSeparator();
+  return StrToFloatWith(text, separator, separator);
+}
+
+double StrToFloatPointOrComma(std::string_view text) { return StrToFloatWith(text, '.', ','); }
 
 std::string IntToStr(int32_t value) { return std::to_string(value); }
 

@@ -13,6 +13,9 @@ int32_t StrToInt(std::string_view text);
 // Digits are accumulated in extended precision and scaled by the exact power of ten, the result
 // stored as a double. Otherwise EConvertError "'%s' is not a valid floating point value".
 double StrToFloat(std::string_view text);
+// StrToFloat with "." or "," as the decimal separator, whatever the settings: for fixed columns of
+// a data file, where no other reading of either is possible.
+double StrToFloatPointOrComma(std::string_view text);
 std::string IntToStr(int32_t value);
 // General format, at most 15 significant digits, the decimal separator as set.
 std::string FloatToStr(double value);

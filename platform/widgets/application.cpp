@@ -68,7 +68,7 @@ IDialogs& TApplication::Dialogs() {
 
 void TApplication::ShowException(const std::exception& e) {
   if (dynamic_cast<const EAbort*>(&e) != nullptr) return;
-  Dialogs().ShowError(Title(), ErrorBoxShownText(ExceptionMessage(e)));
+  Dialogs().ShowError(Title(), ErrorBoxShownText(e));
 }
 
 TApplication& Application() {

@@ -49,8 +49,10 @@ TEST(SignalVysilace, WorkedExamples) {
     const char* metry;
     const char* ns;
   } cases[] = {
-      {5.0, 1, "80.46", "257.06"},    {87.0, 1, "1400", "4472.843"}, {47.0, 2, "362", "1156.55"},
-      {363.0, 3, "1448", "4626.198"}, {0.0, 1, "0", "0"},            {10.0, 4, "0", "0"},
+      // Metres over 0.299792458 m/ns, the speed of light.
+      {5.0, 1, "80.46", "268.385"},    {87.0, 1, "1400", "4669.897"},
+      {47.0, 2, "362", "1207.502"},    {363.0, 3, "1448", "4830.008"},
+      {0.0, 1, "0", "0"},              {10.0, 4, "0", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pixely << " px at level " << c.uroven);

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/textfile.h"
 #include "tests/support/station_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,8 +76,13 @@ TEST_F(NactiPolomery, NamesKeepBlanksAndCzechLetters) {
   EXPECT_EQ(tab[1].polomer[4], -7);
 }
 
+// Under the message: the file without its folder and the line (windows-1250).
+std::string misto(int radek) {
+  return "\npolomery.dat, \xF8\xE1" "dek " + std::to_string(radek);
+}
+
 // What a failing load leaves in the window's table is checked with the window; here, the message.
-TEST_F(NactiPolomery, ErrorsNameTheRadiusText) {
+TEST_F(NactiPolomery, ErrorsNameTheRadiusTextTheFileAndTheLine) {
   struct Case {
     const char* what;
     std::string obsah;
@@ -87,13 +94,50 @@ TEST_F(NactiPolomery, ErrorsNameTheRadiusText) {
   zkraceny.resize(11 + 4);  // record 2 ends after its radius 3
   const Case cases[] = {
       {"empty line after the last record", JoinLines(zaznamy(2)) + "\r\n",
-       "'' is not a valid integer value"},
-      {"record cut short", JoinLines(zkraceny), "'' is not a valid integer value"},
-      {"space after a number", JoinLines(mezera), "'205 ' is not a valid integer value"},
+       "'' is not a valid integer value" + misto(24)},
+      // The missing lines count too.
+      {"record cut short", JoinLines(zkraceny), "'' is not a valid integer value" + misto(16)},
+      {"space after a number", JoinLines(mezera),
+       "'205 ' is not a valid integer value" + misto(17)},
+      {"a bad radius before a line over the bound",
+       JoinLines(mezera) + std::string(kMaxLineLength + 1, 'x'),
+       "'205 ' is not a valid integer value" + misto(17)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(nacti(c.obsah), c.zprava);
+  }
+}
+
+// A file saved in UTF-8 gives the names of its windows-1250 twin; any other file is read byte
+// for byte as windows-1250.
+TEST_F(NactiPolomery, NamesFromAFileInUtf8) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string mesto = "M\xECsto \x96 \x9E" "elezni\xE8ka";
+  const std::string cesky = JoinLines(zaznam(mesto, 0)) + JoinLines(zaznam("Dukla", 100));
+  // An arrow (U+2192), in place of the @, is no character of windows-1250.
+  std::string sipka =
+      Cp1250ToUtf8(JoinLines(zaznam("Dukla", 0)) + JoinLines(zaznam("\xE8 @", 100)));
+  sipka.replace(sipka.find('@'), 1, "\xE2\x86\x92");
+  struct Case {
+    const char* co;
+    std::string obsah;
+    std::string prvni, druhy;  // the names
+  } cases[] = {
+      {"windows-1250", cesky, mesto, "Dukla"},
+      {"UTF-8", Cp1250ToUtf8(cesky), mesto, "Dukla"},
+      {"UTF-8 with a byte order mark", bom + Cp1250ToUtf8(cesky), mesto, "Dukla"},
+      // The mark stays and takes the place of three characters of the label.
+      {"a byte order mark before windows-1250", bom + cesky, "   " + mesto, "Dukla"},
+      // The label "Název profilu:" is one byte longer in UTF-8, so its last blank joins the name.
+      {"UTF-8 with a character windows-1250 lacks", sipka, " Dukla", " \xC4\x8D \xE2\x86\x92"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    ASSERT_EQ(nacti(c.obsah), "");
+    EXPECT_EQ(tab[1].nazev, c.prvni);
+    EXPECT_EQ(tab[1].polomer[10], 10);
+    EXPECT_EQ(tab[2].nazev, c.druhy);
   }
 }
 

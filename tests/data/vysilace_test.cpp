@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/textfile.h"
+#include "tests/support/ci.h"
+#include "tests/support/czech_locale.h"
+#include "tests/support/saved_environment.h"
+#include "tests/support/separator_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/station_files.h"
 
@@ -105,13 +113,13 @@ TEST_F(Polohy, ABadLineRaisesAndABadTypeCodeWaitsForTheCircles) {
 }
 
 TEST_F(Polohy, BadSecondsAndZeroCalibrationRaise) {
-  radky[0] = TransmitterLine({"50", "04", "50,000"}, {"15", "44", "07.000"}, "GSM1");
+  radky[0] = TransmitterLine({"50", "04", "50;000"}, {"15", "44", "07.000"}, "GSM1");
   EXPECT_THROW(
       {
         try {
           umisti(1, kal);
         } catch (const EConvertError& e) {
-          EXPECT_STREQ(e.what(), "'50,000' is not a valid floating point value");
+          EXPECT_STREQ(e.what(), "'50;000' is not a valid floating point value");
           throw;
         }
       },
@@ -145,7 +153,10 @@ TEST_F(Polohy, AFileIsReadWholeOrRefused) {
        [&] { std::string s; for (int i = 0; i < 101; ++i) s += a + "\n"; return s; }(), 100, true,
        ""},
       {"a bad line after good ones", a + "\n" + a + "\n" + spatny + "\n" + a, -1, false,
-       "'0x.000' is not a valid floating point value"},
+       "'0x.000' is not a valid floating point value\nv.dat, \xF8\xE1" "dek 3"},
+      {"a bad line before a line over the bound",
+       a + "\n" + spatny + "\n" + std::string(kMaxLineLength + 1, ' '), -1, false,
+       "'0x.000' is not a valid floating point value\nv.dat, \xF8\xE1" "dek 2"},
       {"a bad line past the hundredth is not read",
        [&] { std::string s; for (int i = 0; i < 100; ++i) s += a + "\n"; return s + spatny; }(),
        100, true, ""},
@@ -175,6 +186,90 @@ TEST_F(Polohy, AFileIsReadWholeOrRefused) {
     } catch (const Exception& e) {
       EXPECT_EQ(c.pocet, -1) << e.what();
       EXPECT_EQ(e.Message(), c.zprava);
+    }
+  }
+}
+
+// A file saved in UTF-8 reads as its windows-1250 twin, converted before the columns are cut;
+// any other file reads byte for byte as windows-1250.
+TEST_F(Polohy, AFileInUtf8IsReadAsWindows1250) {
+  TempDir dir;
+  const std::string bom = "\xEF\xBB\xBF";
+  // Czech letters before the coordinates and in the name the list shows.
+  const std::vector<std::string> cesky = {
+      TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1",
+                      "Zelen\xE9 P\xF8" "edm\xECst\xED", {"Vys\xEDla\xE8 1", ""}),
+      TransmitterLine({"50", "03", "10.000"}, {"15", "45", "00.000"}, "LTE2",
+                      "Polabiny \x96 sever")};
+  // Blanks for the degree signs: plain ASCII.
+  std::vector<std::string> ascii = {
+      TransmitterLine({"50", "04", "50.000"}, {"15", "44", "07.000"}, "GSM1", "Dukla")};
+  std::replace(ascii[0].begin(), ascii[0].end(), '\xB0', ' ');
+  // An arrow (U+2192) is no character of windows-1250.
+  std::vector<std::string> sipka = ascii;
+  sipka[0] += " \xE2\x86\x92 \xC4\x8D";
+  struct Case {
+    const char* co;
+    std::string obsah;
+    std::vector<std::string> radky;  // empty: refused with `zprava`
+    std::string zprava;
+  } cases[] = {
+      {"windows-1250", JoinLines(cesky), cesky, ""},
+      {"UTF-8", Cp1250ToUtf8(JoinLines(cesky)), cesky, ""},
+      {"UTF-8 with a byte order mark", bom + Cp1250ToUtf8(JoinLines(cesky, "\n")), cesky, ""},
+      {"ASCII with a byte order mark", bom + JoinLines(ascii), ascii, ""},
+      {"UTF-8 with a character windows-1250 lacks", JoinLines(sipka), sipka, ""},
+      {"the same after a byte order mark: the mark stays and moves the columns",
+       bom + JoinLines(sipka), {},
+       "'  ' is not a valid integer value\nv.dat, \xF8\xE1" "dek 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    const std::string cesta = dir.Write("v.dat", c.obsah);
+    try {
+      const TSouborVysilacu soubor = precti_soubor_vysilacu(cesta, kal);
+      ASSERT_EQ(soubor.pocet, static_cast<int32_t>(c.radky.size()));
+      for (int32_t k = 0; k < soubor.pocet; ++k) {
+        EXPECT_EQ(soubor.radky[k], c.radky[static_cast<size_t>(k)]);
+      }
+    } catch (const Exception& e) {
+      EXPECT_TRUE(c.radky.empty()) << e.what();
+      EXPECT_EQ(e.Message(), c.zprava);
+    }
+  }
+}
+
+// The seconds are read with a full stop or a comma under any settings: files written on any
+// machine place their transmitters alike.
+TEST_F(Polohy, SecondsWithAFullStopOrACommaUnderAnySettings) {
+  TempDir dir;
+  SavedEnvironment env({"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"});
+  SeparatorGuard guard(DecimalSeparator());
+  const CzechLocale czech;
+  if (!czech.ok()) SKIP_UNLESS_CI("no Czech locale can be had on this machine (package locales)");
+  if (!czech.locpath().empty()) env.Set("LOCPATH", czech.locpath().c_str());
+  const std::string tecka =
+      TransmitterLine({"50", "04", "50.500"}, {"15", "44", "07.000"}, "GSM1") + "\r\n" +
+      TransmitterLine({"50", "03", "10.250"}, {"15", "45", "00.750"}, "LTE2");
+  std::string carka = tecka;
+  std::replace(carka.begin(), carka.end(), '.', ',');
+  ASSERT_NE(carka, tecka);
+  for (const auto& [nastaveni, oddelovac] :
+       {std::pair<std::string, char>{"C", '.'}, {CzechLocale::kName, ','}}) {
+    env.Set("LC_ALL", nastaveni.c_str());
+    ReadDecimalSeparatorFromLocale();
+    ASSERT_EQ(DecimalSeparator(), oddelovac) << nastaveni;
+    for (const std::string* obsah : {&tecka, static_cast<const std::string*>(&carka)}) {
+      SCOPED_TRACE(nastaveni + ", " + obsah->substr(18, 6));
+      const TSouborVysilacu soubor = precti_soubor_vysilacu(dir.Write("v.dat", *obsah), kal);
+      ASSERT_EQ(soubor.pocet, 2);
+      vypocti_polohy(soubor.radky, soubor.pocet, kal, body);
+      // 9.5 s and 109.75 s south of the north edge at 1 s a row; 247 s and 300.75 s east of the
+      // west edge at 2 s a column.
+      EXPECT_EQ(body[1].y, 10);
+      EXPECT_EQ(body[1].x, 124);
+      EXPECT_EQ(body[2].y, 110);
+      EXPECT_EQ(body[2].x, 150);
     }
   }
 }

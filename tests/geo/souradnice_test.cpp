@@ -39,12 +39,16 @@ TEST(PredelejNaSouradnice, Reading) {
       {'.', "50\xB0" "05", 0, 0, 0, FloatError("")},
       {'.', "", 0, 0, 0, IntegerError("")},
       {'.', "5", 0, 0, 0, IntegerError("")},  // the minutes piece is empty
-      {'.', "50\xB0" "05'01,005", 0, 0, 0, FloatError("01,005")},
+      // Either separator before the decimals, whatever the settings; one of them at most.
+      {'.', "50\xB0" "05'01,005", 50, 5, 1.005, ""},
+      {'.', "50\xB0" "05'1,0.05", 0, 0, 0, FloatError("1,0.05")},
+      {'.', "50\xB0" "05'01;005", 0, 0, 0, FloatError("01;005")},
       {'.', "50\xB0" "05'01.005xyz", 50, 5, 1.005, ""},
       {'.', "xx\xB0yy'01.005", 0, 0, 0, IntegerError("xx")},
       {'.', "50\xB0yy'zz", 0, 0, 0, IntegerError("yy")},
       {',', "50\xB0" "05'01,005", 50, 5, 1.005, ""},
-      {',', "50\xB0" "05'01.005", 0, 0, 0, FloatError("01.005")},
+      {',', "50\xB0" "05'01.005", 50, 5, 1.005, ""},
+      {',', "50\xB0" "05'1.0,05", 0, 0, 0, FloatError("1.0,05")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.separator) + " '" + c.text + "'");

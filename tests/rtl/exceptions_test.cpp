@@ -84,6 +84,35 @@ TEST(ErrorBoxShownText, ControlBytesAreVisibleAndNothingIsCut) {
   }
 }
 
+// The file and line of a bad line stand on a line of their own, whatever the message quotes.
+TEST(ErrorBoxShownText, APlaceIsALineOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::string message;
+    std::string shown;  // UTF-8
+  } cases[] = {
+      {"a message", "'x' is not a valid integer value",
+       "'x' is not a valid integer value\nv.dat, \u0159\u00E1dek 3."},
+      {"a line end quoted in the message", "'\n' is not a valid integer value",
+       "'\u240A' is not a valid integer value\nv.dat, \u0159\u00E1dek 3."},
+      {"a long message", "'" + std::string(5000, '7') + "'",
+       "'" + std::string(kErrorBoxMaxChars * 2 / 3 - 1, '7') + " \u2026 " +
+           std::string(kErrorBoxMaxChars - kErrorBoxMaxChars * 2 / 3 - 1, '7') +
+           "'\nv.dat, \u0159\u00E1dek 3."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EConvertError e(c.message);
+    e.AddPlace("v.dat, \xF8\xE1" "dek 3");
+    EXPECT_EQ(e.Message(), c.message + "\nv.dat, \xF8\xE1" "dek 3");
+    EXPECT_EQ(ErrorBoxShownText(e), c.shown);
+    // Without a place the message is one text, a line end in it visible as any control byte.
+    EXPECT_EQ(ErrorBoxShownText(e.Message()).find('\n'), std::string::npos);
+  }
+  EXPECT_EQ(ErrorBoxShownText(EConvertError("'' is not a valid integer value")),
+            "'' is not a valid integer value.");
+}
+
 // A number text quoted from a damaged file may be megabytes long: the box keeps the start and
 // the end of the message and says that the middle is left out.
 TEST(ErrorBoxShownText, LongMessagesAreShortenedInTheMiddle) {

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -137,6 +138,32 @@ TEST(StrToFloat, Grammar) {
         ADD_FAILURE() << "accepted";
       } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "'" + c.text + "' is not a valid floating point value");
+      }
+    }
+  }
+}
+
+// The same grammar, with either separator whatever the settings, and one separator at most.
+TEST(StrToFloatPointOrComma, EitherSeparatorUnderEitherSettings) {
+  const std::vector<std::pair<std::string, std::optional<double>>> cases = {
+      {"01.005", 1.005},     {"01,005", 1.005},     {" ,5 ", 0.5},
+      {"-1,5E-5", -1.5e-5},  {"7", 7.0},            {",", 0.0},
+      {"1,2.3", std::nullopt}, {"1.2,3", std::nullopt}, {"1,,2", std::nullopt},
+      {"1;5", std::nullopt},   {"", std::nullopt},
+  };
+  for (char separator : {'.', ','}) {
+    SeparatorGuard guard(separator);
+    for (const auto& [text, value] : cases) {
+      SCOPED_TRACE(std::string("separator ") + separator + " text '" + text + "'");
+      if (value) {
+        EXPECT_EQ(StrToFloatPointOrComma(text), *value);
+      } else {
+        try {
+          StrToFloatPointOrComma(text);
+          ADD_FAILURE() << "accepted";
+        } catch (const EConvertError& e) {
+          EXPECT_EQ(e.Message(), "'" + text + "' is not a valid floating point value");
+        }
       }
     }
   }

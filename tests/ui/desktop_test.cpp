@@ -162,7 +162,7 @@ TEST_F(Desktop, NoTransmitterSelectedEmptiesTheSignalLabels) {
     nacti_vysilace(f, std::vector<std::string>{kA});
     f.Image1.MouseMove(vx(f, 1) + 3, vy(f, 1) + 4);
     ASSERT_EQ(f.Label28.Caption(), "80.46");
-    ASSERT_EQ(f.Label27.Caption(), "257.06");
+    ASSERT_EQ(f.Label27.Caption(), "268.385");
     nacti_vysilace(f, c.radky);
     f.Image1.MouseMove(100, 100);
     EXPECT_EQ(f.Label28.Caption(), "");

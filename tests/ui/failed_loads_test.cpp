@@ -108,12 +108,13 @@ TEST_F(ChybneSoubory, AFailedTransmitterLoadKeepsWhatWasLoaded) {
       {"a folder", dir.File("slozka"),
        "Cannot open file \"" + dir.File("slozka") + "\". Is a folder."},
       {"bad degrees in line 1", zapis("a.dat", s_chybou(3, 1, stupne)),
-       "'5x' is not a valid integer value."},
+       "'5x' is not a valid integer value\na.dat, řádek 1."},
       {"bad minutes in line 7", zapis("b.dat", s_chybou(9, 7, minuty)),
-       "'0y' is not a valid integer value."},
+       "'0y' is not a valid integer value\nb.dat, řádek 7."},
       {"bad seconds in line 100", zapis("c.dat", s_chybou(100, 100, vteriny)),
-       "'00.0z0' is not a valid floating point value."},
-      {"an empty line", zapis("d.dat", s_chybou(5, 4, "")), "'' is not a valid integer value."},
+       "'00.0z0' is not a valid floating point value\nc.dat, řádek 100."},
+      {"an empty line", zapis("d.dat", s_chybou(5, 4, "")),
+       "'' is not a valid integer value\nd.dat, řádek 4."},
       {"a picture picked by mistake", dir.File("mapa.bmp"), std::nullopt},
   };
   for (const auto& c : cases) {
@@ -162,14 +163,15 @@ TEST_F(ChybneSoubory, AFailedRadiusLoadKeepsEveryProfile) {
     std::vector<std::string> radky;
     std::string zprava;
   } cases[] = {
-      {"a bad radius in record 1", spatny_prvni, "'3x' is not a valid integer value."},
-      {"record 3 cut short", kratky_treti, "'' is not a valid integer value."},
+      {"a bad radius in record 1", spatny_prvni,
+       "'3x' is not a valid integer value\nspatne.dat, řádek 4."},
+      {"record 3 cut short", kratky_treti, "'' is not a valid integer value\nspatne.dat, řádek 28."},
       {"an empty record after the ninth", [] {
          auto r = zaznamy(9);
          r.push_back("");
          return r;
        }(),
-       "'' is not a valid integer value."},
+       "'' is not a valid integer value\nspatne.dat, řádek 101."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.co);

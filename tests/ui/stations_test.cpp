@@ -113,14 +113,16 @@ TEST_F(Vysilace, BadCoordinateRefusesTheFileAndKeepsTheLoadedOne) {
   const std::string spatny =
       TransmitterLine({"5x", "02", "00.000"}, {"15", "46", "00.000"}, "GSM1");
   TForm1& f = nacti_vysilace(start(), {kA, spatny, kB});
-  EXPECT_EQ(chyby(), std::vector<std::string>{"'5x' is not a valid integer value."});
+  EXPECT_EQ(chyby(), std::vector<std::string>{
+                         "'5x' is not a valid integer value\nsouradnice.dat, řádek 2."});
   EXPECT_EQ(f.ListBox1.Count(), 0);
   EXPECT_FALSE(f.stav().vysilace_nacteny);
   EXPECT_FALSE(f.Button3.Visible());
 
   TForm1& g = nacti_vysilace(start(), {kA});
   nacti_vysilace(g, {kA, spatny});
-  EXPECT_EQ(chyby(), std::vector<std::string>{"'5x' is not a valid integer value."});
+  EXPECT_EQ(chyby(), std::vector<std::string>{
+                         "'5x' is not a valid integer value\nsouradnice.dat, řádek 2."});
   g.Image1.MouseMove(10, 10);
   EXPECT_TRUE(chyby().empty());
   EXPECT_EQ(g.ListBox1.Count(), 1);
@@ -147,7 +149,8 @@ TEST_F(Vysilace, RadiusFileRevealsTheCountAndReportsTooManyProfiles) {
   TForm1& h = nacti_vysilace(start(), {kA});
   dialogs.QueueOpen(dir.Write("zly.dat", "N\xE1zev profilu:      X\r\nPolom\xECr 1:   1 \r\n"));
   h.Button3.Click();
-  EXPECT_EQ(chyby(), std::vector<std::string>{"'1 ' is not a valid integer value."});
+  EXPECT_EQ(chyby(),
+            std::vector<std::string>{"'1 ' is not a valid integer value\nzly.dat, řádek 2."});
   EXPECT_FALSE(h.Edit1.Visible());
   EXPECT_EQ(h.stav().polomery[1].nazev, "");  // a file that fails changes no profile
 }
@@ -263,9 +266,9 @@ TEST_F(Vysilace, NearestTransmitterDistanceAndDelayAtEveryLevel) {
     const char* metry;
     const char* ns;
   } cases[] = {
-      {1, 3, 4, '.', "80.46", "257.06"},      {1, 87, 0, '.', "1400", "4472.843"},
-      {1, 3, 4, ',', "80,46", "257,06"},      {2, 0, 47, '.', "362", "1156.55"},
-      {3, 363, 0, '.', "1448", "4626.198"},   {1, 0, 0, '.', "0", "0"},
+      {1, 3, 4, '.', "80.46", "268.385"},      {1, 87, 0, '.', "1400", "4669.897"},
+      {1, 3, 4, ',', "80,46", "268,385"},      {2, 0, 47, '.', "362", "1207.502"},
+      {3, 363, 0, '.', "1448", "4830.008"},   {1, 0, 0, '.', "0", "0"},
   };
   for (const auto& c : cases) {
     // Under a comma separator the file writes its seconds with a comma too.

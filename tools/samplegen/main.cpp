@@ -3,7 +3,7 @@
 //   samplegen [--separator=C | --locale] [--keep | --keep-changed] [--check] <folder>
 //
 // --locale (the default) writes the transmitters' seconds with the decimal separator the program
-// itself will read them with under the current settings; --separator=C with C. --keep leaves a
+// itself shows numbers with under the current settings; --separator=C with C. --keep leaves a
 // file that is already there alone; --keep-changed replaces one only when it is an untouched
 // sample file (full stop or comma), so a file the user edited survives while a sample written
 // under other settings follows the current ones. --check writes nothing and checks the files
