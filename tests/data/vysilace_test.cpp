@@ -263,13 +263,14 @@ TEST_F(Polohy, SecondsWithAFullStopOrACommaUnderAnySettings) {
       SCOPED_TRACE(nastaveni + ", " + obsah->substr(18, 6));
       const TSouborVysilacu soubor = precti_soubor_vysilacu(dir.Write("v.dat", *obsah), kal);
       ASSERT_EQ(soubor.pocet, 2);
-      vypocti_polohy(soubor.radky, soubor.pocet, kal, body);
+      radky = soubor.radky;
+      const std::vector<TVysilac> body = umisti(soubor.pocet, kal);
       // 9.5 s and 109.75 s south of the north edge at 1 s a row; 247 s and 300.75 s east of the
       // west edge at 2 s a column.
-      EXPECT_EQ(body[1].y, 10);
-      EXPECT_EQ(body[1].x, 124);
-      EXPECT_EQ(body[2].y, 110);
-      EXPECT_EQ(body[2].x, 150);
+      EXPECT_EQ(body[0].poloha.y, 10);
+      EXPECT_EQ(body[0].poloha.x, 124);
+      EXPECT_EQ(body[1].poloha.y, 110);
+      EXPECT_EQ(body[1].poloha.x, 150);
     }
   }
 }
