@@ -143,10 +143,15 @@ class TKreslic {
     p_.setRenderHint(QPainter::TextAntialiasing, true);
   }
 
-  // The map column and row whose centres are at a longitude and a latitude in seconds of arc.
+  // The map column and row whose centres are at a longitude and a latitude in seconds of arc:
+  // a graticule line is drawn through the centres of the nearest ones.
   double x(double delka_vteriny) const { return sloupec(u_.mrizka, delka_vteriny / 3600.0); }
   double y(double sirka_vteriny) const { return radek(u_.mrizka, sirka_vteriny / 3600.0); }
-  QPointF bod(const TBod& b) const { return {x(b.delka * 3600.0), y(b.sirka * 3600.0)}; }
+  // Where a point is drawn. The painter counts from the picture's edge, column c spanning c to
+  // c + 1, so the point the window reads at column c is drawn at c + 0.5 (geo/mrizka.h).
+  QPointF bod(const TBod& b) const {
+    return {x_od_okraje(u_.mrizka, b.delka), y_od_okraje(u_.mrizka, b.sirka)};
+  }
   double px(double metru) const { return metru / u_.metru_na_pixel; }
   // Sizes of symbols and text grow a little with the zoom, not as fast as the map.
   double velikost(double zaklad) const {
@@ -320,7 +325,7 @@ class TKreslic {
 
   void mista_na_mape(const std::vector<TMisto>& mista) {
     for (const TMisto& m : mista) {
-      const QPointF b(x(m.delka * 3600.0), y(m.sirka * 3600.0));
+      const QPointF b = bod({m.sirka, m.delka});
       if (b.x() < 0 || b.x() >= u_.sirka || b.y() < 0 || b.y() >= u_.vyska) continue;
       const bool mesto = m.populace >= 10000;
       const double r = velikost(mesto ? 5.5 : 3.8);
