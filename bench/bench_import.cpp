@@ -31,7 +31,7 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
-#include "geo/kalibrace.h"
+#include "geo/mrizka.h"
 #include "geo/urovne.h"
 
 extern char** environ;
@@ -148,20 +148,13 @@ std::string cislo(double x) {
   return t;
 }
 
-// gdalwarp making one level's map: the importer's grid, whose pixel centres are the
-// calibration's coordinates, as extent and size; cubic; into a BMP.
+// gdalwarp making one level's map: the importer's grid (geo/mrizka.h), whose pixel centres are
+// the calibration's coordinates, as its outer edges and size; cubic; into a BMP.
 Proces gdalwarp(const std::string& zdroj, const TUroven& u, const fs::path& cil) {
-  TKalibrace k;
-  init_jina_mapa(k, u.cislo, u.sirka, u.vyska);
-  const double z =
-      static_cast<double>((celkove_vteriny(k.pocatek_vychodne) - k.krok_vychodne / 2.0L) / 3600.0L);
-  const double s =
-      static_cast<double>((celkove_vteriny(k.pocatek_severne) + k.krok_severne / 2.0L) / 3600.0L);
-  const double v = z + k.krok_vychodne * u.sirka / 3600.0;
-  const double j = s - k.krok_severne * u.vyska / 3600.0;
+  const TObdelnik o = okraje(mrizka_urovne(u));
   fs::remove(cil);
   std::vector<std::string> a = {"gdalwarp", "-q", "-overwrite", "-t_srs", "EPSG:4326"};
-  a.insert(a.end(), {"-te", cislo(z), cislo(j), cislo(v), cislo(s)});
+  a.insert(a.end(), {"-te", cislo(o.zapad), cislo(o.jih), cislo(o.vychod), cislo(o.sever)});
   a.insert(a.end(), {"-ts", std::to_string(u.sirka), std::to_string(u.vyska), "-r", "cubic"});
   a.insert(a.end(), {"-wm", "256", "--config", "GDAL_CACHEMAX", "256", "-of", "BMP"});
   a.insert(a.end(), {zdroj, cil.string()});

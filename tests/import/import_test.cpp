@@ -28,11 +28,12 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
-#include "geo/kalibrace.h"
+#include "geo/mrizka.h"
 #include "geo/urovne.h"
 #include "platform/graphics/bmp.h"
 #include "tests/support/ci.h"
 #include "tests/support/temp_dir.h"
+#include "tools/import/operace.h"
 
 extern char** environ;
 
@@ -117,8 +118,6 @@ int pocet_radku(const std::string& s) {
 
 // ---- Sources ------------------------------------------------------------------------------------
 
-double vteriny(const TSouradnice& s) { return s.stupne * 3600.0 + s.minuty * 60.0 + s.vteriny; }
-
 // Marks inside all three rectangles, clear of their edges and of each other.
 struct Znacka {
   double lon, lat;
@@ -146,22 +145,8 @@ struct Zdroj {
   bool prehledy = false;
 };
 
-// The area the importer chooses its operation for; the same here, so that the marks go through
-// the same datum shift there and back.
-void oblast(double& z, double& j, double& v, double& s) {
-  z = 180, v = -180, j = 90, s = -90;
-  for (const TUroven& u : kUrovne) {
-    TKalibrace k;
-    init_jina_mapa(k, u.cislo, u.sirka, u.vyska);
-    const double w = static_cast<double>(celkove_vteriny(k.pocatek_vychodne)) / 3600.0;
-    const double n = static_cast<double>(celkove_vteriny(k.pocatek_severne)) / 3600.0;
-    z = std::min(z, w);
-    v = std::max(v, w + k.krok_vychodne * u.sirka / 3600.0);
-    s = std::max(s, n);
-    j = std::min(j, n - k.krok_severne * u.vyska / 3600.0);
-  }
-}
-
+// The area the importer chooses its operation for, so that the marks go through the same datum
+// shift there and back.
 struct Transformace {
   OGRSpatialReferenceH wgs = nullptr, cil = nullptr;
   OGRCoordinateTransformationH ct = nullptr;
@@ -173,9 +158,8 @@ struct Transformace {
     OSRSetAxisMappingStrategy(wgs, OAMS_TRADITIONAL_GIS_ORDER);
     OSRSetAxisMappingStrategy(cil, OAMS_TRADITIONAL_GIS_ORDER);
     OGRCoordinateTransformationOptionsH o = OCTNewCoordinateTransformationOptions();
-    double z, j, v, s;
-    oblast(z, j, v, s);
-    OCTCoordinateTransformationOptionsSetAreaOfInterest(o, z, j, v, s);
+    const TObdelnik a = oblast_zajmu();
+    OCTCoordinateTransformationOptionsSetAreaOfInterest(o, a.zapad, a.jih, a.vychod, a.sever);
     ct = OCTNewCoordinateTransformationEx(wgs, cil, o);
     OCTDestroyCoordinateTransformationOptions(o);
   }
@@ -301,13 +285,12 @@ TPixmap nacti_mapu(const fs::path& p) {
 
 int kanal(uint32_t pixel, int k) { return static_cast<int>((pixel >> (16 - 8 * k)) & 0xFF); }
 
-// Where the window's calibration puts a coordinate on a level's map, in pixels.
-void kde(const TUroven& u, double lon, double lat, double& sloupec, double& radek) {
-  TKalibrace k;
-  init_jina_mapa(k, u.cislo, u.sirka, u.vyska);
-  sloupec =
-      (lon * 3600.0 - static_cast<double>(celkove_vteriny(k.pocatek_vychodne))) / k.krok_vychodne;
-  radek = (static_cast<double>(celkove_vteriny(k.pocatek_severne)) - lat * 3600.0) / k.krok_severne;
+// Where the window's calibration puts a coordinate on a level's map: the column and row whose
+// centres are there.
+void kde(const TUroven& u, double lon, double lat, double& x, double& y) {
+  const TMrizka m = mrizka_urovne(u);
+  x = sloupec(m, lon);
+  y = radek(m, lat);
 }
 
 // Every mark's centroid in the red channel on every level's map, against the calibration.
@@ -426,7 +409,8 @@ TEST(Import, HalfCoveredLevelIsFilledAndReported) {
   TempDir d;
   // WGS84 degrees straight: the west half of level 1's rectangle exactly.
   const TUroven& u = kUrovne[0];
-  const double stred = (vteriny(u.zapad) + vteriny(u.vychod)) / 2.0 / 3600.0;
+  const TObdelnik r = rohy(mrizka_urovne(u));
+  const double stred = (r.zapad + r.vychod) / 2.0;
   Zdroj z{"EPSG:4326"};
   z.vychod = stred;
   z.znacky = false;

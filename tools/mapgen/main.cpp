@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "geo/mrizka.h"
 #include "geo/urovne.h"
 
 #ifndef MAPGEN_PLACES
@@ -40,9 +41,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// One level's map as drawn: its edges in seconds of arc and its size in pixels.
+// One level's map as drawn: its grid (geo/mrizka.h), its rectangle in seconds of arc and its size
+// in pixels.
 struct TMapaUrovne {
   int cislo;
+  TMrizka mrizka;
   double zapad, vychod, sever, jih;
   double metru_na_pixel;  // what the window reports distances with
   const char* soubor;
@@ -53,15 +56,11 @@ struct TMapaUrovne {
 std::vector<TMapaUrovne> urovne() {
   std::vector<TMapaUrovne> mapy;
   for (const TUroven& u : kUrovne) {
-    TMapaUrovne x{u.cislo, 0, 0, 0, 0, u.metru_na_pixel, u.soubor};
-    x.zapad = static_cast<double>(celkove_vteriny(u.zapad));
-    x.vychod = static_cast<double>(celkove_vteriny(u.vychod));
-    x.sever = static_cast<double>(celkove_vteriny(u.sever));
-    x.jih = static_cast<double>(celkove_vteriny(u.jih));
+    const TMrizka m = mrizka_urovne(u);
+    const TObdelnik r = rohy(m);
     // The level table's sizes, which the window's distances assume.
-    x.sirka = u.sirka;
-    x.vyska = u.vyska;
-    mapy.push_back(x);
+    mapy.push_back({u.cislo, m, r.zapad * 3600.0, r.vychod * 3600.0, r.sever * 3600.0,
+                    r.jih * 3600.0, u.metru_na_pixel, u.soubor, u.sirka, u.vyska});
   }
   return mapy;
 }
@@ -140,15 +139,19 @@ const std::vector<TLes> kLesy = {
 class TKreslic {
  public:
   TKreslic(QImage& obraz, const TMapaUrovne& u) : p_(&obraz), u_(u) {
-    krok_v_ = (u.vychod - u.zapad) / u.sirka;
-    krok_s_ = (u.sever - u.jih) / u.vyska;
     p_.setRenderHint(QPainter::Antialiasing, true);
     p_.setRenderHint(QPainter::TextAntialiasing, true);
   }
 
-  double x(double delka_vteriny) const { return (delka_vteriny - u_.zapad) / krok_v_; }
-  double y(double sirka_vteriny) const { return (u_.sever - sirka_vteriny) / krok_s_; }
-  QPointF bod(const TBod& b) const { return {x(b.delka * 3600.0), y(b.sirka * 3600.0)}; }
+  // The map column and row whose centres are at a longitude and a latitude in seconds of arc:
+  // a graticule line is drawn through the centres of the nearest ones.
+  double x(double delka_vteriny) const { return sloupec(u_.mrizka, delka_vteriny / 3600.0); }
+  double y(double sirka_vteriny) const { return radek(u_.mrizka, sirka_vteriny / 3600.0); }
+  // Where a point is drawn. The painter counts from the picture's edge, column c spanning c to
+  // c + 1, so the point the window reads at column c is drawn at c + 0.5 (geo/mrizka.h).
+  QPointF bod(const TBod& b) const {
+    return {x_od_okraje(u_.mrizka, b.delka), y_od_okraje(u_.mrizka, b.sirka)};
+  }
   double px(double metru) const { return metru / u_.metru_na_pixel; }
   // Sizes of symbols and text grow a little with the zoom, not as fast as the map.
   double velikost(double zaklad) const {
@@ -322,7 +325,7 @@ class TKreslic {
 
   void mista_na_mape(const std::vector<TMisto>& mista) {
     for (const TMisto& m : mista) {
-      const QPointF b(x(m.delka * 3600.0), y(m.sirka * 3600.0));
+      const QPointF b = bod({m.sirka, m.delka});
       if (b.x() < 0 || b.x() >= u_.sirka || b.y() < 0 || b.y() >= u_.vyska) continue;
       const bool mesto = m.populace >= 10000;
       const double r = velikost(mesto ? 5.5 : 3.8);
@@ -418,8 +421,6 @@ class TKreslic {
 
   QPainter p_;
   const TMapaUrovne& u_;
-  double krok_v_ = 0;
-  double krok_s_ = 0;
 };
 
 QImage nakresli_mapu(const TMapaUrovne& u, const std::vector<TMisto>& mista) {

@@ -1,0 +1,121 @@
+// The importer's library in process: its command line, its capture of GDAL's messages and the
+// level rectangles it reports, without running the tool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <cpl_error.h>
+
+#include "geo/mrizka.h"
+#include "geo/urovne.h"
+#include "tools/import/chyba.h"
+#include "tools/import/operace.h"
+#include "tools/import/uroven.h"
+#include "tools/import/volby.h"
+#include "tools/import/zpravy.h"
+
+namespace {
+
+// Reads a command line; the message of its failure, or "".
+std::string cti(std::vector<std::string> a, TVolby& v, TPrikaz& p) {
+  a.insert(a.begin(), "vysilmapa-import");
+  std::vector<char*> argv;
+  for (std::string& s : a) argv.push_back(s.data());
+  try {
+    p = cti_volby(static_cast<int>(argv.size()), argv.data(), v);
+  } catch (const TChyba& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ImportKnihovna, CommandLines) {
+  struct Pripad {
+    std::vector<std::string> a;
+    std::string chyba;  // part of the message; "" for none
+    TPrikaz prikaz = TPrikaz::import;
+  };
+  const std::vector<Pripad> pripady = {
+      {{"mapa.tif"}, ""},
+      {{"--help", "--colour"}, "", TPrikaz::napoveda},
+      {{"--levels", "9", "--version"}, "1, 2 and 3"},
+      {{"--version", "--levels", "9"}, "", TPrikaz::verze},
+      {{}, "no SOURCE given"},
+      {{"a.tif", "b.tif"}, "one SOURCE only, not also b.tif"},
+      {{"--srs"}, "--srs needs a value"},
+      {{"--out=", "a.tif"}, "--out needs a folder"},
+      {{"--force=yes", "a.tif"}, "unknown option --force"},
+      {{"--resampling", "average", "a.tif"}, "choose cubic, bilinear, lanczos or near"},
+      {{"--levels", "1,,2", "a.tif"}, "--levels '1,,2'"},
+      {{"--", "--help"}, ""},
+  };
+  for (const Pripad& c : pripady) {
+    SCOPED_TRACE(c.a.empty() ? "(nothing)" : c.a[0]);
+    TVolby v;
+    TPrikaz p = TPrikaz::import;
+    const std::string e = cti(c.a, v, p);
+    if (c.chyba.empty()) {
+      EXPECT_EQ(e, "");
+      EXPECT_EQ(p, c.prikaz);
+    } else {
+      EXPECT_NE(e.find(c.chyba), std::string::npos) << e;
+    }
+  }
+  TVolby v;
+  TPrikaz p;
+  ASSERT_EQ(cti({"--levels=3,1,3", "--resampling=near", "--srs", "EPSG:5514", "--force",
+                 "--allow-ballpark", "--quiet", "--out", "o", "--", "-x.tif"},
+                v, p),
+            "");
+  EXPECT_EQ(v.urovne, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(v.prevzorkovani, GRA_NearestNeighbour);
+  EXPECT_TRUE(v.ma_srs && v.force && v.allow_ballpark && v.quiet);
+  EXPECT_EQ(v.srs, "EPSG:5514");
+  EXPECT_EQ(v.out, "o");
+  EXPECT_EQ(v.zdroj, "-x.tif");
+}
+
+// GDAL's handlers as the program sets them, for one test; then GDAL's default again.
+struct Presmerovani {
+  TPresmerovaniGdal p;
+  ~Presmerovani() { CPLSetErrorHandler(CPLDefaultErrorHandler); }
+};
+
+TEST(ImportKnihovna, ACaptureHoldsTheFirstFailureOfItsOwnSpan) {
+  Presmerovani p;
+  CPLError(CE_Failure, CPLE_AppDefined, "before any capture");
+  {
+    const TZachyceni z;
+    EXPECT_EQ(z.prvni(), "") << "what came before it is not its";
+    EXPECT_STREQ(z.chyba("a.tif: not a picture").what(), "a.tif: not a picture");
+    CPLError(CE_Warning, CPLE_AppDefined, "only a warning");
+    CPLError(CE_Failure, CPLE_AppDefined, "first");
+    CPLError(CE_Failure, CPLE_AppDefined, "second");
+    EXPECT_EQ(z.prvni(), "first");
+    EXPECT_STREQ(z.chyba("a.tif: not a picture").what(), "a.tif: not a picture (first)");
+  }
+  CPLError(CE_Failure, CPLE_AppDefined, "between");
+  const TZachyceni z;
+  EXPECT_EQ(z.prvni(), "") << "a capture's messages end with it";
+  // The warp's worker threads report to the global handler.
+  std::thread([] { CPLError(CE_Failure, CPLE_AppDefined, "from a worker"); }).join();
+  EXPECT_EQ(z.prvni(), "from a worker");
+}
+
+TEST(ImportKnihovna, PrintedRectanglesAreTheGridsCorners) {
+  EXPECT_EQ(popis_obdelniku(mrizka_urovne(kUrovne[0])),
+            "15.6815 to 15.8766 E, 49.9834 to 50.0836 N");
+  EXPECT_EQ(popis_obdelniku(mrizka_urovne(kUrovne[2])),
+            "15.6885 to 15.9026 E, 50.0000 to 50.0749 N");
+  const TObdelnik o = oblast_zajmu();
+  EXPECT_EQ(o.zapad, rohy(mrizka_urovne(kUrovne[0])).zapad);
+  EXPECT_EQ(o.vychod, std::max(rohy(mrizka_urovne(kUrovne[1])).vychod,
+                               rohy(mrizka_urovne(kUrovne[2])).vychod));
+  EXPECT_EQ(o.sever, rohy(mrizka_urovne(kUrovne[0])).sever);
+  EXPECT_EQ(o.jih, rohy(mrizka_urovne(kUrovne[0])).jih);
+}
+
+}  // namespace

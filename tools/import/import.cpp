@@ -1,0 +1,160 @@
+#include "tools/import/import.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <cpl_conv.h>
+#include <gdal.h>
+
+#include "geo/mrizka.h"
+#include "geo/urovne.h"
+#include "tools/import/chyba.h"
+#include "tools/import/operace.h"
+#include "tools/import/uroven.h"
+#include "tools/import/zapis.h"
+#include "tools/import/zdroj.h"
+#include "tools/import/zpravy.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// GDAL's block cache. The warper reads each source window once, so the cache needs less than the
+// warper's working memory (uroven.cpp).
+constexpr int64_t kCacheBytes = 128ll << 20;
+
+// The source is named by the user as a file: an absolute path on disk, never one of GDAL's
+// virtual file systems (which could reach the network).
+std::string cesta_zdroje(const std::string& jmeno) {
+  std::error_code ec;
+  const fs::path absolutni = fs::absolute(jmeno, ec);
+  struct stat st {};
+  if (ec || ::stat(absolutni.c_str(), &st) != 0) {
+    throw TChyba(jmeno + ": " + (ec ? ec.message() : std::string(std::strerror(errno))));
+  }
+  if (S_ISDIR(st.st_mode)) throw TChyba(jmeno + ": is a folder, not a picture");
+  const std::string cesta = absolutni.lexically_normal().string();
+  if (cesta.rfind("/vsi", 0) == 0) throw TChyba(jmeno + ": not a file on disk");
+  return cesta;
+}
+
+// Everything before the first level: the source opened once to learn its CRS, the two systems as
+// WKT and the coordinate operation. One capture spans it, from GDAL's start.
+TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka) {
+  TZachyceni zpravy;
+  // Nothing of GDAL's beside the source: no .aux.xml written next to it.
+  CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
+  GDALSetCacheMax64(kCacheBytes);
+  GDALAllRegister();
+
+  TUloha u;
+  u.cesta = cesta;
+  u.jmeno = v.zdroj;
+  u.prevzorkovani = v.prevzorkovani;
+  u.postup = !v.quiet && ::isatty(STDERR_FILENO);
+  TSrs srs;
+  {
+    const TZdroj z = otevri_zdroj(cesta, u.jmeno, -1, zpravy);
+    srs = crs_zdroje(v, z.ds.get(), u.jmeno);
+    u.src_wkt = wkt2(srs.get(), zpravy);
+    const TSrs wgs84(OSRNewSpatialReference(nullptr));
+    OSRImportFromEPSG(wgs84.get(), 4326);
+    OSRSetAxisMappingStrategy(wgs84.get(), OAMS_TRADITIONAL_GIS_ORDER);
+    u.dst_wkt = wkt2(wgs84.get(), zpravy);
+  }
+
+  // A map in the way is reported before any work: it needs the user's decision, not a wait.
+  zkontroluj_cile(v.urovne, v.force, slozka);
+
+  u.operace = vyber_operaci(srs.get(), v.allow_ballpark, u.jmeno, zpravy);
+  return u;
+}
+
+void ohlas_operaci(const TOperace& o) {
+  if (o.presnost >= 0) {
+    std::printf("Coordinate operation: %s (accuracy %g m)\n", o.nazev.c_str(), o.presnost);
+  } else {
+    std::printf("Coordinate operation: %s (accuracy unknown)\n", o.nazev.c_str());
+  }
+  std::fflush(stdout);
+}
+
+// Level `t`'s map, written to a temporary file in `slozka`; returns its coverage.
+double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& slozka) {
+  const TVysledek r = udelej_uroven(u, m);
+  std::string vzor = jmeno_docasneho(slozka, t.u->soubor, ".XXXXXX");
+  const int fd = ::mkstemp(vzor.data());
+  if (fd < 0)
+    throw TChyba(slozka.string() + ": cannot write a map there (" + std::strerror(errno) + ")");
+  t.docasny = vzor;
+  try {
+    const mode_t maska = ::umask(0);
+    ::umask(maska);
+    ::fchmod(fd, 0666 & ~maska);
+    zapis_bmp(fd, r, t.u->sirka, t.u->vyska);
+    if (::fsync(fd) != 0) throw std::system_error(errno, std::generic_category());
+  } catch (const std::system_error& e) {
+    ::close(fd);
+    throw TChyba(t.cesta.string() + ": cannot be written (" + e.code().message() + ")");
+  }
+  if (::close(fd) != 0)
+    throw TChyba(t.cesta.string() + ": cannot be written (" + std::strerror(errno) + ")");
+  return r.pokryti;
+}
+
+// The maps made and, on stderr, a warning for each one the source does not cover whole.
+void ohlas_mapy(const std::vector<TCil>& cile, const std::vector<double>& pokryti,
+                const std::string& jmeno) {
+  for (size_t i = 0; i < cile.size(); ++i) {
+    const TUroven& u = *cile[i].u;
+    // Never "100" for a map that is not whole: the figure is cut, not rounded.
+    const double p = std::floor(pokryti[i] * 10.0) / 10.0;
+    std::printf("%s: level %d, %d x %d pixels, %.4g m per pixel, source covers %.1f %%\n",
+                cile[i].cesta.c_str(), u.cislo, u.sirka, u.vyska, u.metru_na_pixel,
+                pokryti[i] >= 100.0 ? 100.0 : p);
+  }
+  std::fflush(stdout);
+  for (size_t i = 0; i < cile.size(); ++i) {
+    if (pokryti[i] < 100.0) {
+      std::fprintf(stderr, "%s: warning: %s covers only %.1f %% of level %d; the rest is grey\n",
+                   kProgram, jmeno.c_str(), std::floor(pokryti[i] * 10.0) / 10.0,
+                   cile[i].u->cislo);
+    }
+  }
+}
+
+}  // namespace
+
+int importuj(const TVolby& v) {
+  const std::string cesta = cesta_zdroje(v.zdroj);
+  const fs::path slozka = v.out.empty() ? vychozi_slozka() : fs::absolute(v.out);
+  const TUloha u = priprav(v, cesta, slozka);
+  ohlas_operaci(u.operace);
+
+  const std::vector<fs::path> vytvorene = vytvor_slozku(slozka);
+  std::vector<TCil> cile;
+  std::vector<double> pokryti;
+  try {
+    cile = zkontroluj_cile(v.urovne, v.force, slozka);
+    for (TCil& t : cile) {
+      pokryti.push_back(zapis_uroven(u, mrizka_urovne(*t.u), t, slozka));
+    }
+    umisti(cile);
+  } catch (...) {
+    uklid(cile);
+    for (auto it = vytvorene.rbegin(); it != vytvorene.rend(); ++it) ::rmdir(it->c_str());
+    throw;
+  }
+  ohlas_mapy(cile, pokryti, v.zdroj);
+  return 0;
+}

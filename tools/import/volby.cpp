@@ -1,0 +1,127 @@
+#include "tools/import/volby.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "geo/urovne.h"
+#include "tools/import/chyba.h"
+
+namespace fs = std::filesystem;
+
+const char* const kNapoveda =
+    "Usage: vysilmapa-import [OPTION]... SOURCE\n"
+    "Turns a georeferenced picture into the three maps of Vysilmapa (pardubice_1.bmp to\n"
+    "pardubice_3.bmp), each covering exactly its zoom level's rectangle at its level's size.\n"
+    "\n"
+    "SOURCE is any raster GDAL reads with its coordinate reference system (GeoTIFF, JPEG 2000,\n"
+    "...), or a picture with a world file (.pgw, .jgw, .wld, ...) whose CRS --srs names.\n"
+    "\n"
+    "  --srs CRS          the source's CRS: an EPSG code (EPSG:5514 for S-JTSK), WKT, a PROJ\n"
+    "                     string or a .prj file; overrides a CRS the file holds\n"
+    "  --out DIR          the folder to write into (default $XDG_DATA_HOME/vysilmapa, that is\n"
+    "                     ~/.local/share/vysilmapa, where the launcher starts the program)\n"
+    "  --levels LIST      the levels to make, from 1,2,3 (default all three)\n"
+    "  --resampling ALG   cubic (default), bilinear, lanczos or near\n"
+    "  --force            replace maps that are regular files; the old ones are kept as\n"
+    "                     pardubice_N.bmp.bak (links to the sample maps are replaced anyway)\n"
+    "  --allow-ballpark   accept a transformation without a known datum shift (errors of\n"
+    "                     100 m and more)\n"
+    "  --quiet            no progress bar\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Example: vysilmapa-import ortofoto_sjtsk.tif\n"
+    "         vysilmapa-import --srs EPSG:5514 mapa.png   (with mapa.pgw beside it)\n";
+
+namespace {
+
+std::vector<int32_t> cti_urovne(const std::string& text) {
+  std::vector<int32_t> u;
+  size_t i = 0;
+  while (i <= text.size()) {
+    const size_t j = std::min(text.find(',', i), text.size());
+    const std::string kus = text.substr(i, j - i);
+    if (kus.size() != 1 || najdi_uroven(kus[0] - '0') == nullptr) {
+      throw TChyba("--levels '" + text + "': list levels from 1, 2 and 3, separated by commas");
+    }
+    const int32_t c = kus[0] - '0';
+    if (std::find(u.begin(), u.end(), c) == u.end()) u.push_back(c);
+    i = j + 1;
+  }
+  std::sort(u.begin(), u.end());
+  return u;
+}
+
+GDALResampleAlg cti_prevzorkovani(const std::string& text) {
+  if (text == "cubic") return GRA_Cubic;
+  if (text == "bilinear") return GRA_Bilinear;
+  if (text == "lanczos") return GRA_Lanczos;
+  if (text == "near") return GRA_NearestNeighbour;
+  throw TChyba("--resampling '" + text + "': choose cubic, bilinear, lanczos or near");
+}
+
+}  // namespace
+
+TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
+  bool jen_soubory = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (!jen_soubory && a.size() > 1 && a[0] == '-') {
+      if (a == "--") {
+        jen_soubory = true;
+        continue;
+      }
+      std::string hodnota;
+      bool ma_hodnotu = false;
+      if (const size_t rovnitko = a.find('=');
+          a.rfind("--", 0) == 0 && rovnitko != std::string::npos) {
+        hodnota = a.substr(rovnitko + 1);
+        a = a.substr(0, rovnitko);
+        ma_hodnotu = true;
+      }
+      auto dalsi = [&]() -> std::string {
+        if (ma_hodnotu) return hodnota;
+        if (i + 1 >= argc) throw TChyba(a + " needs a value (see --help)");
+        return argv[++i];
+      };
+      if (a == "--help") {
+        return TPrikaz::napoveda;
+      } else if (a == "--version") {
+        return TPrikaz::verze;
+      } else if (a == "--srs") {
+        v.srs = dalsi();
+        v.ma_srs = true;
+      } else if (a == "--out") {
+        v.out = dalsi();
+        if (v.out.empty()) throw TChyba("--out needs a folder");
+      } else if (a == "--levels") {
+        v.urovne = cti_urovne(dalsi());
+      } else if (a == "--resampling") {
+        v.prevzorkovani = cti_prevzorkovani(dalsi());
+      } else if (a == "--force" && !ma_hodnotu) {
+        v.force = true;
+      } else if (a == "--allow-ballpark" && !ma_hodnotu) {
+        v.allow_ballpark = true;
+      } else if (a == "--quiet" && !ma_hodnotu) {
+        v.quiet = true;
+      } else {
+        throw TChyba("unknown option " + a + " (see --help)");
+      }
+      continue;
+    }
+    if (!v.zdroj.empty()) throw TChyba("one SOURCE only, not also " + a + " (see --help)");
+    v.zdroj = a;
+  }
+  if (v.zdroj.empty()) throw TChyba("no SOURCE given (see --help)");
+  return TPrikaz::import;
+}
+
+fs::path vychozi_slozka() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "vysilmapa";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    throw TChyba("neither XDG_DATA_HOME nor HOME names a folder: give one with --out");
+  }
+  return fs::path(home) / ".local" / "share" / "vysilmapa";
+}

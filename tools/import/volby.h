@@ -1,0 +1,38 @@
+// The importer's command line.
+//
+//   vysilmapa-import [--srs CRS] [--out DIR] [--levels 1,2,3] [--resampling cubic|bilinear|
+//                    lanczos|near] [--force] [--allow-ballpark] [--quiet] SOURCE
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gdalwarper.h>
+
+struct TVolby {
+  std::string srs;
+  bool ma_srs = false;
+  std::string out;
+  std::vector<int32_t> urovne{1, 2, 3};
+  GDALResampleAlg prevzorkovani = GRA_Cubic;
+  bool force = false;
+  bool allow_ballpark = false;
+  bool quiet = false;
+  std::string zdroj;
+};
+
+// What the command line asks for.
+enum class TPrikaz { import, napoveda, verze };
+
+// The text --help prints.
+extern const char* const kNapoveda;
+
+// Reads the options into `v`; --help and --version end the reading. TChyba for anything else that
+// is not a valid command line.
+TPrikaz cti_volby(int argc, char** argv, TVolby& v);
+
+// The launcher's working folder: $XDG_DATA_HOME/vysilmapa when that is an absolute path (the
+// XDG rule), else ~/.local/share/vysilmapa. TChyba when neither names a folder.
+std::filesystem::path vychozi_slozka();
