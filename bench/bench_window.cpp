@@ -291,6 +291,37 @@ void BM_Pan(benchmark::State& state) {
 }
 BENCHMARK(BM_Pan)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// One notch of the wheel over the map: a pan of a tenth of the view with its repaint and the
+// readout at the pointer. Ten notches down, then ten up, and so on.
+void BM_WheelPan(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  int i = 0;
+  for (auto _ : state) {
+    f.Image1.MouseWheel(0, (i / 10) % 2 == 0 ? -120 : 120, false, 400, 300);
+    ++i;
+  }
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_WheelPan)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// One step of a drag of the map: fifty steps of (4, 3) pixels away from where the button went
+// down, then fifty back.
+void BM_Drag(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  f.Image1.DragStart(400, 300);
+  int i = 0;
+  for (auto _ : state) {
+    const int k = i % 100 < 50 ? i % 50 + 1 : 50 - i % 50 - 1;
+    f.Image1.DragTo(400 - 4 * k, 300 - 3 * k);
+    f.Image1.MouseMove(400 - 4 * k, 300 - 3 * k);
+    ++i;
+  }
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_Drag)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // Zoom changes 1 -> 2, 2 -> 3 and 3 -> 1: load, ranges, calibration, repaint with the overlays.
 void BM_ZoomChange(benchmark::State& state) {
   TForm1& f = *okno().form;

@@ -124,5 +124,6 @@ TMapovyBod mapovy_bod(const TKalibrace& k, const TSouradnice& sever, const TSour
   const TSouradnice d_sever = vrat_rozdil(sever, k.pocatek_severne);
   const double s_vychod = StoreDouble(celkove_vteriny(d_vychod));
   const double s_sever = StoreDouble(celkove_vteriny(d_sever));
-  return TMapovyBod{Round(Divide(s_vychod, k.krok_vychodne)), Round(Divide(s_sever, k.krok_severne))};
+  return TMapovyBod{Round(Divide(s_vychod, k.krok_vychodne)),
+                    Round(Divide(s_sever, k.krok_severne))};
 }

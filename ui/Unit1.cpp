@@ -184,7 +184,7 @@ TPohled TForm1::pohled(bool body_kresleny, bool kruhy_kresleny) const {
 void TForm1::prekresli() {
   if (!stav_.mapa_nactena) return;
   TPohled ted = pohled();
-  if (pamet_pohledu.obnov(ted, Image1)) return;
+  if (pamet_pohledu.obnov(ted, Image1, mapa_)) return;
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
   // A picture whose composition stopped at an error is not remembered: the next repaint composes

@@ -1,6 +1,9 @@
 #include "ui/pamet_pohledu.h"
 
+#include "platform/rtl/wrap_int32.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -17,20 +20,227 @@ void TPametPohledu::prenes(TBitmap& b, TZaloha& z, bool do_obrazu) {
   }
 }
 
-bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz) {
+void TPametPohledu::vrat_zalohy(TImage& obraz) {
   TBitmap& b = obraz.Bitmap();
-  if (!platna_ || b.ChangeCount() != zmeny_ || !(pohled == pohled_)) {
-    platna_ = false;
-    zalohy_.clear();
-    return false;
-  }
   // Latest first: boxes drawn over one another come back in the reverse order.
   for (auto z = zalohy_.rbegin(); z != zalohy_.rend(); ++z) {
     prenes(b, *z, true);
     obraz.Invalidate(TRect{z->x0, z->y0, z->x1, z->y1});
   }
   zalohy_.clear();
-  platno_.nastav(obraz.Canvas());
+}
+
+bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
+  TBitmap& b = obraz.Bitmap();
+  if (platna_ && b.ChangeCount() == zmeny_) {
+    if (pohled == pohled_) {
+      vrat_zalohy(obraz);
+      platno_.nastav(obraz.Canvas());
+      zmeny_ = b.ChangeCount();
+      return true;
+    }
+    if (posun(pohled, obraz, mapa)) return true;
+    if (prekresli_zmeny(pohled, obraz, mapa)) return true;
+  }
+  platna_ = false;
+  zalohy_.clear();
+  return false;
+}
+
+namespace {
+
+// Whether two views differ in their pan position alone.
+bool jen_posun(const TPohled& a, const TPohled& b) {
+  TPohled c = b;
+  c.x = a.x;
+  c.y = a.y;
+  return a == c;
+}
+
+// Whether a view draws transmitter `bod` (its marks and circles skip a place left of or above
+// the viewport's first column and row), and the box that holds all it draws, in the view.
+bool kresli_bod(const TPohled& p, const TBodPohledu& bod) {
+  return v_pohledu(bod.x, p.x) > 0 && v_pohledu(bod.y, p.y) > 0;
+}
+
+TRect box_bodu(const TPohled& p, const TBodPohledu& bod) {
+  int64_t r = 2;  // the mark
+  if (p.kruhy_kresleny && bod.profil >= 1 && bod.profil <= kMaxProfilu) {
+    for (int32_t k = 1; k <= kPolomeruProfilu && k <= p.pocet; ++k) {
+      const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
+      r = std::max(r, polomer < 0 ? -polomer : polomer);
+    }
+  }
+  const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+  return TRect{ClampInt32(vx - r - 1), ClampInt32(vy - r - 1), ClampInt32(vx + r + 1),
+               ClampInt32(vy + r + 1)};
+}
+
+// What a view draws of transmitter i (0-based): nothing, or its place, and with the circles its
+// profile's radii and colours up to the count. Equal descriptions draw equal pixels.
+struct TKresbaBodu {
+  bool kresli = false;
+  int32_t x = 0, y = 0;
+  std::vector<std::pair<int32_t, TColor>> kruhy;
+  bool operator==(const TKresbaBodu&) const = default;
+};
+
+TKresbaBodu kresba(const TPohled& p, size_t i) {
+  TKresbaBodu k;
+  if (i >= p.body.size() || !(p.body_kresleny || p.kruhy_kresleny)) return k;
+  const TBodPohledu& bod = p.body[i];
+  k.kresli = kresli_bod(p, bod);
+  if (!k.kresli) return k;
+  k.x = bod.x;
+  k.y = bod.y;
+  if (p.kruhy_kresleny && bod.profil >= 1 && bod.profil <= kMaxProfilu) {
+    for (int32_t j = 1; j <= kPolomeruProfilu && j <= p.pocet; ++j) {
+      k.kruhy.emplace_back(p.kruhy.pixely[TKruhy::index(bod.profil, j)], p.barvy[j]);
+    }
+  }
+  return k;
+}
+
+// Whether a view's circles stop at an error: such a view is composed whole, and reported.
+bool ma_chybu(const TPohled& p) {
+  if (!p.kruhy_kresleny) return false;
+  if (p.chyba_poctu) return true;
+  for (const TBodPohledu& bod : p.body) {
+    if (bod.chyba_profilu) return true;
+  }
+  for (const std::exception_ptr& e : p.kruhy.chyby) {
+    if (e) return true;
+  }
+  return false;
+}
+
+TRect prunik(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
+bool prazdny(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+
+// The rectangle a composition writes: the viewport within the picture and the canvas's clip.
+TRect oblast_pohledu(const TPohled& p, const TCanvas& canvas) {
+  const TBitmap& b = canvas.Bitmap();
+  TRect oblast{0, 0, std::min(p.sirka, b.Width()), std::min(p.vyska, b.Height())};
+  if (canvas.HasClipRect()) oblast = prunik(oblast, canvas.ClipRect());
+  return oblast;
+}
+
+// Composes the rectangles as the whole composition draws them: in the same order, from the same
+// canvas state. Every step sets the pen and brush as it would, so the canvas ends as after a
+// whole composition.
+void sloz_obdelniky(const TPohled& p, const TBitmap& mapa, TBitmap& b,
+                    const std::vector<TRect>& obdelniky) {
+  TCanvas& canvas = b.Canvas();
+  const bool mel_klip = canvas.HasClipRect();
+  const TRect klip = canvas.ClipRect();
+  for (const TRect& r : obdelniky) {
+    canvas.SetClipRect(r);
+    sloz_pohled(p, mapa, b);
+  }
+  // With nothing to draw, the steps still leave the canvas as a composition would.
+  if (obdelniky.empty()) {
+    canvas.SetClipRect(TRect{0, 0, 0, 0});
+    sloz_pohled(p, mapa, b);
+  }
+  if (mel_klip) {
+    canvas.SetClipRect(klip);
+  } else {
+    canvas.ClearClipRect();
+  }
+}
+
+}  // namespace
+
+bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
+  // Only the overlays' inputs may differ, and neither view may stop at an error.
+  TPohled c = pohled;
+  c.body = pohled_.body;
+  c.pocet = pohled_.pocet;
+  c.chyba_poctu = pohled_.chyba_poctu;
+  c.kruhy = pohled_.kruhy;
+  c.barvy = pohled_.barvy;
+  if (!(c == pohled_) || ma_chybu(pohled) || ma_chybu(pohled_)) return false;
+  TBitmap& b = obraz.Bitmap();
+  const TRect oblast = oblast_pohledu(pohled, b.Canvas());
+  if (prazdny(oblast)) return false;
+  std::vector<TRect> zmeny;
+  int64_t plocha = 0;
+  const size_t n = std::max(pohled.body.size(), pohled_.body.size());
+  for (size_t i = 0; i < n; ++i) {
+    const TKresbaBodu stara = kresba(pohled_, i), nova = kresba(pohled, i);
+    if (stara == nova) continue;
+    for (const auto& [p, k] : {std::pair<const TPohled*, const TKresbaBodu*>{&pohled_, &stara},
+                              std::pair<const TPohled*, const TKresbaBodu*>{&pohled, &nova}}) {
+      if (!k->kresli) continue;
+      const TRect r = prunik(box_bodu(*p, p->body[i]), oblast);
+      if (prazdny(r)) continue;
+      zmeny.push_back(r);
+      plocha += int64_t{r.Right - r.Left} * (r.Bottom - r.Top);
+    }
+  }
+  // Past half the viewport a whole composition costs no more.
+  if (plocha * 2 > int64_t{oblast.Right - oblast.Left} * (oblast.Bottom - oblast.Top)) {
+    return false;
+  }
+  vrat_zalohy(obraz);
+  sloz_obdelniky(pohled, mapa, b, zmeny);
+  for (const TRect& r : zmeny) obraz.Invalidate(r);
+  pohled_ = pohled;
+  platno_ = TStavPlatna::z(b.Canvas());
+  zmeny_ = b.ChangeCount();
+  return true;
+}
+
+bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
+  if (!jen_posun(pohled, pohled_)) return false;
+  TBitmap& b = obraz.Bitmap();
+  const TRect oblast = oblast_pohledu(pohled, b.Canvas());
+  const int64_t dx = int64_t{pohled.x} - pohled_.x;
+  const int64_t dy = int64_t{pohled.y} - pohled_.y;
+  const int64_t w = oblast.Right - oblast.Left, h = oblast.Bottom - oblast.Top;
+  if (prazdny(oblast) || dx >= w || -dx >= w || dy >= h || -dy >= h) return false;
+  const int32_t ix = static_cast<int32_t>(dx), iy = static_cast<int32_t>(dy);
+
+  vrat_zalohy(obraz);
+  // What stays in view moves by the pan: row by row, in the order that reads every row before it
+  // is overwritten.
+  const int32_t sirka = static_cast<int32_t>(w - (ix < 0 ? -ix : ix));
+  const int32_t cil_x = oblast.Left + std::max(-ix, 0), zdroj_x = oblast.Left + std::max(ix, 0);
+  auto radek = [&](int32_t y) {
+    uint32_t* cil = b.scanline(y);
+    const uint32_t* zdroj = std::as_const(b).scanline(y + iy);
+    std::memmove(cil + cil_x, zdroj + zdroj_x, size_t(sirka) * sizeof(uint32_t));
+  };
+  const int32_t y0 = oblast.Top + std::max(-iy, 0), y1 = oblast.Bottom - std::max(iy, 0);
+  if (iy > 0) {
+    for (int32_t y = y0; y < y1; ++y) radek(y);
+  } else {
+    for (int32_t y = y1 - 1; y >= y0; --y) radek(y);
+  }
+
+  // Composed anew: the strips that came into view, and the places of transmitters that the pan
+  // brought across the first column or row, which the picture drew or left out the other way.
+  std::vector<TRect> nove;
+  if (ix > 0) nove.push_back({oblast.Right - ix, oblast.Top, oblast.Right, oblast.Bottom});
+  if (ix < 0) nove.push_back({oblast.Left, oblast.Top, oblast.Left - ix, oblast.Bottom});
+  if (iy > 0) nove.push_back({oblast.Left, oblast.Bottom - iy, oblast.Right, oblast.Bottom});
+  if (iy < 0) nove.push_back({oblast.Left, oblast.Top, oblast.Right, oblast.Top - iy});
+  if (pohled.body_kresleny || pohled.kruhy_kresleny) {
+    for (const TBodPohledu& bod : pohled.body) {
+      if (kresli_bod(pohled, bod) != kresli_bod(pohled_, bod)) {
+        const TRect r = prunik(box_bodu(pohled, bod), oblast);
+        if (!prazdny(r)) nove.push_back(r);
+      }
+    }
+  }
+  sloz_obdelniky(pohled, mapa, b, nove);
+  obraz.Invalidate();
+  pohled_ = pohled;
+  platno_ = TStavPlatna::z(b.Canvas());
   zmeny_ = b.ChangeCount();
   return true;
 }

@@ -1,6 +1,9 @@
 // The composed viewport kept for reuse. After a repaint the viewport picture holds the map copy
 // with the marks and the circles; a later repaint of an equal view (ui/pohled.h) only has to take
 // back what was drawn over it since (the nearest-transmitter marker), not copy and draw it anew.
+// A view that differs only in its pan position moves what stays in view and composes only the
+// strips that come into view, and the places of transmitters that the pan shows or hides; one
+// that differs only in its overlays composes only the places of the transmitters they change.
 // Reuse is decided by comparing values, never by handlers announcing changes: the views are
 // compared whole, and the picture's change count tells whether anything else drew on it.
 #pragma once
@@ -18,7 +21,7 @@ class TPametPohledu {
   // When the picture holds the composition of this view with nothing over it but what
   // kresli_pres drew: takes that back, gives the canvas the state the composition left, schedules
   // the paint of the pixels put back and returns true. Otherwise false: compose anew.
-  bool obnov(const TPohled& pohled, TImage& obraz);
+  bool obnov(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
   // The picture now holds the composition of this view, just finished.
   void zapamatuj(TPohled&& pohled, TImage& obraz);
   // Draws over the picture within `box` (what `kresli` draws must stay inside it): keeps the
@@ -41,6 +44,14 @@ class TPametPohledu {
   };
   // The kept pixels back into the picture, or the picture's pixels into the keeping.
   static void prenes(TBitmap& b, TZaloha& z, bool do_obrazu);
+  // Takes back what was drawn over the picture since its composition.
+  void vrat_zalohy(TImage& obraz);
+  // The remembered picture moved to the pan position of `pohled`, which differs from the
+  // remembered view in nothing else; false where a composition costs no more.
+  bool posun(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
+  // The remembered picture with the overlays of `pohled`, which differs from the remembered view
+  // in them alone: only the places of transmitters that draw otherwise are composed anew.
+  bool prekresli_zmeny(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
   bool platna_ = false;
   TPohled pohled_;
   // The canvas state the composition left.

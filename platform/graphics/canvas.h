@@ -63,6 +63,9 @@ class TCanvas {
     clip_ = clip;
     clipped_ = true;
   }
+  bool HasClipRect() const { return clipped_; }
+  TRect ClipRect() const { return clip_; }
+  void ClearClipRect() { clipped_ = false; }
 
  private:
   // The drawable area: the bitmap intersected with the clip rectangle (may be empty).

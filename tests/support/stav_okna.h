@@ -43,6 +43,8 @@ inline bool stejny_stav(TStavOkna a, TStavOkna b) {
   for (size_t i = 0; s && i < a.vysilace.size(); ++i) {
     s = stejne(a.vysilace[i].chyba_profilu, b.vysilace[i].chyba_profilu);
   }
-  for (size_t i = 0; s && i < a.kruhy.chyby.size(); ++i) s = stejne(a.kruhy.chyby[i], b.kruhy.chyby[i]);
+  for (size_t i = 0; s && i < a.kruhy.chyby.size(); ++i) {
+    s = stejne(a.kruhy.chyby[i], b.kruhy.chyby[i]);
+  }
   return s && a == b;
 }

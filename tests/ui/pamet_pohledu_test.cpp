@@ -81,6 +81,19 @@ class PametPohledu : public OknoTest {
 
     TForm1& a = start();
     reference = std::make_unique<TForm1>();
+    // The reference composes every repaint: its picture counts as drawn on before each pan and
+    // pointer move, so nothing of it is ever reused.
+    TForm1& r = *reference;
+    for (TScrollBar* bar : {&r.ScrollBar2, &r.ScrollBar3}) {
+      bar->OnChange = [&r, handler = bar->OnChange] {
+        r.Image1.Bitmap().bits();
+        handler();
+      };
+    }
+    r.Image1.OnMouseMove = [&r, handler = r.Image1.OnMouseMove](int x, int y) {
+      r.Image1.Bitmap().bits();
+      handler(x, y);
+    };
     a.Show();
     ASSERT_TRUE(chyby().empty());
   }
@@ -240,6 +253,20 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
         }
         popis = "move " + std::to_string(mx) + "," + std::to_string(my);
         akce = pohyb(mx, my);
+      } else if (r <= 40) {
+        // A drag of the map with the left button, diagonal, short or across the whole view.
+        const int32_t od_x = static_cast<int32_t>(n.mezi(0, 871));
+        const int32_t od_y = static_cast<int32_t>(n.mezi(0, 711));
+        const int32_t mez = n.sance(70) ? 40 : 1200;
+        const int32_t do_x = od_x + static_cast<int32_t>(n.mezi(-mez, mez));
+        const int32_t do_y = od_y + static_cast<int32_t>(n.mezi(-mez, mez));
+        popis = "drag " + std::to_string(od_x) + "," + std::to_string(od_y) + " to " +
+                std::to_string(do_x) + "," + std::to_string(do_y);
+        akce = [od_x, od_y, do_x, do_y](TForm1& f) {
+          f.Image1.DragStart(od_x, od_y);
+          f.Image1.DragTo((od_x + do_x) / 2, (od_y + do_y) / 2);
+          f.Image1.DragTo(do_x, do_y);
+        };
       } else if (r <= 55) {
         const bool vodorovne = n.sance(50);
         const bool o_kus = n.sance(50);
@@ -321,6 +348,40 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
               << " steps reused the picture\n";
     // The sessions must have reused the picture, or they would test nothing of it.
     EXPECT_GT(pouzito, kKroku / 5);
+  }
+}
+
+// Pans of every direction and size, from one pixel to more than the viewport, into the map's
+// edges and along them, with the marks and ten circles, without the marker (each pan then moves
+// the picture it finds) and with it: each picture as a fresh composition draws it.
+TEST_F(PametPohledu, PansOfEverySizeAndDirectionMatchTheReference) {
+  for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
+                           Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
+                           Akce([](TForm1& f) { f.Button4.Click(); })}) {
+    ASSERT_EQ(proved(akce), "");
+  }
+  const std::pair<int32_t, int32_t> posuny[] = {
+      {1, 0},    {0, 1},     {-1, 0},    {0, -1},   {1, 1},    {-1, -1},  {7, -3},
+      {-40, 25}, {300, 0},   {0, -250},  {872, 0},  {-873, 0}, {0, 712},  {0, -713},
+      {900, 0},  {-5, 800},  {-9999, 0}, {0, -9999}, {3, 2},   {9999, 9999}, {-2, -1},
+      {-450, -360}};
+  for (const bool znacka : {false, true}) {
+   ASSERT_EQ(proved([znacka](TForm1& f) { f.CheckBox1.SetChecked(znacka); }), "");
+   for (const int32_t uroven : {1, 2, 3}) {
+    ASSERT_EQ(proved([uroven](TForm1& f) { f.ScrollBar1.UserMove(uroven); }), "");
+    for (const auto& [dx, dy] : posuny) {
+      SCOPED_TRACE(std::string(znacka ? "marker, " : "") + "level " + std::to_string(uroven) +
+                   ", pan by " + std::to_string(dx) + "," + std::to_string(dy));
+      ASSERT_EQ(proved([dx, dy](TForm1& f) {
+                  f.ScrollBar2.UserMove(f.ScrollBar2.Position() + dx);
+                  f.ScrollBar3.UserMove(f.ScrollBar3.Position() + dy);
+                }),
+                "");
+      EXPECT_EQ(rozdil(), "");
+      ASSERT_EQ(proved(pohyb(430, 350)), "");
+      EXPECT_EQ(rozdil(), "");
+    }
+   }
   }
 }
 
