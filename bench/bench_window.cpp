@@ -310,6 +310,9 @@ BENCHMARK(BM_WheelPan)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 void BM_Drag(benchmark::State& state) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  // From the middle of the map, so that no step meets an end of the bars.
+  f.ScrollBar2.SetPosition(f.ScrollBar2.Max() / 2);
+  f.ScrollBar3.SetPosition(f.ScrollBar3.Max() / 2);
   f.Image1.DragStart(400, 300);
   int i = 0;
   for (auto _ : state) {
