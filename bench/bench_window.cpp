@@ -306,10 +306,11 @@ void BM_WheelPan(benchmark::State& state) {
 BENCHMARK(BM_WheelPan)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // One step of a drag of the map: fifty steps of (4, 3) pixels away from where the button went
-// down, then fifty back.
+// down, then fifty back; with the nearest-transmitter marker on (second argument 1) or off.
 void BM_Drag(benchmark::State& state) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  f.CheckBox1.SetChecked(state.range(1) != 0);
   // From the middle of the map, so that no step meets an end of the bars.
   f.ScrollBar2.SetPosition(f.ScrollBar2.Max() / 2);
   f.ScrollBar3.SetPosition(f.ScrollBar3.Max() / 2);
@@ -321,9 +322,15 @@ void BM_Drag(benchmark::State& state) {
     f.Image1.MouseMove(400 - 4 * k, 300 - 3 * k);
     ++i;
   }
+  f.CheckBox1.SetChecked(true);
   if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
 }
-BENCHMARK(BM_Drag)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Drag)
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Zoom changes 1 -> 2, 2 -> 3 and 3 -> 1: load, ranges, calibration, repaint with the overlays.
 void BM_ZoomChange(benchmark::State& state) {
