@@ -488,6 +488,11 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
   daleko.znacky = false;
   const std::string praha = vyrob(d.path(), "praha.tif", daleko);
   const std::string chybi = (d.path() / "missing.tif").string();
+  // A pipe with no writer: opening it to read would wait for ever.
+  const std::string roura = (d.path() / "pipe.tif").string();
+  ASSERT_EQ(::mkfifo(roura.c_str(), 0600), 0);
+  const std::string odkaz = (d.path() / "link-to-pipe.tif").string();
+  fs::create_symlink(roura, odkaz);
 
   struct Pripad {
     const char* nazev;
@@ -502,6 +507,9 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
       {"Int16 elevations", {int16}, int16, "Int16, not 8-bit"},
       {"a raster 100 km away", {praha}, praha, "does not cover"},
       {"a missing file", {chybi}, chybi, "No such file"},
+      {"a FIFO", {roura}, roura, "not a regular file"},
+      {"a link to a FIFO", {odkaz}, odkaz, "not a regular file"},
+      {"a device", {"/dev/zero"}, "/dev/zero", "not a regular file"},
       {"an unknown --srs", {"--srs", "EPSG:999999", cely}, "EPSG:999999", "not a coordinate"},
       {"a --srs that is no CRS",
        {"--srs", "Krovak please", cely},

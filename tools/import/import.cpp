@@ -43,6 +43,10 @@ std::string cesta_zdroje(const std::string& jmeno) {
     throw TChyba(jmeno + ": " + (ec ? ec.message() : std::string(std::strerror(errno))));
   }
   if (S_ISDIR(st.st_mode)) throw TChyba(jmeno + ": is a folder, not a picture");
+  // A pipe, a device or a socket could keep the reader waiting for ever, or never end.
+  if (!S_ISREG(st.st_mode)) {
+    throw TChyba(jmeno + ": not a regular file (a pipe, a device or a socket), not a picture");
+  }
   const std::string cesta = absolutni.lexically_normal().string();
   if (cesta.rfind("/vsi", 0) == 0) throw TChyba(jmeno + ": not a file on disk");
   return cesta;

@@ -84,6 +84,14 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
         if (i + 1 >= argc) throw TChyba(a + " needs a value (see --help)");
         return argv[++i];
       };
+      // A switch is on by its name alone; "--force=yes" would read as if "--force=no" could
+      // turn it off.
+      for (const char* prepinac :
+           {"--help", "--version", "--force", "--allow-ballpark", "--quiet"}) {
+        if (ma_hodnotu && a == prepinac) {
+          throw TChyba(a + " takes no value: give " + a + " alone (see --help)");
+        }
+      }
       if (a == "--help") {
         return TPrikaz::napoveda;
       } else if (a == "--version") {
