@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -57,8 +58,9 @@ std::string precti(const fs::path& p) {
 
 // Runs the importer with its output in files; a run longer than the limit is killed and fails
 // the test instead of hanging it.
+// `behem` is called with the importer's process number while it runs, every 5 ms.
 Beh spust(const std::vector<std::string>& argumenty, const std::vector<std::string>& prostredi = {},
-          int limit_s = 120) {
+          int limit_s = 120, const std::function<void(pid_t)>& behem = {}) {
   TempDir vystupy;
   const std::string out = (vystupy.path() / "out").string(),
                     err = (vystupy.path() / "err").string();
@@ -102,7 +104,8 @@ Beh spust(const std::vector<std::string>& argumenty, const std::vector<std::stri
       ADD_FAILURE() << "the importer ran longer than " << limit_s << " s and was killed";
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (behem) behem(pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(behem ? 5 : 20));
   }
   b.kod = WIFEXITED(stav) ? WEXITSTATUS(stav) : 128 + WTERMSIG(stav);
   b.out = precti(out);
@@ -643,6 +646,79 @@ TEST(Import, MapsAlreadyThere) {
       EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     }
   }
+}
+
+// A hidden temporary file of the importer in `slozka`, or an empty path.
+fs::path docasny_v(const fs::path& slozka) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(slozka, ec)) {
+    if (e.path().filename().string().rfind(".pardubice_", 0) == 0) return e.path();
+  }
+  return {};
+}
+
+// Ctrl-C, SIGTERM and SIGHUP end a run with 128 + the signal, and take away what it made: the
+// folder it created, or the maps it had written into an existing one, whose maps stay as they
+// were.
+TEST(Import, AnInterruptedRunLeavesNothingBehind) {
+  TempDir d;
+  Zdroj z{"EPSG:5514"};
+  z.znacky = false;
+  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    // Into a folder the run creates: sent as soon as the folder is there.
+    const fs::path nova = d.path() / ("new " + std::to_string(signal));
+    const fs::path out = nova / "maps";
+    bool poslano = false;
+    Beh b = spust({"--out", out.string(), zdroj}, {}, 120, [&](pid_t pid) {
+      if (!poslano && fs::exists(out)) poslano = ::kill(pid, signal) == 0;
+    });
+    ASSERT_TRUE(poslano) << "the run ended before the folder was seen: " << b.err;
+    EXPECT_EQ(b.kod, 128 + signal) << b.err;
+    EXPECT_FALSE(fs::exists(nova)) << "the folders the run made are still there";
+
+    // Into the user's folder with --force: sent once a map has been written beside the others.
+    const fs::path moje = d.path() / ("mine " + std::to_string(signal));
+    jako_po_spoustec(moje, d.path() / "samples");
+    for (const TUroven& u : kUrovne) {
+      fs::remove(moje / u.soubor);
+      std::ofstream(moje / u.soubor) << "my own map " << u.cislo;
+    }
+    const auto pred = snimek(moje);
+    poslano = false;
+    b = spust({"--force", "--out", moje.string(), zdroj}, {}, 120, [&](pid_t pid) {
+      if (!poslano && !docasny_v(moje).empty()) poslano = ::kill(pid, signal) == 0;
+    });
+    ASSERT_TRUE(poslano) << "no temporary map was seen: " << b.err;
+    EXPECT_EQ(b.kod, 128 + signal) << b.err;
+    EXPECT_EQ(snimek(moje), pred) << "the folder changed: " << docasny_v(moje);
+  }
+}
+
+// Temporary files of runs that are no longer alive are taken away by the next run; those of a
+// run still going are left to it.
+TEST(Import, LitterOfDeadRunsIsRemoved) {
+  TempDir d;
+  Zdroj z{"EPSG:5514"};
+  z.znacky = false;
+  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  const fs::path out = d.path() / "out";
+  fs::create_directories(out);
+  // A process number that is free now: a child that has ended and been waited for.
+  const pid_t mrtvy = fork();
+  if (mrtvy == 0) _exit(0);
+  ASSERT_GT(mrtvy, 0);
+  waitpid(mrtvy, nullptr, 0);
+  const fs::path zbytek = out / (".pardubice_3.bmp." + std::to_string(mrtvy) + ".Ab12Cd");
+  const fs::path zivy = out / (".pardubice_2.bmp." + std::to_string(getpid()) + ".Ef34Gh");
+  const fs::path cizi = out / ".pardubice_1.bmp.notes";
+  for (const fs::path& p : {zbytek, zivy, cizi}) std::ofstream(p) << "x";
+  const Beh b = spust({"--levels", "1", "--out", out.string(), zdroj});
+  ASSERT_EQ(b.kod, 0) << b.err;
+  EXPECT_FALSE(fs::exists(zbytek));
+  EXPECT_TRUE(fs::exists(zivy));
+  EXPECT_TRUE(fs::exists(cizi));
 }
 
 TEST(Import, DefaultFolderIsTheLaunchersAndIsMadeOnlyOnSuccess) {

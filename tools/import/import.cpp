@@ -22,6 +22,7 @@
 #include "tools/import/operace.h"
 #include "tools/import/uroven.h"
 #include "tools/import/zapis.h"
+#include "tools/import/preruseni.h"
 #include "tools/import/zdroj.h"
 #include "tools/import/zpravy.h"
 
@@ -101,6 +102,7 @@ double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& 
   if (fd < 0)
     throw TChyba(slozka.string() + ": cannot write a map there (" + std::strerror(errno) + ")");
   t.docasny = vzor;
+  pri_preruseni_smaz(vzor);
   try {
     const mode_t maska = ::umask(0);
     ::umask(maska);
@@ -140,12 +142,15 @@ void ohlas_mapy(const std::vector<TCil>& cile, const std::vector<double>& pokryt
 }  // namespace
 
 int importuj(const TVolby& v) {
+  zachyt_preruseni();
   const std::string cesta = cesta_zdroje(v.zdroj);
   const fs::path slozka = v.out.empty() ? vychozi_slozka() : fs::absolute(v.out);
   const TUloha u = priprav(v, cesta, slozka);
   ohlas_operaci(u.operace);
 
   const std::vector<fs::path> vytvorene = vytvor_slozku(slozka);
+  pri_preruseni_odstran(vytvorene);
+  odstran_zbytky(slozka);
   std::vector<TCil> cile;
   std::vector<double> pokryti;
   try {
@@ -153,10 +158,15 @@ int importuj(const TVolby& v) {
     for (TCil& t : cile) {
       pokryti.push_back(zapis_uroven(u, mrizka_urovne(*t.u), t, slozka));
     }
+    const TOdlozenePreruseni naraz;
     umisti(cile);
+    // In place: an interruption from now on takes nothing away.
+    pri_preruseni_nic();
   } catch (...) {
+    const TOdlozenePreruseni pri_uklidu;
     uklid(cile);
     for (auto it = vytvorene.rbegin(); it != vytvorene.rend(); ++it) ::rmdir(it->c_str());
+    pri_preruseni_nic();
     throw;
   }
   ohlas_mapy(cile, pokryti, v.zdroj);
