@@ -778,6 +778,9 @@ TEST(Import, HelpAndVersion) {
   EXPECT_EQ(b.kod, 0);
   EXPECT_EQ(b.out.rfind("Usage: vysilmapa-import", 0), 0u) << b.out;
   EXPECT_NE(b.out.find("--srs"), std::string::npos);
+  EXPECT_NE(b.out.find("all or nothing"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("Exit status: 0"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("130 for Ctrl-C"), std::string::npos) << b.out;
   EXPECT_EQ(b.err, "");
   b = spust({"--version"});
   EXPECT_EQ(b.kod, 0);
