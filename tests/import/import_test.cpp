@@ -648,6 +648,14 @@ TEST(Import, MapsAlreadyThere) {
   }
 }
 
+// A plain S-JTSK source over the whole area, without marks: for tests of what a run does around
+// the maps.
+std::string prosty_zdroj(const fs::path& slozka) {
+  Zdroj z{"EPSG:5514"};
+  z.znacky = false;
+  return vyrob(slozka, "src.tif", z);
+}
+
 // A hidden temporary file of the importer in `slozka`, or an empty path.
 fs::path docasny_v(const fs::path& slozka) {
   std::error_code ec;
@@ -662,9 +670,7 @@ fs::path docasny_v(const fs::path& slozka) {
 // were.
 TEST(Import, AnInterruptedRunLeavesNothingBehind) {
   TempDir d;
-  Zdroj z{"EPSG:5514"};
-  z.znacky = false;
-  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  const std::string zdroj = prosty_zdroj(d.path());
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE("signal " + std::to_string(signal));
     // Into a folder the run creates: sent as soon as the folder is there.
@@ -700,9 +706,7 @@ TEST(Import, AnInterruptedRunLeavesNothingBehind) {
 // run still going are left to it.
 TEST(Import, LitterOfDeadRunsIsRemoved) {
   TempDir d;
-  Zdroj z{"EPSG:5514"};
-  z.znacky = false;
-  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  const std::string zdroj = prosty_zdroj(d.path());
   const fs::path out = d.path() / "out";
   fs::create_directories(out);
   // A process number that is free now: a child that has ended and been waited for.
@@ -723,9 +727,7 @@ TEST(Import, LitterOfDeadRunsIsRemoved) {
 
 TEST(Import, DefaultFolderIsTheLaunchersAndIsMadeOnlyOnSuccess) {
   TempDir d;
-  Zdroj z{"EPSG:5514"};
-  z.znacky = false;
-  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  const std::string zdroj = prosty_zdroj(d.path());
   const fs::path data = d.path() / "data home";
   Beh b = spust({"--levels", "9", zdroj}, {"XDG_DATA_HOME=" + data.string()});
   EXPECT_EQ(b.kod, 1);
@@ -746,9 +748,7 @@ TEST(Import, DefaultFolderIsTheLaunchersAndIsMadeOnlyOnSuccess) {
 // The options that change how the maps are made, each on level 1 only.
 TEST(Import, ResamplingAndBallparkOptions) {
   TempDir d;
-  Zdroj z{"EPSG:5514"};
-  z.znacky = false;
-  const std::string zdroj = vyrob(d.path(), "src.tif", z);
+  const std::string zdroj = prosty_zdroj(d.path());
   struct Pripad {
     std::vector<std::string> volby;
     std::string operace;  // part of the operation line
