@@ -16,7 +16,7 @@ std::string polozka_seznamu(std::string_view radek) {
   return polozka;
 }
 
-TPoloha poloha_vysilace(std::string_view radek, const TKalibrace& kalibrace) {
+TMapovyBod poloha_vysilace(std::string_view radek, const TKalibrace& kalibrace) {
   const TSouradnice sever = predelej_na_souradnice(Copy(radek, 13, 12));
   const TSouradnice vychod = predelej_na_souradnice(Copy(radek, 28, 12));
   return mapovy_bod(kalibrace, sever, vychod);
@@ -66,19 +66,16 @@ TSouborVysilacu precti_soubor_vysilacu(const std::string& path, const TKalibrace
   }
   // Whether the file is UTF-8 shows only in all its lines together.
   Utf8LinesToCp1250(radky);
+  soubor.vysilace.reserve(radky.size());
   for (size_t k = 0; k < radky.size(); ++k) {
     try {
-      poloha_vysilace(radky[k], kalibrace);
+      soubor.vysilace.push_back(vysilac_z_radku(std::move(radky[k]), kalibrace));
     } catch (EConvertError& e) {
       pridej_misto(e, path, static_cast<int64_t>(k) + 1);
       throw;
     }
   }
   if (chyba_cteni) std::rethrow_exception(chyba_cteni);
-  for (size_t k = 0; k < radky.size(); ++k) {
-    soubor.radky[static_cast<int32_t>(k)] = std::move(radky[k]);
-  }
-  soubor.pocet = static_cast<int32_t>(radky.size());
   return soubor;
 }
 

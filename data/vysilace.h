@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "geo/kalibrace.h"
-#include "platform/rtl/array.h"
 
 inline constexpr int32_t kMaxVysilacu = 100;
-
-using TRadky = TArray<std::string, 0, kMaxVysilacu - 1>;
 
 // The list entry of a line: characters 13 to 39 followed by characters 55 to the end.
 std::string polozka_seznamu(std::string_view radek);
@@ -21,8 +18,7 @@ std::string polozka_seznamu(std::string_view radek);
 // A transmitter's pixel on the map of the calibration given, from the coordinates of its line
 // (characters 13-24 north, 28-39 east). Raises the conversion error of a coordinate text, or a
 // floating-point error while the calibration is zero.
-using TPoloha = TMapovyBod;
-TPoloha poloha_vysilace(std::string_view radek, const TKalibrace& kalibrace);
+TMapovyBod poloha_vysilace(std::string_view radek, const TKalibrace& kalibrace);
 
 // The type code of a line: characters 50 to 53 (fewer, or none, on a shorter line).
 std::string typ_vysilace(std::string_view radek);
@@ -36,7 +32,7 @@ int32_t profil_vysilace(std::string_view typ);
 // number keeps the conversion error, raised where the circles are drawn.
 struct TVysilac {
   std::string radek;
-  TPoloha poloha;
+  TMapovyBod poloha;
   std::string typ;
   int32_t profil = 0;
   std::exception_ptr chyba_profilu;
@@ -49,17 +45,16 @@ TVysilac vysilac_z_radku(std::string radek, const TKalibrace& kalibrace);
 // the transmitters passed in are not touched then.
 std::vector<TVysilac> umisti_vysilace(std::vector<TVysilac> vysilace, const TKalibrace& kalibrace);
 
-// A transmitter file, read whole and checked: every line kept has a position at the calibration
-// it was read for.
+// A transmitter file, read whole: a transmitter for every line, placed at the calibration it was
+// read for.
 struct TSouborVysilacu {
-  TRadky radky;      // line k in radky[k-1], for k = 1..pocet
-  int32_t pocet = 0;
+  std::vector<TVysilac> vysilace;  // in the file's order, at most kMaxVysilacu
   bool prilis_mnoho = false;  // the file holds more lines than the table; the first ones are here
 };
 
 // Reads at most kMaxVysilacu lines of the file (and no further than the line that shows there
 // are more), from UTF-8 when the file is UTF-8 of windows-1250's characters (Utf8LinesToCp1250),
-// and converts the position of every one. Raises the conversion error of the first line that
+// and makes the transmitter of every one. Raises the conversion error of the first line that
 // fails, with the file and the line under its message, the floating-point error of a zero
 // calibration, or the file error (a line over the text reader's bound included) when the lines
 // before it are good; the caller's tables are not touched, so a failed load changes nothing.

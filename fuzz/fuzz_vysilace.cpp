@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first line whose position does not convert on its own, and its error.
   size_t prvni_chyba = n;
   std::string zprava;
-  std::vector<TPoloha> polohy;
+  std::vector<TMapovyBod> polohy;
   for (size_t k = 0; k < n; ++k) {
     try {
       polohy.push_back(poloha_vysilace(radky[k], kalibrace()));
@@ -118,14 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     TSouborVysilacu soubor = precti_soubor_vysilacu(cesta, kalibrace());
     if (selze) std::abort();
-    if (soubor.pocet != static_cast<int32_t>(n)) std::abort();
+    if (soubor.vysilace.size() != n) std::abort();
     if (soubor.prilis_mnoho != dalsi) std::abort();
     for (size_t k = 0; k < n; ++k) {
-      const std::string& radek = soubor.radky[static_cast<int32_t>(k)];
-      if (radek != radky[k]) std::abort();
-      if (polozka_seznamu(radek) != ocekavana_polozka(radek)) std::abort();
-      const TVysilac v = vysilac_z_radku(radek, kalibrace());
-      if (v.poloha != polohy[k] || v.typ != typ_vysilace(radek) || v.radek != radek) std::abort();
+      const TVysilac& v = soubor.vysilace[k];
+      if (v.radek != radky[k]) std::abort();
+      if (polozka_seznamu(v.radek) != ocekavana_polozka(v.radek)) std::abort();
+      if (v.poloha != polohy[k] || v.typ != typ_vysilace(v.radek)) std::abort();
     }
   } catch (const Exception& e) {
     if (!selze || e.Message() != zprava) std::abort();

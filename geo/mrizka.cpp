@@ -3,8 +3,7 @@
 #include "geo/kalibrace.h"
 
 TMrizka mrizka_urovne(const TUroven& u) {
-  TKalibrace k;
-  init_jina_mapa(k, u.cislo, u.sirka, u.vyska);
+  const TKalibrace k = kalibrace_urovne(u.cislo, u.sirka, u.vyska);
   return {u.cislo,
           u.sirka,
           u.vyska,

@@ -182,8 +182,10 @@ TPohled TForm1::pohled(bool body_kresleny, bool kruhy_kresleny) const {
 }
 
 void TForm1::prekresli() {
-  if (!stav_.mapa_nactena) return;
-  TPohled ted = pohled();
+  if (stav_.mapa_nactena) prekresli(pohled());
+}
+
+void TForm1::prekresli(TPohled ted) {
   if (pamet_pohledu.obnov(ted, Image1, mapa_)) return;
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
@@ -232,7 +234,8 @@ void TForm1::ScrollBar1Change() {
 
 void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
   if (!stav_.mapa_nactena) return;
-  const TPohled ted = pohled();
+  // One view for the readout, the repaint and the search: nothing changes between them.
+  TPohled ted = pohled();
   const TSouradnice vychodne = ted.vychodne(X);
   Label18.SetCaption(IntToStr(vychodne.stupne));
   Label19.SetCaption(IntToStr(vychodne.minuty));
@@ -241,8 +244,9 @@ void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
   Label21.SetCaption(IntToStr(severne.stupne));
   Label22.SetCaption(IntToStr(severne.minuty));
   Label23.SetCaption(FloatToStr(severne.vteriny));
-  prekresli();
-  if (stav_.vysilace_nacteny) Najdi_nejblizsi_bod(ted, X, Y);
+  const TMapovyBod roh = ted.na_mape(0, 0);
+  prekresli(std::move(ted));
+  if (stav_.vysilace_nacteny) Najdi_nejblizsi_bod(roh, X, Y);
 }
 
 // ---- Transmitters -----------------------------------------------------------------------------
@@ -300,8 +304,8 @@ void TForm1::Button4Click() {
 
 // ---- Nearest transmitter ----------------------------------------------------------------------
 
-void TForm1::Najdi_nejblizsi_bod(const TPohled& p, int32_t X, int32_t Y) {
-  const TNejblizsi nej = najdi_nejblizsi(stav_.vysilace, p.x, p.y, X, Y);
+void TForm1::Najdi_nejblizsi_bod(const TMapovyBod& roh, int32_t X, int32_t Y) {
+  const TNejblizsi nej = najdi_nejblizsi(stav_.vysilace, roh.x, roh.y, X, Y);
   // No transmitter within reach: nothing is marked, and the labels are emptied rather than
   // left showing the distance to one that may no longer be loaded.
   if (nej.cislo == 0) {
@@ -313,8 +317,8 @@ void TForm1::Najdi_nejblizsi_bod(const TPohled& p, int32_t X, int32_t Y) {
   // Drawn over the composed picture, which the next repaint puts back under the box.
   if (CheckBox1.Checked()) {
     const TMapovyBod& bod = stav_.vysilace[static_cast<size_t>(nej.cislo - 1)].poloha;
-    const int64_t vx = v_pohledu(bod.x, p.x);
-    const int64_t vy = v_pohledu(bod.y, p.y);
+    const int64_t vx = v_pohledu(bod.x, roh.x);
+    const int64_t vy = v_pohledu(bod.y, roh.y);
     const TRect box{ClampInt32(vx - 5), ClampInt32(vy - 5), ClampInt32(vx + 5), ClampInt32(vy + 5)};
     pamet_pohledu.kresli_pres(Image1, box, [this, &box] {
       TCanvas& canvas = Image1.Canvas();

@@ -96,10 +96,13 @@ class TForm1 : public TForm {
 
  private:
   TPohled pohled(bool body_kresleny, bool kruhy_kresleny) const;
+  // The repaint of a view made just now.
+  void prekresli(TPohled ted);
   // The state after a transition, and the controls that show it.
   void zmen_stav(TStavOkna novy);
   void zobraz_posuvniky();
-  void Najdi_nejblizsi_bod(const TPohled& p, int32_t X, int32_t Y);
+  // The search around the pointer, in a viewport whose top-left corner shows map pixel `roh`.
+  void Najdi_nejblizsi_bod(const TMapovyBod& roh, int32_t X, int32_t Y);
 
   TStavOkna stav_ = vychozi_stav();
   TBitmap mapa_;

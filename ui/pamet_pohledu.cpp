@@ -1,11 +1,11 @@
 #include "ui/pamet_pohledu.h"
 
-#include "platform/rtl/wrap_int32.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "platform/rtl/wrap_int32.h"
 
 void TPametPohledu::prenes(TBitmap& b, TZaloha& z, bool do_obrazu) {
   const size_t w = size_t(z.x1 - z.x0);
@@ -57,19 +57,18 @@ bool jen_posun(const TPohled& a, const TPohled& b) {
   return a == c;
 }
 
-// Whether a view draws transmitter `bod` (its marks and circles skip a place left of or above
-// the viewport's first column and row), and the box that holds all it draws, in the view.
+// Whether a view draws transmitter `bod`: its mark and circles skip a place left of or above the
+// viewport's first column and row.
 bool kresli_bod(const TPohled& p, const TBodPohledu& bod) {
   return v_pohledu(bod.x, p.x) > 0 && v_pohledu(bod.y, p.y) > 0;
 }
 
+// The box that holds all a view draws of transmitter `bod`, in the view.
 TRect box_bodu(const TPohled& p, const TBodPohledu& bod) {
   int64_t r = 2;  // the mark
-  if (p.kruhy_kresleny && bod.profil >= 1 && bod.profil <= kMaxProfilu) {
-    for (int32_t k = 1; k <= kPolomeruProfilu && k <= p.pocet; ++k) {
-      const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
-      r = std::max(r, polomer < 0 ? -polomer : polomer);
-    }
+  for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
+    const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
+    r = std::max(r, polomer < 0 ? -polomer : polomer);
   }
   const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
   return TRect{ClampInt32(vx - r - 1), ClampInt32(vy - r - 1), ClampInt32(vx + r + 1),
@@ -93,10 +92,8 @@ TKresbaBodu kresba(const TPohled& p, size_t i) {
   if (!k.kresli) return k;
   k.x = bod.x;
   k.y = bod.y;
-  if (p.kruhy_kresleny && bod.profil >= 1 && bod.profil <= kMaxProfilu) {
-    for (int32_t j = 1; j <= kPolomeruProfilu && j <= p.pocet; ++j) {
-      k.kruhy.emplace_back(p.kruhy.pixely[TKruhy::index(bod.profil, j)], p.barvy[j]);
-    }
+  for (int32_t j = 1; j <= kruhu_bodu(p, bod); ++j) {
+    k.kruhy.emplace_back(p.kruhy.pixely[TKruhy::index(bod.profil, j)], p.barvy[j]);
   }
   return k;
 }

@@ -1,5 +1,7 @@
 #include "ui/pohled.h"
 
+#include <algorithm>
+
 #include "geo/urovne.h"
 #include "platform/rtl/wrap_int32.h"
 
@@ -50,6 +52,11 @@ TPohled pohled_stavu(const TStavOkna& s, bool body_kresleny, bool kruhy_kresleny
   return p;
 }
 
+int32_t kruhu_bodu(const TPohled& p, const TBodPohledu& bod) {
+  if (!p.kruhy_kresleny || bod.profil < 1 || bod.profil > kMaxProfilu) return 0;
+  return std::clamp(p.pocet, 0, kPolomeruProfilu);
+}
+
 void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz) {
   obraz.Canvas().CopyRect(TRect{0, 0, p.sirka, p.vyska}, mapa.Canvas(),
                           TRect{p.x, p.y, p.x + p.sirka, p.y + p.vyska});
@@ -73,11 +80,9 @@ std::exception_ptr vykresli_polomery(const TPohled& p, TBitmap& obraz) {
   if (p.chyba_poctu) return p.chyba_poctu;
   for (const TBodPohledu& bod : p.body) {
     if (bod.chyba_profilu) return bod.chyba_profilu;
-    // A code naming no profile of the table draws no circles.
-    if (bod.profil < 1 || bod.profil > kMaxProfilu) continue;
     const int64_t vx = v_pohledu(bod.x, p.x);
     const int64_t vy = v_pohledu(bod.y, p.y);
-    for (int32_t k = 1; k <= kPolomeruProfilu && k <= p.pocet; ++k) {
+    for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
       const size_t i = TKruhy::index(bod.profil, k);
       // The radius is scaled before the place is looked at: a radius that cannot be scaled is
       // reported even for a transmitter whose circles would not be drawn.

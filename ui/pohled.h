@@ -87,6 +87,11 @@ struct TPohled {
 TPohled pohled_stavu(const TStavOkna& s, bool body_kresleny, bool kruhy_kresleny,
                      const TBitmap& mapa, const TBitmap& obraz, const TStavPlatna& platno);
 
+// How many circles a view draws around a transmitter whose code converted: none before
+// "Vykresli" or for a code naming no profile of the table, else the count, at most the profile's
+// ten (circles 1 to n of the profile).
+int32_t kruhu_bodu(const TPohled& p, const TBodPohledu& bod);
+
 // The copy of the visible part of the map.
 void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz);
 // The transmitters' marks (view body 1..count).

@@ -11,12 +11,8 @@ namespace {
 
 int32_t omez(int32_t hodnota, int32_t max) { return std::clamp(hodnota, 0, max); }
 
-}  // namespace
-
-namespace {
-
 // The count a text gives, or its conversion error.
-void preved_pocet(TStavOkna& s, std::string text) {
+void preved_pocet(TStavOkna& s, const std::string& text) {
   s.pocet_kruhu = 0;
   s.chyba_poctu = nullptr;
   try {
@@ -24,7 +20,6 @@ void preved_pocet(TStavOkna& s, std::string text) {
   } catch (...) {
     s.chyba_poctu = std::current_exception();
   }
-  s.pocet_text = std::move(text);
 }
 
 }  // namespace
@@ -69,8 +64,6 @@ TStavOkna po_startu(const TStavOkna& s, int32_t sirka_mapy, int32_t vyska_mapy) 
   TStavOkna n = s;
   n.kalibrace = kalibrace_urovne(u.cislo, sirka_mapy, vyska_mapy);
   n.mapa_nactena = true;
-  n.sirka_mapy = sirka_mapy;
-  n.vyska_mapy = vyska_mapy;
   n.max_x = rozsah_posunu(sirka_mapy, kSirkaPohledu);
   n.max_y = rozsah_posunu(vyska_mapy, kVyskaPohledu);
   n.x = na_stred(n.max_x);
@@ -94,8 +87,6 @@ TStavOkna zmen_uroven(const TStavOkna& s, int32_t uroven, int32_t sirka_mapy, in
   if (radek == nullptr) return s;
   TStavOkna n = s;
   n.uroven = uroven;
-  n.sirka_mapy = sirka_mapy;
-  n.vyska_mapy = vyska_mapy;
   n.kalibrace = kalibrace_urovne(uroven, sirka_mapy, vyska_mapy);
   n.mapa_nactena = true;
   // The range rule clamps a position that the smaller range no longer holds; the way into the
@@ -106,7 +97,7 @@ TStavOkna zmen_uroven(const TStavOkna& s, int32_t uroven, int32_t sirka_mapy, in
   const int32_t po_y = omez(s.y, n.max_y);
   n.x = omez(pozice_pri_vstupu(*radek, s.dokoncena_uroven, s.x, po_x, s.max_x, n.max_x), n.max_x);
   n.y = omez(pozice_pri_vstupu(*radek, s.dokoncena_uroven, s.y, po_y, s.max_y, n.max_y), n.max_y);
-  if (s.vysilace_nacteny) n.vysilace = umisti_vysilace(s.vysilace, n.kalibrace);
+  n.vysilace = umisti_vysilace(s.vysilace, n.kalibrace);
   n.kruhy = kruhy_urovne(n.polomery, n.uroven, n.kalibrace);
   return n;
 }
@@ -119,15 +110,9 @@ TStavOkna dokonci_urovne(const TStavOkna& s) {
 
 TStavOkna nacti_vysilace(const TStavOkna& s, const TSouborVysilacu* soubor) {
   TStavOkna n = s;
-  if (soubor != nullptr) {
-    n.vysilace.clear();
-    n.vysilace.reserve(static_cast<size_t>(soubor->pocet));
-    for (int32_t k = 0; k < soubor->pocet; ++k) {
-      n.vysilace.push_back(vysilac_z_radku(soubor->radky[k], s.kalibrace));
-    }
-  } else {
-    n.vysilace = umisti_vysilace(s.vysilace, s.kalibrace);
-  }
+  // Without a file the transmitters stay where they are: the calibration has not changed since
+  // they were placed.
+  if (soubor != nullptr) n.vysilace = soubor->vysilace;
   n.vysilace_nacteny = true;
   return n;
 }
@@ -142,10 +127,10 @@ TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor) {
   return n;
 }
 
-TStavOkna nastav_pocet(const TStavOkna& s, std::string text) {
+TStavOkna nastav_pocet(const TStavOkna& s, const std::string& text) {
   TStavOkna n = s;
   n.pocet_zadan = true;
-  preved_pocet(n, std::move(text));
+  preved_pocet(n, text);
   return n;
 }
 

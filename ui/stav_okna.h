@@ -45,7 +45,6 @@ struct TStavOkna {
   // The level whose zoom change last ran to its end, repaint included (0 before start-up ran to
   // its end). Only the way into level 2 reads it.
   int32_t dokoncena_uroven = 0;
-  int32_t sirka_mapy = 0, vyska_mapy = 0;
   TKalibrace kalibrace;
   // The pan position (the map pixel at the viewport's top-left corner) and the pan ranges; the
   // ranges start as the bars' design ranges.
@@ -60,10 +59,9 @@ struct TStavOkna {
   // ---- Radii and circles ----
   TTabulkaPolomeru polomery;
   bool polomery_nacteny = false;  // the count may be typed
-  // The count as typed, and what it converts to (or the conversion error, reported by the
-  // commands and repaints that draw circles, as long as the text stays).
+  // Whether a count has been typed, and what the text converts to (or the conversion error,
+  // reported by the commands and repaints that draw circles, as long as the text stays).
   bool pocet_zadan = false;
-  std::string pocet_text;
   int32_t pocet_kruhu = 0;
   std::exception_ptr chyba_poctu;
   TKruhy kruhy;  // at `uroven` and `kalibrace`
@@ -98,9 +96,9 @@ TStavOkna zmen_uroven(const TStavOkna& s, int32_t uroven, int32_t sirka_mapy, in
 // The zoom change has run to its end: its repaint succeeded.
 TStavOkna dokonci_urovne(const TStavOkna& s);
 
-// A transmitter file read whole (see precti_soubor_vysilacu): its lines become the transmitters,
-// placed at the state's calibration. Without a file (the dialog cancelled) the transmitters stay,
-// placed again. Either way the transmitters count as loaded.
+// A transmitter file read whole at the state's calibration (see precti_soubor_vysilacu): its
+// transmitters replace the loaded ones. Without a file (the dialog cancelled) they stay. Either
+// way the transmitters count as loaded.
 TStavOkna nacti_vysilace(const TStavOkna& s, const TSouborVysilacu* soubor);
 
 // A radius file read whole: its profiles replace the first ones of the table; profiles it does not
@@ -109,7 +107,7 @@ TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor);
 
 // The radius count typed (windows-1250): the commands that draw circles are offered. Never
 // raises: a text that is no number keeps its conversion error for the circles to report.
-TStavOkna nastav_pocet(const TStavOkna& s, std::string text);
+TStavOkna nastav_pocet(const TStavOkna& s, const std::string& text);
 
 // "Vykresli" has drawn the circles.
 TStavOkna vykresli_kruhy(const TStavOkna& s);

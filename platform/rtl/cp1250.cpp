@@ -71,6 +71,43 @@ char EncodeCodePoint(char32_t cp) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// One UTF-8 sequence: a character, a lead byte that starts none or a continuation byte that is
+// not one, or the text's end inside a sequence.
+enum class Utf8Step { kChar, kBad, kCut };
+struct Utf8Char {
+  char32_t cp;
+  size_t length;
+  bool shortest;  // not an overlong form of a smaller code point
+};
+
+Utf8Step DecodeUtf8(std::string_view text, size_t i, Utf8Char& z) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  char32_t least = 0;
+  if (c < 0x80) {
+    z = {c, 1, true};
+    return Utf8Step::kChar;
+  } else if ((c & 0xE0) == 0xC0) {
+    z = {static_cast<char32_t>(c & 0x1F), 2, true};
+    least = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    z = {static_cast<char32_t>(c & 0x0F), 3, true};
+    least = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    z = {static_cast<char32_t>(c & 0x07), 4, true};
+    least = 0x10000;
+  } else {
+    return Utf8Step::kBad;
+  }
+  if (i + z.length > text.size()) return Utf8Step::kCut;
+  for (size_t k = 1; k < z.length; ++k) {
+    const auto cc = static_cast<unsigned char>(text[i + k]);
+    if ((cc & 0xC0) != 0x80) return Utf8Step::kBad;
+    z.cp = (z.cp << 6) | (cc & 0x3F);
+  }
+  z.shortest = z.cp >= least;
+  return Utf8Step::kChar;
+}
+
 }  // namespace
 
 std::string Cp1250ToUtf8(std::string_view text) {
@@ -92,46 +129,20 @@ std::string Utf8ToCp1250(std::string_view text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    char32_t cp;
-    size_t len;
-    if (c < 0x80) {
-      cp = c;
-      len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    if (i + len > text.size()) {
-      out += '?';
-      break;
-    }
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
+    Utf8Char z{};
+    switch (DecodeUtf8(text, i, z)) {
+      case Utf8Step::kChar:
+        out += EncodeCodePoint(z.cp);
+        i += z.length;
         break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
+      case Utf8Step::kBad:
+        out += '?';
+        ++i;
+        break;
+      case Utf8Step::kCut:
+        out += '?';
+        return out;
     }
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    out += EncodeCodePoint(cp);
-    i += len;
   }
   return out;
 }
@@ -139,35 +150,11 @@ std::string Utf8ToCp1250(std::string_view text) {
 bool IsUtf8OfCp1250(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    // Below U+2200 a character takes two or three bytes.
-    size_t len;
-    char32_t cp;
-    char32_t least;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-      least = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-      least = 0x800;
-    } else {
-      return false;
-    }
-    if (text.size() - i < len) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
+    Utf8Char z{};
     // An overlong form could pass for a character it does not stand for.
-    if (cp < least || Cp1250Byte(cp) == 0) return false;
-    i += len;
+    if (DecodeUtf8(text, i, z) != Utf8Step::kChar || !z.shortest) return false;
+    if (z.cp >= 0x80 && Cp1250Byte(z.cp) == 0) return false;
+    i += z.length;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,7 +56,7 @@ class Polohy : public ::testing::Test {
     return v;
   }
   TKalibrace kal;
-  TRadky radky;
+  std::array<std::string, 4> radky;
 };
 
 TEST_F(Polohy, RoundsHalvesToEvenAndGoesNegativeOffTheEdges) {
@@ -177,11 +178,11 @@ TEST_F(Polohy, AFileIsReadWholeOrRefused) {
     const std::string cesta = dir.Write("v.dat", c.obsah);
     try {
       const TSouborVysilacu soubor = precti_soubor_vysilacu(cesta, kal);
-      EXPECT_EQ(soubor.pocet, c.pocet);
+      EXPECT_EQ(static_cast<int32_t>(soubor.vysilace.size()), c.pocet);
       EXPECT_EQ(soubor.prilis_mnoho, c.prilis_mnoho);
-      if (soubor.pocet > 0) {
-        EXPECT_EQ(soubor.radky[0], a);
-        EXPECT_EQ(soubor.radky[soubor.pocet - 1], a);
+      if (!soubor.vysilace.empty()) {
+        EXPECT_EQ(soubor.vysilace.front().radek, a);
+        EXPECT_EQ(soubor.vysilace.back().radek, a);
       }
     } catch (const Exception& e) {
       EXPECT_EQ(c.pocet, -1) << e.what();
@@ -228,9 +229,9 @@ TEST_F(Polohy, AFileInUtf8IsReadAsWindows1250) {
     const std::string cesta = dir.Write("v.dat", c.obsah);
     try {
       const TSouborVysilacu soubor = precti_soubor_vysilacu(cesta, kal);
-      ASSERT_EQ(soubor.pocet, static_cast<int32_t>(c.radky.size()));
-      for (int32_t k = 0; k < soubor.pocet; ++k) {
-        EXPECT_EQ(soubor.radky[k], c.radky[static_cast<size_t>(k)]);
+      ASSERT_EQ(soubor.vysilace.size(), c.radky.size());
+      for (size_t k = 0; k < c.radky.size(); ++k) {
+        EXPECT_EQ(soubor.vysilace[k].radek, c.radky[k]);
       }
     } catch (const Exception& e) {
       EXPECT_TRUE(c.radky.empty()) << e.what();
@@ -262,9 +263,8 @@ TEST_F(Polohy, SecondsWithAFullStopOrACommaUnderAnySettings) {
     for (const std::string* obsah : {&tecka, static_cast<const std::string*>(&carka)}) {
       SCOPED_TRACE(nastaveni + ", " + obsah->substr(18, 6));
       const TSouborVysilacu soubor = precti_soubor_vysilacu(dir.Write("v.dat", *obsah), kal);
-      ASSERT_EQ(soubor.pocet, 2);
-      radky = soubor.radky;
-      const std::vector<TVysilac> body = umisti(soubor.pocet, kal);
+      ASSERT_EQ(soubor.vysilace.size(), 2u);
+      const std::vector<TVysilac>& body = soubor.vysilace;
       // 9.5 s and 109.75 s south of the north edge at 1 s a row; 247 s and 300.75 s east of the
       // west edge at 2 s a column.
       EXPECT_EQ(body[0].poloha.y, 10);

@@ -201,7 +201,9 @@ TEST(PohledTest, AnErrorEndsTheCompositionAtItsCircle) {
     TBitmap obraz(300, 200, clBlack);
     const std::exception_ptr e = sloz_pohled(p, mapa, obraz);
     EXPECT_EQ(e != nullptr, !(c.kruh_1 && c.kruh_2));
-    if (e) EXPECT_THROW(std::rethrow_exception(e), EConvertError);
+    if (e) {
+      EXPECT_THROW(std::rethrow_exception(e), EConvertError);
+    }
     EXPECT_EQ(obraz.Pixel(50, 40), clRed);
     EXPECT_EQ(obraz.Pixel(5, 5), mapa.Pixel(35, 25));
     EXPECT_EQ(obraz.Pixel(50 - p.kruhy.pixely[TKruhy::index(1, 3)], 40) == p.barvy[3], c.kruh_1);

@@ -101,8 +101,7 @@ TEST(Prechody, AZoomPlacesEverythingAtTheNewScale) {
   const std::string radek =
       TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM2", "Polabiny");
   TSouborVysilacu soubor;
-  soubor.radky[0] = radek;
-  soubor.pocet = 1;
+  soubor.vysilace.push_back(vysilac_z_radku(radek, kalibrace_urovne(1, 2000, 1500)));
   TStavOkna s = nacti_vysilace(start(2000, 1500), &soubor);
   TSouborPolomeru polomery;
   polomery.pocet = 2;
