@@ -130,8 +130,11 @@ void circle_half_widths(int64_t w, int64_t first, int64_t count, int32_t* out) {
 // after swapping x and y within the box, so only the rows from the top down to the 45-degree
 // point are computed: each gives its run of the row and, transposed, the same run down a column,
 // both mirrored to the four quadrants. Only rows whose row or column meets the area count.
-void outline_circle(uint32_t* bits, int64_t stride, int64_t left, int64_t top, int64_t w,
-                    int64_t bx0, int64_t bx1, int64_t by0, int64_t by1, uint32_t pen) {
+// `span(y, from, to)` gets pixels from..to of row y, `column(x, from, to)` rows from..to of
+// column x, each already within the area; runs may overlap.
+template <class Span, class Column>
+void outline_circle_runs(int64_t left, int64_t top, int64_t w, int64_t bx0, int64_t bx1,
+                         int64_t by0, int64_t by1, Span&& span, Column&& column) {
   const int64_t middle = (w - 1) / 2, far = w - 1;
   std::array<std::pair<int64_t, int64_t>, 4> ranges{{
       {by0 - top, by1 - 1 - top},
@@ -165,20 +168,37 @@ void outline_circle(uint32_t* bits, int64_t stride, int64_t left, int64_t top, i
         const int64_t start = std::max((far - here) / 2, j);
         for (const int64_t y : {top + j, top + far - j}) {
           if (y < by0 || y >= by1) continue;
-          uint32_t* row = bits + y * stride;
-          fill_span(row, left + start, left + end, bx0, bx1, pen);
-          fill_span(row, left + far - end, left + far - start, bx0, bx1, pen);
+          for (const auto& [from, to] : {std::pair{left + start, left + end},
+                                        std::pair{left + far - end, left + far - start}}) {
+            const int64_t a = std::max(from, bx0), b = std::min(to, bx1 - 1);
+            if (a <= b) span(y, a, b);
+          }
         }
         for (const int64_t x : {left + j, left + far - j}) {
           if (x < bx0 || x >= bx1) continue;
-          fill_column(bits, stride, x, top + start, top + end, by0, by1, pen);
-          fill_column(bits, stride, x, top + far - end, top + far - start, by0, by1, pen);
+          for (const auto& [from, to] : {std::pair{top + start, top + end},
+                                        std::pair{top + far - end, top + far - start}}) {
+            const int64_t a = std::max(from, by0), b = std::min(to, by1 - 1);
+            if (a <= b) column(x, a, b);
+          }
         }
       }
       j0 = j1 + 1;
     }
     done = std::max(done, to);
   }
+}
+
+void outline_circle(uint32_t* bits, int64_t stride, int64_t left, int64_t top, int64_t w,
+                    int64_t bx0, int64_t bx1, int64_t by0, int64_t by1, uint32_t pen) {
+  outline_circle_runs(
+      left, top, w, bx0, bx1, by0, by1,
+      [&](int64_t y, int64_t from, int64_t to) {
+        fill_span(bits + y * stride, from, to, bx0, bx1, pen);
+      },
+      [&](int64_t x, int64_t from, int64_t to) {
+        fill_column(bits, stride, x, from, to, by0, by1, pen);
+      });
 }
 
 }  // namespace
@@ -322,4 +342,27 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
       out[x] = (sx >= 0 && sx < sbw && sy >= 0 && sy < sbh) ? sbits[sy * sbw + sx] : background;
     }
   }
+}
+
+bool CircleOutlineRuns(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TRect& area,
+                       const std::function<void(int32_t y, int32_t from, int32_t to)>& run) {
+  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  const int64_t w = right - left;
+  if (w != bottom - top || w > 32767) return false;
+  if (w == 0 || area.Left >= area.Right || area.Top >= area.Bottom) return true;
+  if (right <= area.Left || left >= area.Right || bottom <= area.Top || top >= area.Bottom) {
+    return true;
+  }
+  outline_circle_runs(
+      left, top, w, area.Left, area.Right, area.Top, area.Bottom,
+      [&](int64_t y, int64_t from, int64_t to) {
+        run(static_cast<int32_t>(y), static_cast<int32_t>(from), static_cast<int32_t>(to));
+      },
+      [&](int64_t x, int64_t from, int64_t to) {
+        for (int64_t y = from; y <= to; ++y) {
+          run(static_cast<int32_t>(y), static_cast<int32_t>(x), static_cast<int32_t>(x));
+        }
+      });
+  return true;
 }

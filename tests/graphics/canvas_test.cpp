@@ -168,3 +168,55 @@ TEST(Canvas, ClipRectBoundsEveryDrawing) {
   EXPECT_EQ(b.Pixel(4, 4), clBlack);  // the fill, inside the clip
   EXPECT_EQ(b.Pixel(6, 4), clRed);    // the copy, inside the clip
 }
+
+// The runs a caller redraws a circle with are the pixels Ellipse draws for it, no more and no
+// fewer, wherever the circle lies against the area: inside, across an edge or a corner, around
+// the area, off it.
+TEST(CircleOutlineRuns, CoverExactlyThePixelsTheOutlineDraws) {
+  struct Pripad {
+    int32_t x1, y1, x2, y2;
+    TRect area;
+  };
+  const Pripad pripady[] = {
+      {10, 10, 30, 30, {0, 0, 64, 48}},      // inside
+      {11, 9, 14, 12, {0, 0, 64, 48}},       // tiny, odd size
+      {-20, -15, 40, 45, {0, 0, 64, 48}},    // across the top-left corner
+      {40, 5, 100, 65, {3, 2, 60, 40}},      // across the right edge of a smaller area
+      {-200, -200, 264, 264, {0, 0, 64, 48}},  // around the whole area: only its arcs inside count
+      {30, 30, 10, 10, {0, 0, 64, 48}},      // an inverted box
+      {70, 70, 90, 90, {0, 0, 64, 48}},      // off the area
+      {20, 20, 20, 20, {0, 0, 64, 48}},      // empty
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(std::to_string(p.x1) + "," + std::to_string(p.y1) + " " + std::to_string(p.x2) +
+                 "," + std::to_string(p.y2));
+    TBitmap nakreslene(64, 48, clWhite);
+    nakreslene.Canvas().SetClipRect(p.area);
+    nakreslene.Canvas().Pen.SetColor(clBlack);
+    nakreslene.Canvas().Brush.SetStyle(bsClear);
+    nakreslene.Canvas().Ellipse(p.x1, p.y1, p.x2, p.y2);
+    TBitmap z_behu(64, 48, clWhite);
+    bool mimo = false;
+    ASSERT_TRUE(CircleOutlineRuns(p.x1, p.y1, p.x2, p.y2, p.area,
+                                  [&](int32_t y, int32_t from, int32_t to) {
+                                    if (y < p.area.Top || y >= p.area.Bottom ||
+                                        from < p.area.Left || to >= p.area.Right || from > to) {
+                                      mimo = true;
+                                      return;
+                                    }
+                                    for (int32_t x = from; x <= to; ++x) {
+                                      z_behu.SetPixel(x, y, clBlack);
+                                    }
+                                  }));
+    EXPECT_FALSE(mimo);
+    for (int32_t y = 0; y < 48; ++y) {
+      for (int32_t x = 0; x < 64; ++x) {
+        ASSERT_EQ(z_behu.Pixel(x, y), nakreslene.Pixel(x, y)) << "at " << x << ", " << y;
+      }
+    }
+  }
+  // Not a circle's box: the caller must draw it the ordinary way.
+  EXPECT_FALSE(CircleOutlineRuns(0, 0, 10, 12, {0, 0, 64, 48}, [](int32_t, int32_t, int32_t) {}));
+  EXPECT_FALSE(
+      CircleOutlineRuns(0, 0, 40000, 40000, {0, 0, 64, 48}, [](int32_t, int32_t, int32_t) {}));
+}
