@@ -62,8 +62,9 @@ bool zapsatelny(std::string_view text) {
 
 void zkontroluj_znaky(TPoleVysilace pole, std::string_view text, const char* nazev_pole) {
   if (!zapsatelny(text)) {
-    throw EUdajeVysilace(pole, Utf8ToCp1250(std::string(nazev_pole) +
-                                            " obsahuje řídicí znak nebo znak, který nelze zapsat."));
+    throw EUdajeVysilace(
+        pole, Utf8ToCp1250(std::string(nazev_pole) +
+                           " obsahuje řídicí znak nebo znak, který nelze zapsat."));
   }
 }
 
@@ -178,7 +179,9 @@ std::string prepis_polohu(std::string_view radek, const TSouradnice& sever,
                           const TSouradnice& vychod) {
   std::string r(radek);
   for (size_t pozice = r.size() + 1; pozice <= 39; ++pozice) {
-    r += pozice == 15 || pozice == 30 ? kZaStupni : pozice == 18 || pozice == 33 ? kZaMinutami : ' ';
+    r += pozice == 15 || pozice == 30   ? kZaStupni
+         : pozice == 18 || pozice == 33 ? kZaMinutami
+                                        : ' ';
   }
   char des_sever = oddelovac_pole(Copy(radek, 13, 12));
   char des_vychod = oddelovac_pole(Copy(radek, 28, 12));

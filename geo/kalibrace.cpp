@@ -177,7 +177,8 @@ TSouradnice souradnice_osy(const TSouradnice& pocatek, long double posun, int32_
   }
   if (!v_dosahu) nelze_zapsat();
   throw Exception(Utf8ToCp1250(
-      "Bod mapy nemá souřadnici v tisícinách vteřiny: krok mapy je jemnější než tisícina vteřiny."));
+      "Bod mapy nemá souřadnici v tisícinách vteřiny: krok mapy je jemnější než tisícina "
+      "vteřiny."));
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ std::string text_souradnice(const TSouradnice& s, char za_stupni, char za_minuta
                             char desetinny) {
   // NaN fails every comparison, and so every check here.
   const bool vteriny_v_rozsahu = s.vteriny >= 0 && s.vteriny < 60;
-  const int64_t tisiciny = vteriny_v_rozsahu ? Round(static_cast<long double>(s.vteriny) * 1000) : 0;
+  const int64_t tisiciny =
+      vteriny_v_rozsahu ? Round(static_cast<long double>(s.vteriny) * 1000) : 0;
   if (s.stupne < 0 || s.stupne > 99 || s.minuty < 0 || s.minuty > 59 || !vteriny_v_rozsahu ||
       tisiciny >= 60000) {
     throw Exception(Utf8ToCp1250(

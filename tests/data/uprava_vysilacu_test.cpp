@@ -289,7 +289,8 @@ TEST(OverUdaje, ChecksAndConvertsTheDialogsTexts) {
       {s(P::popis, std::string(kMaxLineLength - 54, 'x')), P::popis, ""},
       {s(P::popis, std::string(kMaxLineLength - 53, 'x')), P::popis,
        "Popis může mít nejvýše " + std::to_string(kMaxLineLength - 54) + " znaků."},
-      {s(P::popis, "a\r\nb"), P::popis, "Popis obsahuje řídicí znak nebo znak, který nelze zapsat."},
+      {s(P::popis, "a\r\nb"), P::popis,
+       "Popis obsahuje řídicí znak nebo znak, který nelze zapsat."},
       {s(P::popis, "a\x7F"), P::popis, "Popis obsahuje řídicí znak nebo znak, který nelze zapsat."},
   };
   for (const auto& c : cases) {

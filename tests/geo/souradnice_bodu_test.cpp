@@ -110,7 +110,8 @@ TEST(SouradniceBodu, PixelsPastTheFilesReachRaise) {
 }
 
 TEST(SouradniceBodu, ACalibrationWithoutAStepOrFinerThanAThousandthRaises) {
-  const std::string bez_kalibrace = Utf8ToCp1250("Mapa nemá kalibraci; souřadnici bodu nelze určit.");
+  const std::string bez_kalibrace =
+      Utf8ToCp1250("Mapa nemá kalibraci; souřadnici bodu nelze určit.");
   TKalibrace nula;
   nula.pocatek_vychodne = {15, 40, 0.0};
   nula.pocatek_severne = {50, 5, 0.0};
