@@ -7,6 +7,7 @@
 #include "data/misto_v_souboru.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/file_writer.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/textfile.h"
@@ -162,6 +163,11 @@ std::string obsah_souboru(const std::vector<TVysilac>& v, const TFormatSouboru& 
   }
   obsah += f.zbytek;
   return obsah;
+}
+
+void uloz_soubor_vysilacu(const std::string& path, const std::vector<TVysilac>& v,
+                          const TFormatSouboru& f, bool zaloha) {
+  WriteFileAtomically(path, obsah_souboru(v, f), zaloha);
 }
 
 std::string zprava_prilis_mnoho_vysilacu() {

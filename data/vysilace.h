@@ -2,6 +2,7 @@
 // codes, and the reading of a whole file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -83,10 +84,11 @@ struct TSouborVysilacu {
 // Reads at most kMaxVysilacu lines of the file (and no further than the line that shows there
 // are more), from UTF-8 when the file is UTF-8 of windows-1250's characters (Utf8LinesToCp1250),
 // and makes the transmitter of every one, with the line's bytes; the format keeps the rest of the
-// file (up to kMaxZbytek; a rest that cannot be read does not fail the load, it is marked). Raises the conversion error of the first line that
-// fails, with the file and the line under its message, the floating-point error of a zero
-// calibration, or the file error (a line over the text reader's bound included) when the lines
-// before it are good; the caller's tables are not touched, so a failed load changes nothing.
+// file (up to kMaxZbytek; a rest that cannot be read does not fail the load, it is marked).
+// Raises the conversion error of the first line that fails, with the file and the line under its
+// message, the floating-point error of a zero calibration, or the file error (a line over the
+// text reader's bound included) when the lines before it are good; the caller's tables are not
+// touched, so a failed load changes nothing.
 TSouborVysilacu precti_soubor_vysilacu(const std::string& path, const TKalibrace& kalibrace);
 
 // The bytes to save for the transmitters of a file read with format `f`: f.zacatek; each
@@ -97,6 +99,12 @@ TSouborVysilacu precti_soubor_vysilacu(const std::string& path, const TKalibrace
 // or when a line written anew would not read back as one line (a line end in it, a Ctrl-Z at its
 // start, more than kMaxLineLength bytes, or in a UTF-8 file a byte windows-1250 leaves undefined).
 std::string obsah_souboru(const std::vector<TVysilac>& v, const TFormatSouboru& f);
+
+// Saves transmitters into the file at `path`: obsah_souboru, written whole or not at all by
+// WriteFileAtomically, the old file kept as `path` + ".bak" when `zaloha`. Raises as they do; a
+// save that fails changes no file.
+void uloz_soubor_vysilacu(const std::string& path, const std::vector<TVysilac>& v,
+                          const TFormatSouboru& f, bool zaloha);
 
 // The message shown after a file longer than the table has been loaded (windows-1250).
 std::string zprava_prilis_mnoho_vysilacu();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,8 @@ const std::string kZnacka = "\xEF\xBB\xBF";
 std::string Radek(int i) {
   const std::string vteriny = std::to_string(10 + i % 50) + "." + std::to_string(100 + i % 900);
   return TransmitterLine({"50", "02", vteriny}, {"15", "46", vteriny},
-                         "GSM" + std::to_string(1 + i % 9), "Pardubice \x96 Pern\x9Aht\xFDnsk\xE9 " + std::to_string(i),
+                         "GSM" + std::to_string(1 + i % 9),
+                         "Pardubice \x96 Pern\x9Aht\xFDnsk\xE9 " + std::to_string(i),
                          {"BTS-" + std::to_string(i), "st\xF8" "echa"});
 }
 
@@ -283,6 +287,35 @@ TEST_F(ObsahSouboru, ALineThatWouldNotReadBackIsRefused) {
   std::vector<TVysilac> v(1);
   v[0].radek = Radek(0) + "\x1A\x98";
   EXPECT_EQ(obsah_souboru(v, f), v[0].radek + "\r\n");
+}
+
+// A file edited and saved: the new file reads with the edit, the .bak is the file as it was; a
+// save that cannot be written raises and changes nothing.
+TEST_F(ObsahSouboru, SavingWritesTheFileAndKeepsTheOldOne) {
+  const Soubor s = Radky("mixed line ends", 7, {"\n", "\r\n", "\r"});
+  const std::string cesta = dir.Write("v.dat", s.Bajty());
+  TSouborVysilacu f = precti_soubor_vysilacu(cesta, kal);
+  f.vysilace[3].radek = prepis_polohu(f.vysilace[3].radek, {50, 4, 50.0}, {15, 44, 8.0});
+  f.vysilace[3].surovy.clear();
+  uloz_soubor_vysilacu(cesta, f.vysilace, f.format, /*zaloha=*/true);
+  const TSouborVysilacu znovu = precti_soubor_vysilacu(cesta, kal);
+  EXPECT_EQ(znovu.vysilace[3].poloha, (TMapovyBod{124, 10}));
+  EXPECT_EQ(obsah_souboru(znovu.vysilace, znovu.format), obsah_souboru(f.vysilace, f.format));
+  const auto bajty = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bajty(cesta + ".bak"), s.Bajty());
+
+  const std::string ulozeny = bajty(cesta);
+  const std::string slozka = (dir.path() / "slozka").string();
+  std::filesystem::create_directory(slozka);
+  EXPECT_THROW(uloz_soubor_vysilacu(slozka, f.vysilace, f.format, true), EInOutError);
+  f.vysilace[0].surovy.clear();
+  f.format.zbytek_chybi = true;
+  EXPECT_THROW(uloz_soubor_vysilacu(cesta, f.vysilace, f.format, true), Exception);
+  EXPECT_EQ(bajty(cesta), ulozeny);
+  EXPECT_EQ(bajty(cesta + ".bak"), s.Bajty());
 }
 
 }  // namespace
