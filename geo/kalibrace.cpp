@@ -190,8 +190,13 @@ TPolohaTextem souradnice_bodu(const TKalibrace& k, const TMapovyBod& bod) {
     throw Exception(Utf8ToCp1250("Mapa nemá kalibraci; souřadnici bodu nelze určit."));
   }
   // The offsets as the calibration's conversions compute them (vychodne_sloupce, severne_radku).
-  const double posun_x = StoreDouble(static_cast<long double>(bod.x) * k.krok_vychodne);
-  const double posun_y = StoreDouble(static_cast<long double>(bod.y) * k.krok_severne);
+  double posun_x = 0, posun_y = 0;
+  try {
+    posun_x = StoreDouble(static_cast<long double>(bod.x) * k.krok_vychodne);
+    posun_y = StoreDouble(static_cast<long double>(bod.y) * k.krok_severne);
+  } catch (const EOverflow&) {
+    nelze_zapsat();  // a step so large that no coordinate reaches the pixel
+  }
   TPolohaTextem p;
   p.vychod = souradnice_osy(k.pocatek_vychodne, posun_x, kNejvyssiStupneVychodne, bod.x,
                             [&](const TSouradnice& s) {

@@ -109,7 +109,7 @@ TEST(SouradniceBodu, PixelsPastTheFilesReachRaise) {
   }
 }
 
-TEST(SouradniceBodu, ACalibrationWithoutAStepOrFinerThanAThousandthRaises) {
+TEST(SouradniceBodu, ZeroHugeAndTinyStepsRaiseWhereNoTextFits) {
   const std::string bez_kalibrace =
       Utf8ToCp1250("Mapa nemá kalibraci; souřadnici bodu nelze určit.");
   TKalibrace nula;
@@ -126,6 +126,14 @@ TEST(SouradniceBodu, ACalibrationWithoutAStepOrFinerThanAThousandthRaises) {
       EXPECT_EQ(e.Message(), bez_kalibrace);
     }
   }
+
+  // A step past any coordinate the file holds: only pixel 0 is written.
+  TKalibrace obri = nula;
+  obri.krok_vychodne = 1e300;
+  obri.krok_severne = 1;
+  EXPECT_TRUE(tam_a_zpet(obri, {0, 0}));
+  EXPECT_FALSE(tam_a_zpet(obri, {1, 0}));
+  EXPECT_FALSE(tam_a_zpet(obri, {INT32_MAX, 0}));
 
   // 0.4 thousandths a pixel: a thousandth is 2.5 pixels, so some pixels have no text of their own.
   TKalibrace jemna = nula;
