@@ -21,8 +21,9 @@
 // With `backup` and an existing target, the old file is kept as `path` + ".bak" (next to `path`,
 // the link when `path` is one), replacing an older one: a copy of it made and synced beside the
 // .bak, then renamed over the .bak once the target has its new content (and the target given
-// back its old content should that rename fail). A folder in the .bak's place is refused at the
-// start.
+// back its old content should that rename fail; where a link's file lies on another file system
+// than the link, the copy is kept instead, holding it). A folder in the .bak's place, or a link
+// that leads to its own .bak name, is refused at the start.
 //
 // Any failure (no right to write, a missing folder, a path through a regular file, a full disk, a
 // quota, a file size limit) removes the temporary files and leaves the target and the .bak as

@@ -104,6 +104,17 @@ TEST_F(FileWriterTest, ReplacesKeepingTheBitsAndTheOldFileAsBak) {
   WriteFileAtomically(p, "fourth", false);
   EXPECT_EQ(Snapshot(dir_), (std::map<std::string, std::string>{
                                 {"v.dat", "file 604: fourth"}, {"v.dat.bak", "file 604: second"}}));
+  // Root saving another user's file leaves it that user's (as anyone else, the file is theirs).
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(p.c_str(), 4321, 4322), 0);
+    WriteFileAtomically(p, "fifth", true);
+    for (const std::string& f : {p, p + ".bak"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(f.c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, 4321u) << f;
+      EXPECT_EQ(info.st_gid, 4322u) << f;
+    }
+  }
 }
 
 // A link is followed to its file, which takes the content; the link stays, the .bak stands next
