@@ -11,6 +11,7 @@
 
 #include "data/uprava_vysilacu.h"
 #include "data/vysilace.h"
+#include "geo/kalibrace.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textfile.h"
@@ -151,6 +152,19 @@ TEST_F(ObsahSouboru, AFileReadIsWrittenBackByteForByte) {
     EXPECT_FALSE(f.format.zbytek_chybi);
     EXPECT_EQ(obsah_souboru(f.vysilace, f.format), s.Bajty());
   }
+}
+
+// The sample file the program ships, as it stands in the repository.
+TEST_F(ObsahSouboru, TheSampleFileIsWrittenBackByteForByte) {
+  const std::string cesta = VYSILMAPA_SOURCE_DIR "/samples/souradnice.dat";
+  std::ifstream in(cesta, std::ios::binary);
+  ASSERT_TRUE(in) << cesta;
+  const std::string bajty(std::istreambuf_iterator<char>(in), {});
+  const TSouborVysilacu f = precti_soubor_vysilacu(cesta, kalibrace_urovne(1, 869, 693));
+  ASSERT_EQ(f.vysilace.size(), 40u);
+  EXPECT_FALSE(f.format.utf8);
+  EXPECT_EQ(f.format.konec_radku, "\r\n");
+  EXPECT_EQ(obsah_souboru(f.vysilace, f.format), bajty);
 }
 
 // One line edited: that line alone is written anew, in the file's encoding and with its first
