@@ -4,13 +4,15 @@
 // holds those lines with their list entries and positions; otherwise it raises the first bad
 // line's own error, a bad text's with its file and line (or the reader's, for a line over its
 // bound). Lines are checked against the text reader, the reader against a splitting of the
-// bytes by the line rules made here, and the list entry against a reading of its columns.
+// bytes by the line rules made here, and the list entry against a reading of its columns. A file
+// loaded is written back by obsah_souboru byte for byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/vysilace.h"
@@ -125,6 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (v.radek != radky[k]) std::abort();
       if (polozka_seznamu(v.radek) != ocekavana_polozka(v.radek)) std::abort();
       if (v.poloha != polohy[k] || v.typ != typ_vysilace(v.radek)) std::abort();
+    }
+    // Inputs are far below the bound of the rest kept.
+    if (soubor.format.zbytek_chybi) std::abort();
+    if (obsah_souboru(soubor.vysilace, soubor.format) !=
+        std::string_view(reinterpret_cast<const char*>(data), size)) {
+      std::abort();
     }
   } catch (const Exception& e) {
     if (!selze || e.Message() != zprava) std::abort();

@@ -1,6 +1,11 @@
 #include "geo/kalibrace.h"
 
+#include <cmath>
+#include <initializer_list>
+
 #include "geo/urovne.h"
+#include "platform/rtl/cp1250.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/wrap_int32.h"
 
@@ -126,4 +131,80 @@ TMapovyBod mapovy_bod(const TKalibrace& k, const TSouradnice& sever, const TSour
   const double s_sever = StoreDouble(celkove_vteriny(d_sever));
   return TMapovyBod{Round(Divide(s_vychod, k.krok_vychodne)),
                     Round(Divide(s_sever, k.krok_severne))};
+}
+
+namespace {
+
+constexpr int64_t kTisicinStupne = 3600 * 1000;
+
+// The coordinate `tisiciny` thousandths of a second from 0 degrees, its seconds computed as
+// StrToFloat computes them from the text "SS.sss": the digits as an integer over 1000, in
+// extended precision, then stored.
+TSouradnice z_tisicin(int64_t tisiciny) {
+  TSouradnice s{};
+  s.stupne = static_cast<int32_t>(tisiciny / kTisicinStupne);
+  s.minuty = static_cast<int32_t>(tisiciny / 60000 % 60);
+  s.vteriny = StoreDouble(static_cast<long double>(tisiciny % 60000) / 1000.0L);
+  return s;
+}
+
+[[noreturn]] void nelze_zapsat() {
+  throw Exception(Utf8ToCp1250(
+      "Bod mapy leží mimo souřadnice, které soubor vysílačů pojme (severní šířka 0° až 89°, "
+      "východní délka 0° až 99°)."));
+}
+
+// One axis: the coordinate `pocatek` + `posun` seconds of arc, in thousandths, of which
+// `pixel_souradnice` gives `pixel`; at most `nejvyssi_stupne` degrees.
+template <class Pixel>
+TSouradnice souradnice_osy(const TSouradnice& pocatek, long double posun, int32_t nejvyssi_stupne,
+                           int32_t pixel, Pixel pixel_souradnice) {
+  const long double cil = (celkove_vteriny(pocatek) + posun) * 1000.0L;
+  const int64_t konec = int64_t{nejvyssi_stupne + 1} * kTisicinStupne;
+  // Past the reach with a margin for the neighbours tried below; NaN fails the test too.
+  if (!(cil > -2 && cil < static_cast<long double>(konec) + 2)) nelze_zapsat();
+  const auto nejblizsi = static_cast<int64_t>(std::llround(cil));
+  bool v_dosahu = false;
+  for (const int64_t t : {nejblizsi, nejblizsi - 1, nejblizsi + 1}) {
+    if (t < 0 || t >= konec) continue;
+    v_dosahu = true;
+    const TSouradnice s = z_tisicin(t);
+    try {
+      if (pixel_souradnice(s) == pixel) return s;
+    } catch (const EMathError&) {
+      // A position mapovy_bod cannot take is no answer either.
+    }
+  }
+  if (!v_dosahu) nelze_zapsat();
+  throw Exception(Utf8ToCp1250(
+      "Bod mapy nemá souřadnici v tisícinách vteřiny: krok mapy je jemnější než tisícina "
+      "vteřiny."));
+}
+
+}  // namespace
+
+TPolohaTextem souradnice_bodu(const TKalibrace& k, const TMapovyBod& bod) {
+  // NaN fails these tests as well.
+  if (!(k.krok_vychodne > 0 && k.krok_severne > 0 && std::isfinite(k.krok_vychodne) &&
+        std::isfinite(k.krok_severne))) {
+    throw Exception(Utf8ToCp1250("Mapa nemá kalibraci; souřadnici bodu nelze určit."));
+  }
+  // The offsets as the calibration's conversions compute them (vychodne_sloupce, severne_radku).
+  double posun_x = 0, posun_y = 0;
+  try {
+    posun_x = StoreDouble(static_cast<long double>(bod.x) * k.krok_vychodne);
+    posun_y = StoreDouble(static_cast<long double>(bod.y) * k.krok_severne);
+  } catch (const EOverflow&) {
+    nelze_zapsat();  // a step so large that no coordinate reaches the pixel
+  }
+  TPolohaTextem p;
+  p.vychod = souradnice_osy(k.pocatek_vychodne, posun_x, kNejvyssiStupneVychodne, bod.x,
+                            [&](const TSouradnice& s) {
+                              return mapovy_bod(k, k.pocatek_severne, s).x;
+                            });
+  p.sever = souradnice_osy(k.pocatek_severne, -static_cast<long double>(posun_y),
+                           kNejvyssiStupneSeverne, bod.y, [&](const TSouradnice& s) {
+                             return mapovy_bod(k, s, k.pocatek_vychodne).y;
+                           });
+  return p;
 }

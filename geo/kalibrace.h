@@ -40,3 +40,19 @@ struct TMapovyBod {
   bool operator==(const TMapovyBod&) const = default;
 };
 TMapovyBod mapovy_bod(const TKalibrace& k, const TSouradnice& sever, const TSouradnice& vychod);
+
+// The coordinate to write into the transmitter file for map pixel `bod`: north and east,
+// normalised (minutes 0 to 59, seconds 0 to 59.999), the seconds in thousandths and each value
+// exactly what predelej_na_souradnice reads from its text, chosen so that
+// mapovy_bod(k, sever, vychod) == bod. A pixel's own offset (pixel times step) is the middle of
+// the interval mapovy_bod rounds to it, and thousandths of a second are far finer than a pixel at
+// every level, so the thousandth nearest that offset is taken (or the one beside it, should the
+// rounding of the reader's arithmetic need it). Pixels off the map are written as well, as far as
+// the file's two-digit degrees reach: latitudes 0 to 89 degrees, longitudes 0 to 99 degrees.
+// Raises an Exception (windows-1250) for a calibration with no step, for a pixel beyond that
+// reach, and for a pixel that no text of thousandths places (only a step below a thousandth).
+struct TPolohaTextem {
+  TSouradnice sever, vychod;
+  bool operator==(const TPolohaTextem&) const = default;
+};
+TPolohaTextem souradnice_bodu(const TKalibrace& k, const TMapovyBod& bod);

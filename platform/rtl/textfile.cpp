@@ -26,7 +26,8 @@ size_t line_length(const char* text, size_t size) {
 
 }  // namespace
 
-TTextFile::TTextFile(const std::string& path) : path_(Utf8ToCp1250(path)) {
+TTextFile::TTextFile(const std::string& path, bool keep_bytes)
+    : path_(Utf8ToCp1250(path)), keep_bytes_(keep_bytes) {
   const TRegularFile file = OpenRegularFile(path);
   switch (file.refusal) {
     case TRegularFile::TRefusal::none:
@@ -82,6 +83,7 @@ bool TTextFile::Eof() {
     // The LF of a CR LF that the last line ended at, perhaps in the next block.
     after_cr_ = false;
     if (buffer_[pos_] == '\n') {
+      if (keep_bytes_) bytes_read_ += '\n';
       ++pos_;
       if (!Fill()) return true;
     }
@@ -100,12 +102,14 @@ std::string TTextFile::ReadLine() {
     // At most one character past the bound is kept: enough to tell a line that is too long.
     const size_t take = std::min(length, kMaxLineLength + 1 - line.size());
     line.append(buffer_, pos_, take);
+    if (keep_bytes_) bytes_read_.append(buffer_, pos_, take);
     pos_ += take;
     if (line.size() > kMaxLineLength) {
       // A Ctrl-Z as the file's last byte is no part of the line.
       if (line.size() == kMaxLineLength + 1 && line.back() == kCtrlZ && pos_ == buffer_.size() &&
           !Fill()) {
         line.pop_back();
+        DropCtrlZ();
         return line;
       }
       Finish();
@@ -115,13 +119,47 @@ std::string TTextFile::ReadLine() {
     }
     if (length < available) {
       after_cr_ = buffer_[pos_] == '\r';
+      if (keep_bytes_) bytes_read_ += buffer_[pos_];
       ++pos_;
       return line;
     }
     if (!Fill()) {
       // The last line, without a line end: a Ctrl-Z as the file's very last byte closes the file.
-      if (!line.empty() && line.back() == kCtrlZ) line.pop_back();
+      if (!line.empty() && line.back() == kCtrlZ) {
+        line.pop_back();
+        DropCtrlZ();
+      }
       return line;
     }
   }
+}
+
+void TTextFile::DropCtrlZ() {
+  ctrl_z_dropped_ = true;
+  if (keep_bytes_) bytes_read_.pop_back();
+}
+
+std::string TTextFile::TakeBytesRead() {
+  std::string bytes;
+  bytes.swap(bytes_read_);
+  return bytes;
+}
+
+std::optional<std::string> TTextFile::ReadRest(size_t max) {
+  // The LF of a CR LF belongs to the line before it.
+  Eof();
+  std::string rest;
+  if (ctrl_z_dropped_) rest += kCtrlZ;
+  ctrl_z_dropped_ = false;
+  while (Fill()) {
+    if (buffer_.size() - pos_ > max - std::min(max, rest.size())) {
+      Finish();
+      return std::nullopt;
+    }
+    rest.append(buffer_, pos_);
+    pos_ = buffer_.size();
+  }
+  Finish();
+  if (rest.size() > max) return std::nullopt;
+  return rest;
 }

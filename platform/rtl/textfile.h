@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Far longer than any line of the station files; short enough that a line is read in a blink.
@@ -22,7 +23,8 @@ class TTextFile {
   // anything else that is not a regular file (a device, a FIFO, a socket; code EINVAL), which is
   // found without waiting for it. Nothing is read yet: the file is read in blocks as lines are
   // asked for, so a command that needs a few lines of a large file reads little more than those.
-  explicit TTextFile(const std::string& path);
+  // With `keep_bytes`, the bytes the reading goes past are kept for TakeBytesRead.
+  explicit TTextFile(const std::string& path, bool keep_bytes = false);
   // Closes the file, however the reading ended.
   ~TTextFile();
   TTextFile(const TTextFile&) = delete;
@@ -34,11 +36,24 @@ class TTextFile {
   // characters and one more have been read, naming the line's number). Either ends the reading.
   std::string ReadLine();
 
+  // For a file that is to be written back as it was (with keep_bytes): the bytes that ReadLine
+  // and Eof have gone past since the last call, exactly as they stand in the file: the lines and
+  // their line ends, a CR LF whole once Eof or ReadLine has looked past its CR. A Ctrl-Z that ends
+  // the file is not among them; it is the first byte of ReadRest.
+  std::string TakeBytesRead();
+  // Everything after the lines read, exactly as it stands: the lines not asked for, or what
+  // follows from a Ctrl-Z that ends the file on. Empty once the file has been read to its end;
+  // nullopt, and nothing kept, when it is more than `max` bytes. Raises EInOutError for a read
+  // error. Ends the reading.
+  std::optional<std::string> ReadRest(size_t max);
+
  private:
   // Makes at least one unread byte available; false at the end of the file.
   bool Fill();
   // Ends the reading: the file is closed and every later read finds the end.
   void Finish();
+  // The last line's Ctrl-Z is taken off it: it goes to ReadRest.
+  void DropCtrlZ();
 
   int fd_ = -1;
   std::string path_;    // as shown in messages (windows-1250)
@@ -47,4 +62,7 @@ class TTextFile {
   bool end_of_file_ = false;
   bool after_cr_ = false;  // the last line ended at a CR: an LF right after it belongs to it
   int64_t lines_ = 0;      // lines read so far
+  bool keep_bytes_ = false;
+  std::string bytes_read_;  // for TakeBytesRead
+  bool ctrl_z_dropped_ = false;  // the file's last byte, a Ctrl-Z, is no part of the last line
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,61 @@ TEST(CelkoveVteriny, WholePartIn32BitArithmetic) {
   // The seconds join in extended precision: the sum keeps bits a double would lose.
   const TSouradnice t{15, 40, 53.276};
   EXPECT_EQ(celkove_vteriny(t), 56400.0L + static_cast<long double>(53.276));
+}
+
+struct WriteCase {
+  TSouradnice s;
+  char desetinny;
+  std::string text;  // empty: refused
+};
+
+// Written with the separators given, read back by the reader as the same coordinate; anything
+// that would not fit the columns is refused.
+TEST(TextSouradnice, WritesWhatTheReaderReadsBack) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<WriteCase> cases = {
+      {{50, 5, 1.005}, '.', "50\xB0" "05'01.005"},
+      {{15, 52, 35.753}, ',', "15\xB0" "52'35,753"},
+      {{0, 0, 0.0}, '.', "00\xB0" "00'00.000"},
+      {{99, 59, 59.999}, '.', "99\xB0" "59'59.999"},
+      {{7, 3, 5.5}, '.', "07\xB0" "03'05.500"},
+      // Rounded to thousandths, the last one down to stay below a minute.
+      {{50, 5, 1.0004}, '.', "50\xB0" "05'01.000"},
+      {{50, 5, 59.9994}, '.', "50\xB0" "05'59.999"},
+      // A separator the reader does not take becomes the full stop.
+      {{50, 5, 1.005}, ';', "50\xB0" "05'01.005"},
+      {{-1, 5, 1.0}, '.', ""},
+      {{100, 5, 1.0}, '.', ""},
+      {{50, 60, 1.0}, '.', ""},
+      {{50, -1, 1.0}, '.', ""},
+      {{50, 5, 60.0}, '.', ""},
+      {{50, 5, 59.9996}, '.', ""},
+      {{50, 5, -0.001}, '.', ""},
+      {{50, 5, nan}, '.', ""},
+      {{50, 5, std::numeric_limits<double>::infinity()}, '.', ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.s.stupne) + " " + std::to_string(c.s.minuty) + " " +
+                 std::to_string(c.s.vteriny));
+    if (c.text.empty()) {
+      EXPECT_THROW(text_souradnice(c.s, '\xB0', '\'', c.desetinny), Exception);
+      continue;
+    }
+    const std::string text = text_souradnice(c.s, '\xB0', '\'', c.desetinny);
+    EXPECT_EQ(text, c.text);
+    const TSouradnice zpet = predelej_na_souradnice(text);
+    EXPECT_EQ(zpet.stupne, c.s.stupne);
+    EXPECT_EQ(zpet.minuty, c.s.minuty);
+    EXPECT_NEAR(zpet.vteriny, c.s.vteriny, 0.0005);
+  }
+  // Seconds of three decimals come back exactly.
+  for (int32_t tisiciny = 0; tisiciny < 60000; tisiciny += 7) {
+    const TSouradnice s{49, 59, predelej_na_souradnice("00 00 " + std::to_string(tisiciny / 1000) +
+                                                       "." + std::to_string(1000 + tisiciny % 1000)
+                                                                 .substr(1))
+                                    .vteriny};
+    ASSERT_EQ(predelej_na_souradnice(text_souradnice(s, ' ', ' ', '.')), s) << tisiciny;
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -51,9 +53,14 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
-TEST_F(TextFileTest, LineRules) {
-  const std::string long_line(200000, 'x');
-  const std::vector<LineCase> cases = {
+const std::string& LongLine() {
+  static const std::string line(200000, 'x');
+  return line;
+}
+
+std::vector<LineCase> LineRuleCases() {
+  const std::string& long_line = LongLine();
+  return {
       {"lf", "a\nb\n", {"a", "b"}},
       {"crlf", "a\r\nb\r\n", {"a", "b"}},
       {"mixed", "a\r\nb\nc", {"a", "b", "c"}},
@@ -78,7 +85,10 @@ TEST_F(TextFileTest, LineRules) {
       {"8-bit characters", "\xE8\xE1r\xE1\n", {"\xE8\xE1r\xE1"}},
       {"a line far longer than a block", long_line + "\nz", {long_line, "z"}},
   };
-  for (const auto& c : cases) {
+}
+
+TEST_F(TextFileTest, LineRules) {
+  for (const auto& c : LineRuleCases()) {
     SCOPED_TRACE(c.name);
     TTextFile file(Write("f.txt", c.bytes));
     EXPECT_EQ(ReadAll(file), c.lines);
@@ -108,6 +118,94 @@ TEST_F(TextFileTest, LineEndsAcrossReadBoundaries) {
       EXPECT_EQ(ReadAll(file), c.lines);
     }
   }
+}
+
+// The first `count` lines read as a reader that keeps the bytes reads them: each line's bytes
+// (those Eof goes past belong to the line before), then the rest.
+struct KeptBytes {
+  std::vector<std::string> lines, bytes;
+  std::optional<std::string> rest;
+};
+KeptBytes ReadKeepingBytes(TTextFile& file, size_t count, size_t max_rest = 1u << 30) {
+  KeptBytes k;
+  for (;;) {
+    const bool end = file.Eof();
+    if (!k.bytes.empty()) k.bytes.back() += file.TakeBytesRead();
+    if (end || k.lines.size() == count) break;
+    k.lines.push_back(file.ReadLine());
+    k.bytes.push_back(file.TakeBytesRead());
+  }
+  k.rest = file.ReadRest(max_rest);
+  EXPECT_EQ(file.TakeBytesRead(), "");
+  return k;
+}
+
+std::string Joined(const KeptBytes& k) {
+  std::string s;
+  for (const auto& b : k.bytes) s += b;
+  return s + k.rest.value_or("<too long>");
+}
+
+// Every line's bytes and the rest after any number of lines give the file back byte for byte,
+// and the lines are read as without keeping the bytes.
+TEST_F(TextFileTest, KeptBytesAndTheRestGiveTheFileBack) {
+  std::vector<LineCase> cases = LineRuleCases();
+  for (const size_t before : {65534u, 65535u, 65536u}) {
+    const std::string x(before, 'x');
+    cases.push_back({"cr lf across a block", x + "\r\nb\r\x1A" "c", {x, "b"}});
+    cases.push_back({"ctrl-z at the end across a block", x + "\n" + x + "\x1A", {x, x}});
+  }
+  for (const auto& c : cases) {
+    for (size_t count = 0; count <= c.lines.size(); ++count) {
+      SCOPED_TRACE(c.name + ", " + std::to_string(count) + " lines");
+      TTextFile file(Write("f.txt", c.bytes), true);
+      const KeptBytes k = ReadKeepingBytes(file, count);
+      EXPECT_EQ(k.lines, std::vector<std::string>(c.lines.begin(), c.lines.begin() + count));
+      EXPECT_EQ(Joined(k), c.bytes);
+      for (size_t i = 0; i < count; ++i) {
+        EXPECT_TRUE(k.bytes[i].starts_with(k.lines[i])) << i;
+      }
+      EXPECT_TRUE(file.Eof());
+    }
+  }
+}
+
+TEST_F(TextFileTest, TheBytesOfEachLineAndTheRest) {
+  struct Case {
+    std::string name, bytes;
+    size_t count;
+    std::vector<std::string> bytes_of_lines;
+    std::string rest;
+  } cases[] = {
+      {"each line its own end", "a\r\nb\nc\rd", 9, {"a\r\n", "b\n", "c\r", "d"}, ""},
+      {"the lines not asked for", "a\r\nb\nc\rd", 2, {"a\r\n", "b\n"}, "c\rd"},
+      {"a cr lf whole", "a\r\n\r\nb", 1, {"a\r\n"}, "\r\nb"},
+      {"the rest from a ctrl-z", "a\n\x1A" "b\n", 9, {"a\n"}, "\x1A" "b\n"},
+      {"a final ctrl-z is the rest", "a\nb\x1A", 9, {"a\n", "b"}, "\x1A"},
+      {"a ctrl-z inside a line is the line's", "a\x1A\r\n", 9, {"a\x1A\r\n"}, ""},
+      {"a final ctrl-z after a line of the bound's length",
+       std::string(kMaxLineLength, 'x') + "\x1A", 9, {std::string(kMaxLineLength, 'x')}, "\x1A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextFile file(Write("f.txt", c.bytes), true);
+    const KeptBytes k = ReadKeepingBytes(file, c.count);
+    EXPECT_EQ(k.bytes, c.bytes_of_lines);
+    EXPECT_EQ(k.rest, c.rest);
+  }
+  // A rest over the bound is not kept; one of the bound's size is.
+  const std::string big = "a\n" + std::string(300000, 'r');
+  for (const auto& [max, kept] : {std::pair<size_t, bool>{300000, true}, {299999, false}}) {
+    TTextFile file(Write("f.txt", big), true);
+    const KeptBytes k = ReadKeepingBytes(file, 1, max);
+    EXPECT_EQ(k.rest.has_value(), kept) << max;
+    EXPECT_TRUE(file.Eof());
+  }
+  // Without keep_bytes nothing is kept, and the rest is still read.
+  TTextFile file(Write("f.txt", "a\nb\n"));
+  EXPECT_EQ(file.ReadLine(), "a");
+  EXPECT_EQ(file.TakeBytesRead(), "");
+  EXPECT_EQ(file.ReadRest(10), "b\n");
 }
 
 TEST_F(TextFileTest, EofOnlyAtTheEnd) {
