@@ -10,6 +10,9 @@ class TControl {
 
   bool Visible() const;  // the control's own flag, also while its window is not shown
   void SetVisible(bool visible);
+  // The control's own flag: a disabled control shows greyed and takes no input.
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
   int Left() const;
   int Top() const;
   int Width() const;

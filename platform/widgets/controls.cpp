@@ -60,12 +60,33 @@ class ItemHeightDelegate : public QStyledItemDelegate {
   int height_;
 };
 
+// What a list draws of an entry: the list is narrower than a few dozen characters, and laying
+// out megabytes of a damaged line would stall the window, so it stops at kMaxShownChars while
+// the entry stays whole.
+QString ShownItem(const std::string& itemCp1250) {
+  std::string shown = itemCp1250.substr(0, TListBox::kMaxShownChars);
+  if (itemCp1250.size() > TListBox::kMaxShownChars) shown += '\x85';  // an ellipsis in windows-1250
+  return FromUtf8(Cp1250ToUtf8(shown));
+}
+
+// Counts a nesting of our own changes to a list, during which its signals are not the user's.
+class Quiet {
+ public:
+  explicit Quiet(int& depth) : depth_(depth) { ++depth_; }
+  ~Quiet() { --depth_; }
+
+ private:
+  int& depth_;
+};
+
 }  // namespace
 
 // --- TControl -----------------------------------------------------------------------------
 
 bool TControl::Visible() const { return !widget_->isHidden(); }
 void TControl::SetVisible(bool visible) { widget_->setVisible(visible); }
+bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
+void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 int TControl::Left() const { return widget_->x(); }
 int TControl::Top() const { return widget_->y(); }
 int TControl::Width() const { return widget_->width(); }
@@ -82,6 +103,10 @@ TButton::TButton(QWidget* parent, int left, int top, int width, int height,
 }
 
 std::string TButton::Caption() const { return ToUtf8(static_cast<QPushButton*>(widget_)->text()); }
+
+void TButton::SetCaption(const std::string& caption) {
+  static_cast<QPushButton*>(widget_)->setText(FromUtf8(caption));
+}
 
 void TButton::Click() {
   Application().Guard([this] {
@@ -196,30 +221,91 @@ TListBox::TListBox(QWidget* parent, int left, int top, int width, int height, in
   list->setUniformItemSizes(true);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
+  QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
+    if (quiet_ > 0) return;
+    Application().Guard([this] {
+      auto handler = OnSelect;
+      if (handler) handler();
+    });
+  });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] {
+    Application().Guard([this] {
+      auto handler = OnDblClick;
+      if (handler) handler();
+    });
+  });
+}
+
+void TListBox::CheckIndex(int index, int count) const {
+  if (index < 0 || index >= count) {
+    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+  }
 }
 
 void TListBox::Clear() {
+  const Quiet quiet(quiet_);
   items_.clear();
   hints_.clear();
   static_cast<QListWidget*>(widget_)->clear();
 }
 
 void TListBox::Add(const std::string& itemCp1250) {
+  const Quiet quiet(quiet_);
   items_.push_back(itemCp1250);
   hints_.emplace_back();
-  // The list is narrower than a few dozen characters; laying out megabytes of a damaged line
-  // would stall the window, so what it draws stops here while the entry stays whole.
-  std::string shown = itemCp1250.substr(0, kMaxShownChars);
-  if (itemCp1250.size() > kMaxShownChars) shown += '\x85';  // an ellipsis in windows-1250
-  static_cast<QListWidget*>(widget_)->addItem(FromUtf8(Cp1250ToUtf8(shown)));
+  static_cast<QListWidget*>(widget_)->addItem(ShownItem(itemCp1250));
+}
+
+void TListBox::SetItem(int index, const std::string& itemCp1250) {
+  CheckIndex(index, Count());
+  const Quiet quiet(quiet_);
+  items_[static_cast<size_t>(index)] = itemCp1250;
+  static_cast<QListWidget*>(widget_)->item(index)->setText(ShownItem(itemCp1250));
+}
+
+void TListBox::Insert(int index, const std::string& itemCp1250) {
+  CheckIndex(index, Count() + 1);
+  const Quiet quiet(quiet_);
+  items_.insert(items_.begin() + index, itemCp1250);
+  hints_.insert(hints_.begin() + index, std::string());
+  static_cast<QListWidget*>(widget_)->insertItem(index, ShownItem(itemCp1250));
+}
+
+void TListBox::Delete(int index) {
+  CheckIndex(index, Count());
+  const Quiet quiet(quiet_);
+  auto* list = static_cast<QListWidget*>(widget_);
+  const bool was_selected = ItemIndex() == index;
+  items_.erase(items_.begin() + index);
+  hints_.erase(hints_.begin() + index);
+  delete list->takeItem(index);
+  // Qt's list selects a neighbour of a selected entry removed; the window chooses by itself.
+  if (was_selected) list->setCurrentItem(nullptr);
+}
+
+int TListBox::ItemIndex() const {
+  const auto* list = static_cast<QListWidget*>(widget_);
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void TListBox::SetItemIndex(int index) {
+  if (index != -1) CheckIndex(index, Count());
+  const Quiet quiet(quiet_);
+  auto* list = static_cast<QListWidget*>(widget_);
+  if (index < 0) {
+    list->setCurrentItem(nullptr);
+    list->clearSelection();
+    return;
+  }
+  list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  list->scrollToItem(list->item(index));
 }
 
 int TListBox::Count() const { return static_cast<int>(items_.size()); }
 
 void TListBox::SetHint(int index, const std::string& hintCp1250) {
-  if (index < 0 || index >= Count()) {
-    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-  }
+  CheckIndex(index, Count());
   hints_[static_cast<size_t>(index)] = hintCp1250;
   std::string shown = hintCp1250.substr(0, kMaxHintChars);
   if (hintCp1250.size() > kMaxHintChars) shown += '\x85';
@@ -231,16 +317,12 @@ void TListBox::SetHint(int index, const std::string& hintCp1250) {
 }
 
 std::string TListBox::Hint(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-  }
+  CheckIndex(index, Count());
   return hints_[static_cast<size_t>(index)];
 }
 
 std::string TListBox::Item(int index) const {
-  if (index < 0 || index >= Count()) {
-    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-  }
+  CheckIndex(index, Count());
   return items_[static_cast<size_t>(index)];
 }
 

@@ -31,6 +31,7 @@ class TButton : public TControl {
  public:
   TButton(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
   std::string Caption() const;
+  void SetCaption(const std::string& caption);
   std::function<void()> OnClick;
   // What a click does: runs OnClick under Application().Guard (tests call this).
   void Click();
@@ -92,10 +93,30 @@ class TListBox : public TControl {
   static constexpr size_t kMaxHintChars = 1000;
   void SetHint(int index, const std::string& hintCp1250);
   std::string Hint(int index) const;
+  // Replaces the entry at `index`, keeping its hint and whether it is selected.
+  void SetItem(int index, const std::string& itemCp1250);
+  // Inserts an entry before `index` (Count() appends), with no hint; the selection stays on the
+  // entry it was on.
+  void Insert(int index, const std::string& itemCp1250);
+  // Removes the entry at `index`; when it was the selected one, nothing is selected after.
+  void Delete(int index);
+  // Indexes out of range raise Exception "List index out of bounds (n)".
+
+  // The selected entry, -1 for none.
+  int ItemIndex() const;
+  // Selects the entry (and scrolls it into view), -1 selects none; runs no handler.
+  void SetItemIndex(int index);
+  // The user selected another entry (a click, the keys), or none; never for the calls above.
+  // Runs under Application().Guard, as does OnDblClick.
+  std::function<void()> OnSelect;
+  // A double click on an entry (selected by its first click).
+  std::function<void()> OnDblClick;
 
  private:
+  void CheckIndex(int index, int count) const;
   std::vector<std::string> items_;
   std::vector<std::string> hints_;
+  int quiet_ = 0;  // above zero while our own calls change the selection
 };
 
 class TCheckBox : public TControl {

@@ -4,8 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/color.h"
+
+// What the user wants done with unsaved edits before they would be lost.
+enum class TSaveAnswer { Save, Discard, Cancel };
 
 class IDialogs {
  public:
@@ -21,6 +25,27 @@ class IDialogs {
   virtual bool ConfirmYesNo(const std::string& text) = 0;
   // A modal box with an error icon, an OK button and the caption.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+  // A modal box with a question icon, the title "Potvrzení", the text and the buttons "Uložit"
+  // (default), "Neukládat" and "Zrušit" (Esc, close box).
+  virtual TSaveAnswer AskSave(const std::string& text) = 0;
+  // The save-file dialog proposing `proposedPath` (a bare name or a full path); it asks before
+  // overwriting a file. The chosen full path, or nothing when cancelled.
+  virtual std::optional<std::string> SaveFile(const std::string& proposedPath) = 0;
+  // A small modal form titled `title`: one line edit a label, prefilled with the value of the
+  // same index, and the buttons "OK" (default) and "Zrušit" (Esc, close box). The texts as they
+  // are when OK is chosen, one a label, or nothing when cancelled. A number of values other than
+  // the number of labels raises EInvalidOperation.
+  virtual std::optional<std::vector<std::string>> EditFields(
+      const std::string& title, const std::vector<std::string>& labels,
+      const std::vector<std::string>& values) = 0;
+  // A popup menu of `items` at the mouse pointer; the index of the item chosen, or -1 when the
+  // menu was dismissed (or has no items).
+  virtual int PopupMenu(const std::vector<std::string>& items) = 0;
+
+ protected:
+  // The check EditFields makes before it shows anything.
+  static void CheckFields(const std::vector<std::string>& labels,
+                          const std::vector<std::string>& values);
 };
 
 // The real dialogs of Qt.
@@ -30,4 +55,10 @@ class QtDialogs : public IDialogs {
   std::optional<TColor> ChooseColor(TColor initial) override;
   bool ConfirmYesNo(const std::string& text) override;
   void ShowError(const std::string& caption, const std::string& text) override;
+  TSaveAnswer AskSave(const std::string& text) override;
+  std::optional<std::string> SaveFile(const std::string& proposedPath) override;
+  std::optional<std::vector<std::string>> EditFields(
+      const std::string& title, const std::vector<std::string>& labels,
+      const std::vector<std::string>& values) override;
+  int PopupMenu(const std::vector<std::string>& items) override;
 };

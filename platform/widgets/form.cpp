@@ -1,7 +1,10 @@
 #include "platform/widgets/form.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -10,6 +13,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/rtl/exceptions.h"
+#include "platform/widgets/application.h"
 #include "platform/widgets/control_helpers.h"
 
 using namespace control_helpers;
@@ -70,6 +75,45 @@ class FramePlacement : public QObject {
   QPoint designed_, placed_;
 };
 
+// Asks the form's OnCloseQuery before its window closes.
+class CloseQuery : public QObject {
+ public:
+  CloseQuery(QWidget* window, TForm* form) : QObject(window), form_(form) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close || watched != parent()) {
+      return QObject::eventFilter(watched, event);
+    }
+    bool close = false;
+    Application().Guard([this, &close] {
+      auto handler = form_->OnCloseQuery;
+      close = handler ? handler() : true;
+    });
+    if (close) return QObject::eventFilter(watched, event);
+    event->ignore();
+    return true;
+  }
+
+ private:
+  TForm* form_;
+};
+
+// A key sequence from its portable text; Qt reads what it does not know as an unknown key or
+// as nothing at all.
+QKeySequence ReadKeys(const std::string& keys) {
+  const QKeySequence sequence =
+      QKeySequence::fromString(FromUtf8(keys), QKeySequence::PortableText);
+  bool valid = !sequence.isEmpty();
+  for (int i = 0; i < sequence.count(); ++i) {
+    if (sequence[i].key() == Qt::Key_unknown) valid = false;
+  }
+  if (!valid) throw EInvalidOperation("Invalid shortcut \"" + keys + "\"");
+  return sequence;
+}
+
 }  // namespace
 
 // --- TForm --------------------------------------------------------------------------------
@@ -91,6 +135,7 @@ TForm::TForm(const std::string& caption, int left, int top, int clientWidth, int
   window_->setAutoFillBackground(true);
   // An owner may delete the window first; then there is nothing left for us to delete.
   QObject::connect(window_, &QObject::destroyed, [this] { window_ = nullptr; });
+  new CloseQuery(window_, this);
 }
 
 TForm::~TForm() {
@@ -100,6 +145,7 @@ TForm::~TForm() {
 }
 
 std::string TForm::Caption() const { return ToUtf8(window_->windowTitle()); }
+void TForm::SetCaption(const std::string& caption) { window_->setWindowTitle(FromUtf8(caption)); }
 int TForm::ClientWidth() const { return window_->width(); }
 int TForm::ClientHeight() const { return window_->height(); }
 
@@ -174,4 +220,30 @@ void TForm::ApplyTabOrder(const std::vector<TControl*>& controls) {
       break;
     }
   }
+}
+
+void TForm::AddShortcut(const std::string& keys, std::function<void()> handler) {
+  auto* shortcut = new QShortcut(ReadKeys(keys), window_);
+  shortcut->setContext(Qt::WindowShortcut);
+  // Two shortcuts of the same keys would make Qt choose neither; the later one is the one meant.
+  for (QShortcut* other : window_->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+    if (other != shortcut && other->key() == shortcut->key()) delete other;
+  }
+  QObject::connect(shortcut, &QShortcut::activated, shortcut, [handler = std::move(handler)] {
+    Application().Guard([&handler] {
+      auto run = handler;  // the window the shortcut belongs to may go while it runs
+      if (run) run();
+    });
+  });
+}
+
+bool TForm::TriggerShortcut(const std::string& keys) {
+  const QKeySequence sequence = ReadKeys(keys);
+  for (QShortcut* shortcut : window_->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+    if (shortcut->key() == sequence) {
+      emit shortcut->activated();
+      return true;
+    }
+  }
+  return false;
 }

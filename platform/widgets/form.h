@@ -1,6 +1,7 @@
 // The top-level window the controls sit on.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,18 @@ class TForm {
   // The widget the controls are created on.
   QWidget* Client() const { return window_; }
   std::string Caption() const;
+  void SetCaption(const std::string& caption);  // the window's title, UTF-8
   int ClientWidth() const;
   int ClientHeight() const;
   // Shows the window; the first time at its designed place when that fits the available area of
   // the screen it lies on, otherwise moved just enough to fit, and where the window is larger
   // than that area, with its top-left corner in it.
   void Show();
+  // Closes the window as its close box does: OnCloseQuery is asked first.
   void Close();
+  // Asked before the window closes (the close box, Close, the end of the session); false keeps
+  // it open. Runs under Application().Guard; an exception keeps the window open.
+  std::function<bool()> OnCloseQuery;
   // Shows the window modally (its owner disabled) and returns when it closes.
   void ShowModal();
   // Applies the tab order of the controls that have one (lowest first); hidden controls are left
@@ -35,6 +41,15 @@ class TForm {
   // available area of a screen: the designed place when it fits, else moved into the area, the
   // top-left corner kept in it first.
   static QRect PlaceInArea(const QRect& designed, const QRect& available);
+
+  // A key combination of the whole window, in QKeySequence's text ("Ctrl+Z", "Ctrl+Shift+S",
+  // "Delete"); the handler runs under Application().Guard. A focused control that uses the keys
+  // itself (a line edit's Delete or Ctrl+Z) keeps them. Adding the same keys again replaces the
+  // handler. Keys Qt cannot read raise EInvalidOperation.
+  void AddShortcut(const std::string& keys, std::function<void()> handler);
+  // Runs the handler of the shortcut added for `keys` as the keys would, whatever has the focus
+  // (tests call this); false when there is none.
+  bool TriggerShortcut(const std::string& keys);
 
  private:
   void PlaceOnScreen();

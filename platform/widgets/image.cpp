@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -46,31 +50,47 @@ class ImageWidget : public QWidget {
     for (const QRect& r : rest) p.fillRect(r, ToQColor(clBtnFace));
   }
 
+  bool event(QEvent* event) override {
+    // A modal box now blocks the window: the release of a button held over the picture goes to
+    // the box. QWidget hands the event on to the window's children.
+    if (event->type() == QEvent::WindowBlocked && owner_ != nullptr) owner_->BoxOpened();
+    return QWidget::event(event);
+  }
+
   void mouseMoveEvent(QMouseEvent* event) override {
     // Qt's implicit grab keeps moves coming, outside the widget too, while a button pressed
     // over it is held.
     const QPoint pos = event->position().toPoint();
+    if (owner_ == nullptr) return;
     // The buttons held now, not a flag of our own: a box that opened during the drag takes the
     // release, and the next move without the button must not pan.
-    if (owner_ != nullptr && (event->buttons() & Qt::LeftButton) != 0) {
-      owner_->DragTo(pos.x(), pos.y());
-    } else if (testAttribute(Qt::WA_SetCursor)) {
-      unsetCursor();
+    if ((event->buttons() & Qt::LeftButton) != 0) {
+      owner_->MouseDrag(pos.x(), pos.y());
+    } else {
+      owner_->MouseHover(pos.x(), pos.y());
     }
-    if (owner_ != nullptr) owner_->MouseMove(pos.x(), pos.y());
   }
 
   void mousePressEvent(QMouseEvent* event) override {
     const QPoint pos = event->position().toPoint();
-    if (owner_ != nullptr && event->button() == Qt::LeftButton) {
-      // The hand that holds the map, as map viewers show it.
-      setCursor(Qt::ClosedHandCursor);
-      owner_->DragStart(pos.x(), pos.y());
-    }
+    if (owner_ != nullptr && event->button() == Qt::LeftButton) owner_->MouseDown(pos.x(), pos.y());
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) unsetCursor();
+    const QPoint pos = event->position().toPoint();
+    if (owner_ != nullptr && event->button() == Qt::LeftButton) owner_->MouseUp(pos.x(), pos.y());
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    const QPoint pos = event->position().toPoint();
+    if (owner_ != nullptr && event->button() == Qt::LeftButton) {
+      owner_->DoubleClick(pos.x(), pos.y());
+    }
+  }
+
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (owner_ != nullptr) owner_->ContextMenu(event->pos().x(), event->pos().y());
+    event->accept();
   }
 
   void wheelEvent(QWheelEvent* event) override {
@@ -173,7 +193,16 @@ void TImage::MouseWheel(int angleX, int angleY, bool shift, int x, int y) {
   }
   const bool posunuto = (pan_horizontal_ != nullptr && pan_horizontal_->Position() != pred_x) ||
                         (pan_vertical_ != nullptr && pan_vertical_->Position() != pred_y);
-  if (posunuto) MouseMove(x, y);
+  if (!posunuto) return;
+  // A grabbed mark stays under the pointer while the map moves under both.
+  if (Pressing() && press_ == Press::kGrab) {
+    press_moved_ = true;
+    Application().Guard([this, x, y] {
+      auto handler = OnGrabMove;
+      if (handler) handler(x, y);
+    });
+  }
+  MouseMove(x, y);
 }
 
 void TImage::DragStart(int x, int y) {
@@ -194,5 +223,124 @@ void TImage::DragTo(int x, int y) {
   }
   if (pan_vertical_ != nullptr) {
     Pan(pan_vertical_, target(pan_vertical_, drag_top_, int64_t{y} - drag_y_));
+  }
+}
+
+bool TImage::Pressing() {
+  if (press_ != Press::kNone && press_lost_) CancelGrab();
+  return press_ != Press::kNone;
+}
+
+void TImage::CancelGrab() {
+  const Press press = press_;
+  press_ = Press::kNone;
+  press_lost_ = false;
+  if (press == Press::kNone) return;
+  widget_->unsetCursor();
+  if (press == Press::kGrab) {
+    Application().Guard([this] {
+      auto handler = OnGrabCancel;
+      if (handler) handler();
+    });
+  }
+}
+
+void TImage::MouseDown(int x, int y) {
+  // A press whose release never came (it went to a box that has closed since).
+  CancelGrab();
+  press_x_ = x;
+  press_y_ = y;
+  press_moved_ = false;
+  press_lost_ = false;
+  bool grabbed = false;
+  Application().Guard([this, x, y, &grabbed] {
+    auto handler = OnGrab;
+    if (handler) grabbed = handler(x, y);
+  });
+  press_ = grabbed ? Press::kGrab : Press::kPan;
+  // The hand that holds the map, as map viewers show it; the cross of arrows for a mark carried.
+  widget_->setCursor(grabbed ? Qt::SizeAllCursor : Qt::ClosedHandCursor);
+  if (!grabbed) DragStart(x, y);
+  Pressing();
+}
+
+void TImage::MouseDrag(int x, int y) {
+  if (Pressing()) {
+    if (!press_moved_) {
+      const QPoint moved(x - press_x_, y - press_y_);
+      press_moved_ = moved.manhattanLength() >= QApplication::startDragDistance();
+    }
+    if (press_moved_ && press_ == Press::kGrab) {
+      Application().Guard([this, x, y] {
+        auto handler = OnGrabMove;
+        if (handler) handler(x, y);
+      });
+    } else if (press_moved_) {
+      DragTo(x, y);
+    }
+    Pressing();
+  }
+  MouseMove(x, y);
+}
+
+void TImage::MouseUp(int x, int y) {
+  if (!Pressing()) return;
+  const Press press = press_;
+  press_ = Press::kNone;
+  widget_->unsetCursor();
+  if (press == Press::kGrab) {
+    const int at_x = press_moved_ ? x : press_x_;
+    const int at_y = press_moved_ ? y : press_y_;
+    Application().Guard([this, at_x, at_y] {
+      auto handler = OnGrabRelease;
+      if (handler) handler(at_x, at_y);
+    });
+  } else if (!press_moved_) {
+    Application().Guard([this] {
+      auto handler = OnClick;
+      if (handler) handler(press_x_, press_y_);
+    });
+  }
+  // What the pointer rests on may have changed under it.
+  SetHoverCursor(x, y);
+}
+
+void TImage::DoubleClick(int x, int y) {
+  CancelGrab();
+  Application().Guard([this, x, y] {
+    auto handler = OnDblClick;
+    if (handler) handler(x, y);
+  });
+}
+
+void TImage::ContextMenu(int x, int y) {
+  // The right button during a drag is the usual way to drop it.
+  if (Pressing()) {
+    CancelGrab();
+    return;
+  }
+  Application().Guard([this, x, y] {
+    auto handler = OnContextMenu;
+    if (handler) handler(x, y);
+  });
+}
+
+void TImage::MouseHover(int x, int y) {
+  // The button is up, yet no release came here: a box took it.
+  CancelGrab();
+  SetHoverCursor(x, y);
+  MouseMove(x, y);
+}
+
+void TImage::SetHoverCursor(int x, int y) {
+  bool over_mark = false;
+  Application().Guard([this, x, y, &over_mark] {
+    auto handler = OnCanGrab;
+    if (handler) over_mark = handler(x, y);
+  });
+  if (over_mark) {
+    widget_->setCursor(Qt::PointingHandCursor);
+  } else if (widget_->testAttribute(Qt::WA_SetCursor)) {
+    widget_->unsetCursor();
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,30 +10,54 @@
 #include "platform/widgets/dialogs.h"
 
 // Replays queued answers and records every box shown. A box with no queued answer is recorded
-// as unexpected and answered with cancel (No for a confirmation).
+// as unexpected and answered with cancel (No for a confirmation, Cancel for the save question, -1
+// for a menu).
 class ScriptedDialogs : public IDialogs {
  public:
   struct Box {
-    std::string kind;     // "open", "colour", "confirm", "error"
-    std::string caption;  // error boxes: the caption
-    std::string text;     // error and confirmation boxes: the text; open: the proposed path
-    TColor initial = 0;   // colour dialogs: the colour the dialog opened on
+    // "open", "colour", "confirm", "error", "asksave", "save", "fields", "menu"
+    std::string kind;
+    std::string caption;  // error boxes: the caption; save questions: the title; forms: the title
+    // error, confirmation and save question boxes: the text; open and save: the proposed path
+    std::string text;
+    TColor initial = 0;  // colour dialogs: the colour the dialog opened on
+    std::vector<std::string> labels;  // forms: the labels; menus: the items
+    std::vector<std::string> values;  // forms: the values they opened with
   };
+  // An answer to a form made from the values it opened with.
+  using FieldsAnswer =
+      std::function<std::optional<std::vector<std::string>>(const std::vector<std::string>&)>;
 
   void QueueOpen(std::optional<std::string> path) { open_.push_back(std::move(path)); }
   void QueueColour(std::optional<TColor> colour) { colour_.push_back(colour); }
   void QueueConfirm(bool yes) { confirm_.push_back(yes); }
+  void QueueAskSave(TSaveAnswer answer) { ask_save_.push_back(answer); }
+  void QueueSaveFile(std::optional<std::string> path) { save_.push_back(std::move(path)); }
+  // The texts the form returns as they are, or nothing (cancelled).
+  void QueueEditFields(std::optional<std::vector<std::string>> texts);
+  // The form's answer made when it opens, typically its values with one changed.
+  void QueueEditFields(FieldsAnswer answer) { fields_.push_back(std::move(answer)); }
+  void QueuePopupMenu(int index) { menu_.push_back(index); }
 
   std::optional<std::string> OpenFile(const std::string& proposedPath) override;
   std::optional<TColor> ChooseColor(TColor initial) override;
   bool ConfirmYesNo(const std::string& text) override;
   void ShowError(const std::string& caption, const std::string& text) override;
+  TSaveAnswer AskSave(const std::string& text) override;
+  std::optional<std::string> SaveFile(const std::string& proposedPath) override;
+  std::optional<std::vector<std::string>> EditFields(
+      const std::string& title, const std::vector<std::string>& labels,
+      const std::vector<std::string>& values) override;
+  int PopupMenu(const std::vector<std::string>& items) override;
 
   std::vector<Box> boxes;       // every box, in order
   std::vector<Box> unexpected;  // boxes that found no queued answer
   // The texts of the error boxes shown so far; clears the record of them.
   std::vector<std::string> TakeErrors();
-  bool AllAnswersUsed() const { return open_.empty() && colour_.empty() && confirm_.empty(); }
+  bool AllAnswersUsed() const {
+    return open_.empty() && colour_.empty() && confirm_.empty() && ask_save_.empty() &&
+           save_.empty() && fields_.empty() && menu_.empty();
+  }
 
  private:
   // Records the box and takes its answer from the queue; with none queued the box is unexpected
@@ -43,4 +68,8 @@ class ScriptedDialogs : public IDialogs {
   std::deque<std::optional<std::string>> open_;
   std::deque<std::optional<TColor>> colour_;
   std::deque<bool> confirm_;
+  std::deque<TSaveAnswer> ask_save_;
+  std::deque<std::optional<std::string>> save_;
+  std::deque<FieldsAnswer> fields_;
+  std::deque<int> menu_;
 };

@@ -325,6 +325,14 @@ class CloseLater : public IDialogs {
   std::optional<std::string> OpenFile(const std::string&) override { return std::nullopt; }
   std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
   bool ConfirmYesNo(const std::string&) override { return false; }
+  TSaveAnswer AskSave(const std::string&) override { return TSaveAnswer::Cancel; }
+  std::optional<std::string> SaveFile(const std::string&) override { return std::nullopt; }
+  std::optional<std::vector<std::string>> EditFields(const std::string&,
+                                                     const std::vector<std::string>&,
+                                                     const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+  int PopupMenu(const std::vector<std::string>&) override { return -1; }
   void ShowError(const std::string& caption, const std::string& text) override {
     ++shown;
     QtDialogs().ShowError(caption, text);

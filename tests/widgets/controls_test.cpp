@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 #include <cmath>
 
+#include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/controls.h"
 #include "tests/widgets/fixture.h"
@@ -89,6 +90,146 @@ TEST_F(ControlsTest, ListBoxShowsItemsDecodedAndKeepsTheirBytes) {
   EXPECT_EQ(widget->count(), 0);
 }
 
+// A list of entries "0".."n-1" on a shown parent, with its handlers counted.
+class ListBoxTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    for (int i = 0; i < 40; ++i) list.Add(std::to_string(i));
+    list.OnSelect = [this] { selected.push_back(list.ItemIndex()); };
+    list.OnDblClick = [this] { ++double_clicks; };
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  }
+  void TearDown() override {
+    parent.hide();
+    WidgetTest::TearDown();
+  }
+  QListWidget* Widget() const { return static_cast<QListWidget*>(list.Widget()); }
+  // The middle of an entry in the parent's coordinates.
+  QPoint Centre(int row) const {
+    return Widget()->viewport()->mapTo(&parent, Widget()->visualItemRect(Widget()->item(row)).center());
+  }
+  bool Shown(int row) const {
+    return Widget()->viewport()->rect().contains(Widget()->visualItemRect(Widget()->item(row)));
+  }
+  std::vector<std::string> Items() const {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.Count(); ++i) {
+      items.push_back(list.Item(i));
+      EXPECT_EQ(Widget()->item(i)->text().toStdString(), Cp1250ToUtf8(list.Item(i)));
+    }
+    return items;
+  }
+
+  TListBox list{&parent, 10, 10, 120, 100, 13};
+  std::vector<int> selected;  // ItemIndex at each OnSelect
+  int double_clicks = 0;
+};
+
+TEST_F(ListBoxTest, SetItemIndexSelectsAndScrollsWithoutTheHandler) {
+  EXPECT_EQ(list.ItemIndex(), -1);
+  list.SetItemIndex(35);
+  EXPECT_EQ(list.ItemIndex(), 35);
+  EXPECT_TRUE(Shown(35));
+  EXPECT_EQ(Widget()->selectedItems().size(), 1);
+  list.SetItemIndex(0);
+  EXPECT_EQ(list.ItemIndex(), 0);
+  EXPECT_TRUE(Shown(0));
+  list.SetItemIndex(-1);
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_TRUE(Widget()->selectedItems().isEmpty());
+  for (const int bad : {-2, 40}) EXPECT_THROW(list.SetItemIndex(bad), Exception) << bad;
+  EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(ListBoxTest, TheUsersSelectionRunsOnSelect) {
+  QTest::mouseClick(parent.windowHandle(), Qt::LeftButton, Qt::NoModifier, Centre(2));
+  EXPECT_EQ(selected, std::vector<int>{2});
+  QTest::mouseClick(parent.windowHandle(), Qt::LeftButton, Qt::NoModifier, Centre(2));
+  EXPECT_EQ(selected, std::vector<int>{2}) << "the same entry again is no other selection";
+  QTest::keyClick(Widget(), Qt::Key_Down);
+  QTest::keyClick(Widget(), Qt::Key_End);
+  EXPECT_EQ(selected, (std::vector<int>{2, 3, 39}));
+  EXPECT_EQ(double_clicks, 0);
+}
+
+TEST_F(ListBoxTest, ADoubleClickSelectsAndRunsOnDblClick) {
+  list.SetItemIndex(5);
+  QTest::mouseDClick(parent.windowHandle(), Qt::LeftButton, Qt::NoModifier, Centre(1));
+  EXPECT_EQ(selected, std::vector<int>{1});
+  EXPECT_EQ(double_clicks, 1);
+  EXPECT_EQ(list.ItemIndex(), 1);
+}
+
+TEST_F(ListBoxTest, FailingHandlersShowTheirBox) {
+  list.OnSelect = [] { throw EZeroDivide(); };
+  list.OnDblClick = [] { throw EInOutError(2); };
+  QTest::mouseDClick(parent.windowHandle(), Qt::LeftButton, Qt::NoModifier, Centre(0));
+  EXPECT_EQ(dialogs.TakeErrors(),
+            (std::vector<std::string>{"Floating point division by zero.", "File not found."}));
+}
+
+// The entries change in place; the selection stays on its entry, or goes with it; the hints
+// follow their entries; no handler runs.
+TEST_F(ListBoxTest, EntriesChangeInPlaceAndTheSelectionStaysOnItsEntry) {
+  list.Clear();
+  for (const char* item : {"a", "b", "c"}) list.Add(item);
+  list.SetHint(1, "hint b");
+  list.SetItemIndex(1);
+
+  list.Insert(0, "\x8A");  // "Š"
+  EXPECT_EQ(Items(), (std::vector<std::string>{"\x8A", "a", "b", "c"}));
+  EXPECT_EQ(Widget()->item(0)->text(), QString::fromUtf8("Š"));
+  EXPECT_EQ(list.ItemIndex(), 2);
+  EXPECT_EQ(list.Hint(2), "hint b");
+  EXPECT_EQ(list.Hint(0), "");
+  list.Insert(4, "d");
+  EXPECT_EQ(Items(), (std::vector<std::string>{"\x8A", "a", "b", "c", "d"}));
+
+  list.SetItem(2, "B");
+  EXPECT_EQ(Items(), (std::vector<std::string>{"\x8A", "a", "B", "c", "d"}));
+  EXPECT_EQ(list.ItemIndex(), 2);
+  EXPECT_EQ(list.Hint(2), "hint b");
+
+  list.Delete(0);
+  EXPECT_EQ(Items(), (std::vector<std::string>{"a", "B", "c", "d"}));
+  EXPECT_EQ(list.ItemIndex(), 1);
+  list.Delete(1);
+  EXPECT_EQ(Items(), (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(list.ItemIndex(), -1) << "the selected entry went; nothing else is selected for it";
+  EXPECT_EQ(list.Hint(1), "");
+
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } out_of_range[] = {
+      {"set -1", [&] { list.SetItem(-1, "x"); }},
+      {"set count", [&] { list.SetItem(3, "x"); }},
+      {"insert -1", [&] { list.Insert(-1, "x"); }},
+      {"insert past the end", [&] { list.Insert(4, "x"); }},
+      {"delete count", [&] { list.Delete(3); }},
+  };
+  for (const auto& c : out_of_range) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(c.act(), Exception);
+  }
+  EXPECT_EQ(Items(), (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(ListBoxTest, AnInsertedLongEntryIsShownShortenedAndKeptWhole) {
+  const std::string long_item(TListBox::kMaxShownChars + 5, 'x');
+  list.Insert(3, long_item);
+  list.SetItem(4, long_item);
+  EXPECT_EQ(list.Item(3), long_item);
+  EXPECT_EQ(list.Item(4), long_item);
+  for (const int row : {3, 4}) {
+    EXPECT_EQ(Widget()->item(row)->text(),
+              QString(TListBox::kMaxShownChars, QLatin1Char('x')) + QChar(0x2026));
+  }
+}
+
 TEST_F(ControlsTest, CaptionsAndCheckState) {
   TButton button(&parent, 896, 8, 121, 25, "Načti vysílače");
   TCheckBox check(&parent, 896, 248, 169, 17, "Zobrazení nejbližšího vysílače");
@@ -102,6 +243,28 @@ TEST_F(ControlsTest, CaptionsAndCheckState) {
   EXPECT_EQ(button.Top(), 8);
   EXPECT_EQ(button.Width(), 121);
   EXPECT_EQ(button.Height(), 25);
+}
+
+TEST_F(ControlsTest, ButtonCaptionAndEnabledFlag) {
+  TButton button(&parent, 0, 0, 75, 25, "Uložit");
+  int clicks = 0;
+  button.OnClick = [&] { ++clicks; };
+  button.SetCaption("Uložit jako…");
+  EXPECT_EQ(button.Caption(), "Uložit jako…");
+  EXPECT_TRUE(button.Enabled());
+  button.SetEnabled(false);
+  EXPECT_FALSE(button.Enabled());
+  EXPECT_FALSE(button.Widget()->isEnabled());
+  static_cast<QPushButton*>(button.Widget())->click();
+  EXPECT_EQ(clicks, 0) << "a disabled button takes no click";
+  // The control's own flag: a disabled parent does not change it.
+  button.SetEnabled(true);
+  parent.setEnabled(false);
+  EXPECT_TRUE(button.Enabled());
+  EXPECT_FALSE(button.Widget()->isEnabled());
+  parent.setEnabled(true);
+  static_cast<QPushButton*>(button.Widget())->click();
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ControlsTest, ButtonClickRunsOnClickUnderTheDefaultHandler) {

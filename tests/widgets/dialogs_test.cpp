@@ -52,6 +52,66 @@ TEST_F(DialogsTest, UnqueuedBoxesAreUnexpectedAndCancelled) {
   EXPECT_EQ(local.boxes.size(), 4u) << "error boxes need no answer";
 }
 
+// The boxes of editing: answers as queued, a form's answer made from the values it opened with.
+TEST_F(DialogsTest, ReplaysTheEditingBoxesAndRecordsWhatTheyShowed) {
+  using Texts = std::vector<std::string>;
+  dialogs.QueueAskSave(TSaveAnswer::Discard);
+  dialogs.QueueSaveFile("/data/vysilace.dat");
+  dialogs.QueueEditFields([](const Texts& values) {
+    Texts changed = values;
+    changed[1] = "Kleť";
+    return std::optional<Texts>(changed);
+  });
+  dialogs.QueueEditFields(std::nullopt);
+  dialogs.QueueEditFields(Texts{"a", "b"});
+  dialogs.QueuePopupMenu(1);
+
+  IDialogs& d = Application().Dialogs();
+  EXPECT_EQ(d.AskSave("Uložit změny?"), TSaveAnswer::Discard);
+  EXPECT_EQ(d.SaveFile("vysilace.dat"), std::optional<std::string>("/data/vysilace.dat"));
+  const Texts labels{"Šířka", "Název"}, values{"50°02'", "Praha"};
+  EXPECT_EQ(d.EditFields("Vysílač", labels, values), std::optional<Texts>({"50°02'", "Kleť"}));
+  EXPECT_EQ(d.EditFields("Vysílač", labels, values), std::nullopt);
+  EXPECT_EQ(d.EditFields("Vysílač", labels, values), std::optional<Texts>({"a", "b"}));
+  EXPECT_EQ(d.PopupMenu({"Přidat vysílač", "Smazat"}), 1);
+  EXPECT_TRUE(dialogs.AllAnswersUsed());
+
+  ASSERT_EQ(dialogs.boxes.size(), 6u);
+  EXPECT_EQ(dialogs.boxes[0].kind, "asksave");
+  EXPECT_EQ(dialogs.boxes[0].caption, "Potvrzení");
+  EXPECT_EQ(dialogs.boxes[0].text, "Uložit změny?");
+  EXPECT_EQ(dialogs.boxes[1].kind, "save");
+  EXPECT_EQ(dialogs.boxes[1].text, "vysilace.dat");
+  EXPECT_EQ(dialogs.boxes[2].kind, "fields");
+  EXPECT_EQ(dialogs.boxes[2].caption, "Vysílač");
+  EXPECT_EQ(dialogs.boxes[2].labels, labels);
+  EXPECT_EQ(dialogs.boxes[2].values, values);
+  EXPECT_EQ(dialogs.boxes[5].kind, "menu");
+  EXPECT_EQ(dialogs.boxes[5].labels, (Texts{"Přidat vysílač", "Smazat"}));
+}
+
+// Unqueued, each editing box gives the answer that loses and changes nothing.
+TEST_F(DialogsTest, UnqueuedEditingBoxesAreUnexpectedAndCancelled) {
+  ScriptedDialogs local;
+  EXPECT_EQ(local.AskSave("?"), TSaveAnswer::Cancel);
+  EXPECT_EQ(local.SaveFile("x.dat"), std::nullopt);
+  EXPECT_EQ(local.EditFields("t", {"a"}, {"1"}), std::nullopt);
+  EXPECT_EQ(local.PopupMenu({"a"}), -1);
+  ASSERT_EQ(local.unexpected.size(), 4u);
+  EXPECT_EQ(local.unexpected[0].kind, "asksave");
+  EXPECT_EQ(local.unexpected[1].kind, "save");
+  EXPECT_EQ(local.unexpected[2].kind, "fields");
+  EXPECT_EQ(local.unexpected[3].kind, "menu");
+}
+
+// Values that do not match the labels are the caller's mistake: refused before any box, by the
+// scripted form as by the real one.
+TEST_F(DialogsTest, AFormWithValuesNotMatchingItsLabelsIsRefused) {
+  EXPECT_THROW(Application().Dialogs().EditFields("t", {"a", "b"}, {"1"}), EInvalidOperation);
+  EXPECT_THROW(QtDialogs().EditFields("t", {"a"}, {"1", "2"}), EInvalidOperation);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(DialogsTest, TakeErrorsClearsOnlyTheErrors) {
   dialogs.QueueConfirm(false);
   dialogs.ShowError("t", "one.");

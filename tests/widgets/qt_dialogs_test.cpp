@@ -2,15 +2,25 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <functional>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/widgets/dialogs.h"
+#include "tests/support/temp_dir.h"
 #include "tests/widgets/fixture.h"
 
 namespace {
@@ -38,7 +48,14 @@ class QtDialogsTest : public WidgetTest {
 
 QAbstractButton* ButtonWithText(QMessageBox* box, const char* text) {
   for (QAbstractButton* b : box->buttons()) {
-    if (b->text() == QString::fromLatin1(text)) return b;
+    if (b->text() == QString::fromUtf8(text)) return b;
+  }
+  return nullptr;
+}
+
+QPushButton* ButtonWithText(QDialogButtonBox* box, const char* text) {
+  for (QAbstractButton* b : box->buttons()) {
+    if (b->text() == QString::fromUtf8(text)) return qobject_cast<QPushButton*>(b);
   }
   return nullptr;
 }
@@ -142,6 +159,214 @@ TEST_F(QtDialogsTest, ColourDialogOpensOnTheColourAndReturnsTheChoice) {
   WhenOpen<QColorDialog>([](QColorDialog* dialog) { dialog->reject(); });
   EXPECT_EQ(qt.ChooseColor(clWhite), std::nullopt);
   EXPECT_TRUE(seen_box);
+}
+
+TEST_F(QtDialogsTest, SaveQuestionHasSaveAsDefaultAndCancelAsEscape) {
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool save_is_default = false, cancel_is_escape = false;
+  int buttons = 0;
+  WhenOpen<QMessageBox>([&](QMessageBox* box) {
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = static_cast<int>(box->buttons().size());
+    save_is_default = box->defaultButton() == ButtonWithText(box, "Uložit");
+    cancel_is_escape = box->escapeButton() == ButtonWithText(box, "Zrušit");
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_EQ(qt.AskSave("Seznam vysílačů byl změněn. Uložit změny?"), TSaveAnswer::Save);
+  ASSERT_TRUE(seen_box);
+  EXPECT_EQ(title, QString::fromUtf8("Potvrzení"));
+  EXPECT_EQ(text, QString::fromUtf8("Seznam vysílačů byl změněn. Uložit změny?"));
+  EXPECT_EQ(icon, QMessageBox::Question);
+  EXPECT_EQ(buttons, 3);
+  EXPECT_TRUE(save_is_default);
+  EXPECT_TRUE(cancel_is_escape);
+}
+
+struct SaveAnswerCase {
+  const char* name;
+  std::function<void(QMessageBox*)> act;
+  TSaveAnswer answer;
+};
+
+class SaveAnswerTest : public QtDialogsTest, public ::testing::WithParamInterface<SaveAnswerCase> {};
+
+TEST_P(SaveAnswerTest, EachWayOutGivesItsAnswer) {
+  WhenOpen<QMessageBox>(GetParam().act);
+  EXPECT_EQ(qt.AskSave("Uložit změny?"), GetParam().answer);
+  EXPECT_TRUE(seen_box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAnswerTest,
+    ::testing::Values(
+        SaveAnswerCase{"save", [](QMessageBox* box) { ButtonWithText(box, "Uložit")->click(); },
+                       TSaveAnswer::Save},
+        SaveAnswerCase{"discard",
+                       [](QMessageBox* box) { ButtonWithText(box, "Neukládat")->click(); },
+                       TSaveAnswer::Discard},
+        SaveAnswerCase{"cancel", [](QMessageBox* box) { ButtonWithText(box, "Zrušit")->click(); },
+                       TSaveAnswer::Cancel},
+        SaveAnswerCase{"esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+                       TSaveAnswer::Cancel},
+        SaveAnswerCase{"close_box", [](QMessageBox* box) { box->close(); }, TSaveAnswer::Cancel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QtDialogsTest, SaveDialogGivesTheFullPathOfANewName) {
+  TempDir dir;
+  const std::string proposed = dir.File("vysilace.dat");
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  WhenOpen<QFileDialog>([&](QFileDialog* dialog) {
+    mode = dialog->acceptMode();
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(qt.SaveFile(proposed), std::optional<std::string>(proposed));
+  ASSERT_TRUE(seen_box);
+  EXPECT_EQ(mode, QFileDialog::AcceptSave);
+
+  WhenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+  EXPECT_EQ(qt.SaveFile(proposed), std::nullopt);
+  EXPECT_TRUE(seen_box);
+}
+
+// An existing file is overwritten only after a Yes; a No leaves the dialog open.
+TEST_F(QtDialogsTest, SaveDialogAsksBeforeOverwriting) {
+  TempDir dir;
+  const std::string existing = dir.Write("vysilace.dat", "50 02 00.000\n");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    bool asked = false, still_open = false;
+    WhenOpen<QFileDialog>([&](QFileDialog* dialog) {
+      // The question opens inside accept(): answered from a timer of its own.
+      QTimer::singleShot(0, [&, dialog] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (question == nullptr) return;
+        asked = true;
+        question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+      static_cast<QDialog*>(dialog)->accept();
+      still_open = dialog->isVisible();
+      if (still_open) dialog->reject();
+    });
+    EXPECT_EQ(qt.SaveFile(existing), yes ? std::optional<std::string>(existing) : std::nullopt);
+    EXPECT_TRUE(seen_box);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(still_open, !yes);
+  }
+}
+
+// The form: a title, a label and a prefilled line edit a field, OK as default and "Zrušit".
+TEST_F(QtDialogsTest, FieldFormShowsTheFieldsAndReturnsWhatWasTyped) {
+  QString title;
+  std::vector<QString> labels, values;
+  bool ok_is_default = false, has_cancel = false, wide_enough = false;
+  WhenOpen<QDialog>([&](QDialog* dialog) {
+    title = dialog->windowTitle();
+    auto* form = dialog->findChild<QFormLayout*>();
+    ASSERT_NE(form, nullptr);
+    for (int row = 0; row < form->rowCount(); ++row) {
+      auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+      auto* edit = qobject_cast<QLineEdit*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+      ASSERT_NE(label, nullptr);
+      ASSERT_NE(edit, nullptr);
+      labels.push_back(label->text());
+      values.push_back(edit->text());
+      wide_enough = edit->width() >= QFontMetrics(edit->font()).averageCharWidth() * 30;
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QPushButton* ok = ButtonWithText(buttons, "OK");
+    ok_is_default = ok != nullptr && ok->isDefault();
+    has_cancel = ButtonWithText(buttons, "Zrušit") != nullptr;
+    auto* name = qobject_cast<QLineEdit*>(form->itemAt(1, QFormLayout::FieldRole)->widget());
+    name->selectAll();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("Kleť"));
+    QApplication::sendEvent(name, &typed);
+    QTest::keyClick(name, Qt::Key_Return);  // the default button
+  });
+  const auto texts = qt.EditFields("Vysílač", {"Šířka:", "Název:", "Poznámka:"},
+                                   {"50°02'00.000\"", "Praha", ""});
+  ASSERT_TRUE(seen_box);
+  EXPECT_EQ(title, QString::fromUtf8("Vysílač"));
+  EXPECT_EQ(labels, (std::vector<QString>{QString::fromUtf8("Šířka:"), "Název:", "Poznámka:"}));
+  EXPECT_EQ(values, (std::vector<QString>{QString::fromUtf8("50°02'00.000\""), "Praha", ""}));
+  EXPECT_TRUE(ok_is_default);
+  EXPECT_TRUE(has_cancel);
+  EXPECT_TRUE(wide_enough);
+  EXPECT_EQ(texts, std::optional<std::vector<std::string>>({"50°02'00.000\"", "Kleť", ""}));
+}
+
+struct FormWayOut {
+  const char* name;
+  std::function<void(QDialog*)> act;
+};
+
+class FieldFormCancelTest : public QtDialogsTest,
+                            public ::testing::WithParamInterface<FormWayOut> {};
+
+TEST_P(FieldFormCancelTest, CancelledGivesNothing) {
+  WhenOpen<QDialog>([](QDialog* dialog) {
+    dialog->findChild<QLineEdit*>()->setText("x");
+    GetParam().act(dialog);
+  });
+  EXPECT_EQ(qt.EditFields("t", {"a:"}, {"1"}), std::nullopt);
+  EXPECT_TRUE(seen_box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldFormCancelTest,
+    ::testing::Values(
+        FormWayOut{"cancel",
+                   [](QDialog* dialog) {
+                     ButtonWithText(dialog->findChild<QDialogButtonBox*>(), "Zrušit")->click();
+                   }},
+        FormWayOut{"esc",
+                   [](QDialog* dialog) {
+                     QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_Escape);
+                   }},
+        FormWayOut{"close_box", [](QDialog* dialog) { dialog->close(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A value longer than a line edit takes by default comes back whole.
+TEST_F(QtDialogsTest, FieldFormKeepsALongValueWhole) {
+  const std::string long_value(40000, 'x');
+  WhenOpen<QDialog>([](QDialog* dialog) { dialog->accept(); });
+  const auto texts = qt.EditFields("t", {"a:"}, {long_value});
+  ASSERT_TRUE(seen_box);
+  ASSERT_TRUE(texts.has_value());
+  EXPECT_EQ((*texts)[0], long_value);
+}
+
+// The menu opens at the pointer; the keys choose in it.
+TEST_F(QtDialogsTest, PopupMenuGivesTheIndexChosenOrMinusOne) {
+  const struct {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    int chosen;
+  } cases[] = {
+      {"second", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 1},
+      {"first", {Qt::Key_Down, Qt::Key_Return}, 0},
+      {"dismissed", {Qt::Key_Escape}, -1},
+  };
+  QCursor::setPos(QPoint(200, 150));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList items;
+    QPoint at;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions()) items.push_back(action->text());
+      at = menu->pos();
+      for (Qt::Key key : c.keys) QTest::keyClick(menu, key);
+    });
+    EXPECT_EQ(qt.PopupMenu({"Přidat vysílač", "Upravit", "Smazat"}), c.chosen);
+    EXPECT_EQ(items, QStringList({QString::fromUtf8("Přidat vysílač"), "Upravit", "Smazat"}));
+    EXPECT_EQ(at, QPoint(200, 150));
+  }
+  EXPECT_EQ(qt.PopupMenu({}), -1) << "no items, no menu";
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace
