@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -331,6 +332,39 @@ BENCHMARK(BM_Drag)
     ->Args({2, 0})
     ->Args({3, 0})
     ->Unit(benchmark::kMillisecond);
+
+// One step of a transmitter's mark dragged over the map, with every transmitter's ten circles
+// drawn: fifty steps of (3, 2) pixels away from where the mark was taken, then fifty back. The
+// transmitter taken is the one nearest the middle of the view; its readout follows the pointer.
+void BM_DragTransmitter(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  f.ScrollBar2.SetPosition(f.ScrollBar2.Max() / 2);
+  f.ScrollBar3.SetPosition(f.ScrollBar3.Max() / 2);
+  int32_t x0 = 0, y0 = 0;
+  int64_t nej = INT64_MAX;
+  for (const TVysilac& v : f.stav().vysilace) {
+    const int64_t vx = int64_t{v.poloha.x} - f.stav().x, vy = int64_t{v.poloha.y} - f.stav().y;
+    const int64_t d = (vx - 300) * (vx - 300) + (vy - 300) * (vy - 300);
+    if (vx > 0 && vy > 0 && d < nej) {
+      nej = d;
+      x0 = static_cast<int32_t>(vx);
+      y0 = static_cast<int32_t>(vy);
+    }
+  }
+  f.Image1.MouseDown(x0, y0);
+  int i = 0;
+  for (auto _ : state) {
+    const int k = i % 100 < 50 ? i % 50 + 1 : 50 - i % 50 - 1;
+    f.Image1.MouseDrag(x0 + 3 * k, y0 + 2 * k);
+    ++i;
+  }
+  f.Image1.MouseUp(x0, y0);
+  // Back to the file as loaded, for the benchmarks after this one.
+  while (f.Button10.Enabled()) f.Button10.Click();
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_DragTransmitter)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Zoom changes 1 -> 2, 2 -> 3 and 3 -> 1: load, ranges, calibration, repaint with the overlays.
 void BM_ZoomChange(benchmark::State& state) {

@@ -52,7 +52,7 @@ TForm1::TForm1()
       Label24(Client(), 896, 72, 77, 13, "Počet poloměrů:"),
       Button4(Client(), 896, 128, 121, 25, "Vykresli"),
       OpenDialog2("polomery.dat"),
-      ListBox1(Client(), 896, 328, 161, 273, 13),
+      ListBox1(Client(), 896, 416, 161, 185, 13),
       ScrollBar2(Client(), 0, 712, 873, 17, TScrollBarKind::sbHorizontal, 0, 100, 0),
       ScrollBar3(Client(), 872, 0, 17, 713, TScrollBarKind::sbVertical, 0, 100, 0),
       Label25(Client(), 896, 224, 55, 13, "Vzdálenost:"),
@@ -66,12 +66,20 @@ TForm1::TForm1()
       Button6(Client(), 896, 160, 121, 25, "Skryj údaje o signálu"),
       Button7(Client(), 896, 96, 121, 25, "Změň barvy"),
       Label30(Client(), 1024, 200, 25, 25, "ns", kDefaultFontHeight, TAlignment::taLeftJustify,
-              false) {
+              false),
+      Button8(Client(), 896, 328, 80, 25, "Přidat vysílač"),
+      Button9(Client(), 980, 328, 77, 25, "Smazat"),
+      Button10(Client(), 896, 356, 80, 25, "Zpět"),
+      Button11(Client(), 980, 356, 77, 25, "Znovu"),
+      Button12(Client(), 896, 384, 80, 25, "Ulož vysílače"),
+      Button13(Client(), 980, 384, 77, 25, "Ulož jako") {
   // Controls are created in field order, so the windowed ones lie above the picture, the
   // bevels and the labels that they overlap.
   for (TControl* skryty :
        std::initializer_list<TControl*>{&Label15, &Label24, &Label25, &Label27, &Label28, &Label29,
-                                        &Label30, &Edit1, &Button3, &Button4, &Button6, &Button7}) {
+                                        &Label30, &Edit1, &Button3, &Button4, &Button6, &Button7,
+                                        &Button8, &Button9, &Button10, &Button11, &Button12,
+                                        &Button13}) {
     skryty->SetVisible(false);
   }
   Button1.SetTabOrder(0);
@@ -87,8 +95,15 @@ TForm1::TForm1()
   Button5.SetTabOrder(10);
   Button6.SetTabOrder(11);
   Button7.SetTabOrder(12);
+  Button8.SetTabOrder(13);
+  Button9.SetTabOrder(14);
+  Button10.SetTabOrder(15);
+  Button11.SetTabOrder(16);
+  Button12.SetTabOrder(17);
+  Button13.SetTabOrder(18);
   ApplyTabOrder({&Button1, &Button2, &ScrollBar1, &Edit1, &Button3, &Button4, &ListBox1,
-                 &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7});
+                 &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7, &Button8,
+                 &Button9, &Button10, &Button11, &Button12, &Button13});
 
   // Pointer moves and pans repaint over and over; commands are the user's single steps.
   Image1.OnMouseMove = [this](int x, int y) {
@@ -107,6 +122,56 @@ TForm1::TForm1()
   Edit1.OnChange = [this] { chyby_.Prikaz([this] { Edit1Change(); }); };
   // The wheel and a drag over the map move the pan bars, as the user's own moves of them do.
   Image1.SetPanBars(&ScrollBar2, &ScrollBar3);
+
+  // Editing. A mark's drag repaints at every step, as a pan does; the rest are commands.
+  ListBox1.OnSelect = [this] { chyby_.Prikaz([this] { ListBox1Select(); }); };
+  ListBox1.OnDblClick = [this] {
+    chyby_.Prikaz([this] { uprav_vysilac(ListBox1.ItemIndex() + 1); });
+  };
+  Image1.OnGrab = [this](int x, int y) {
+    bool vzato = false;
+    chyby_.Prikaz([&] { vzato = Image1Grab(x, y); });
+    return vzato;
+  };
+  Image1.OnGrabMove = [this](int x, int y) {
+    chyby_.Prekresleni([this, x, y] { Image1GrabMove(x, y); });
+  };
+  Image1.OnGrabRelease = [this](int x, int y) {
+    chyby_.Prikaz([this, x, y] { Image1GrabRelease(x, y); });
+  };
+  // A box that took the release ends the drag where it began: nothing half moved is kept.
+  Image1.OnGrabCancel = [this] { chyby_.Prikaz([this] { Image1GrabCancel(); }); };
+  Image1.OnCanGrab = [this](int x, int y) { return vysilac_u(x, y) != 0; };
+  Image1.OnClick = [this](int x, int y) { chyby_.Prikaz([this, x, y] { Image1Click(x, y); }); };
+  Image1.OnDblClick = [this](int x, int y) {
+    chyby_.Prikaz([this, x, y] { Image1DblClick(x, y); });
+  };
+  Image1.OnContextMenu = [this](int x, int y) {
+    chyby_.Prikaz([this, x, y] { Image1ContextMenu(x, y); });
+  };
+  Button8.OnClick = [this] { chyby_.Prikaz([this] { Button8Click(); }); };
+  Button9.OnClick = [this] { chyby_.Prikaz([this] { Button9Click(); }); };
+  Button10.OnClick = [this] { chyby_.Prikaz([this] { Button10Click(); }); };
+  Button11.OnClick = [this] { chyby_.Prikaz([this] { Button11Click(); }); };
+  Button12.OnClick = [this] { chyby_.Prikaz([this] { Button12Click(); }); };
+  Button13.OnClick = [this] { chyby_.Prikaz([this] { Button13Click(); }); };
+  // The shortcuts work where their buttons are offered.
+  auto zkratka = [this](const char* klavesy, TButton& tlacitko) {
+    AddShortcut(klavesy, [this, &tlacitko] {
+      if (tlacitko.Visible() && tlacitko.Enabled()) tlacitko.Click();
+    });
+  };
+  zkratka("Ctrl+Z", Button10);
+  zkratka("Ctrl+Y", Button11);
+  zkratka("Ctrl+Shift+Z", Button11);
+  zkratka("Ctrl+S", Button12);
+  zkratka("Ctrl+Shift+S", Button13);
+  zkratka("Delete", Button9);
+  OnCloseQuery = [this] { return FormCloseQuery(); };
+  zpet_.OnChanged = [this] {
+    zobraz_titulek();
+    zobraz_tlacitka_upravy();
+  };
 
   // The stored design picture, on view until start-up loads the level-1 map.
   Application().Guard(
@@ -132,7 +197,14 @@ void TForm1::FormCreate() {
 void TForm1::zmen_stav(TStavOkna novy) {
   const TStavOkna stary = std::exchange(stav_, std::move(novy));
   const TStavOkna& s = stav_;
-  if (s.vysilace_nacteny != stary.vysilace_nacteny) Button3.SetVisible(s.vysilace_nacteny);
+  if (s.vysilace_nacteny != stary.vysilace_nacteny) {
+    Button3.SetVisible(s.vysilace_nacteny);
+    for (TButton* b : {&Button8, &Button9, &Button10, &Button11, &Button12, &Button13}) {
+      b->SetVisible(s.vysilace_nacteny);
+    }
+  }
+  if (s.vybrany != stary.vybrany || s.vysilace != stary.vysilace) zobraz_tlacitka_upravy();
+  if (s.soubor_vysilacu != stary.soubor_vysilacu) zobraz_titulek();
   if (s.polomery_nacteny != stary.polomery_nacteny) {
     Label24.SetVisible(s.polomery_nacteny);
     Edit1.SetVisible(s.polomery_nacteny);
@@ -167,7 +239,15 @@ void TForm1::zobraz_posuvniky() {
 // ---- Quit --------------------------------------------------------------------------------------
 
 void TForm1::Button2Click() {
-  if (MessageDlgYes("Opravdu si přejete skončit?")) Close();
+  // With unsaved edits the question about them is the question about quitting.
+  if (upraveno()) {
+    if (!ulozit_zmeny()) return;
+  } else if (!MessageDlgYes("Opravdu si přejete skončit?")) {
+    return;
+  }
+  konec_potvrzen_ = true;
+  Close();
+  konec_potvrzen_ = false;
 }
 
 // ---- Viewport ---------------------------------------------------------------------------------
@@ -254,17 +334,15 @@ void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
 void TForm1::Button1Click() {
   // The whole file is read and every position converted before anything changes: a file that
   // fails leaves the list, the transmitters and the flags as they were.
+  // Unsaved edits are asked about before another file can replace them.
+  if (upraveno() && !ulozit_zmeny()) return;
   std::optional<TSouborVysilacu> soubor;
   if (OpenDialog1.Execute()) soubor = precti_soubor_vysilacu(OpenDialog1.FileName, stav_.kalibrace);
-  zmen_stav(nacti_vysilace(stav_, soubor ? &*soubor : nullptr));
+  zmen_stav(nacti_vysilace(stav_, soubor ? &*soubor : nullptr, OpenDialog1.FileName));
   if (soubor) {
-    ListBox1.Clear();
-    for (int32_t k = 0; k < static_cast<int32_t>(stav_.vysilace.size()); ++k) {
-      const std::string& radek = stav_.vysilace[static_cast<size_t>(k)].radek;
-      ListBox1.Add(polozka_seznamu(radek));
-      // The list shows the line shortened; its tooltip shows all of it.
-      ListBox1.SetHint(k, radek);
-    }
+    // The file loaded is where editing starts again.
+    zpet_.Clear();
+    zobraz_seznam();
   }
   // Repainted at once, as by a pan: marks drawn over the old picture would leave the marks and
   // circles of transmitters no longer loaded on view.

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
+#include "platform/widgets/undo.h"
+#include "data/uprava_vysilacu.h"
 #include "ui/opakovana_chyba.h"
 #include "ui/pamet_pohledu.h"
 #include "ui/pohled.h"
@@ -66,6 +70,13 @@ class TForm1 : public TForm {
   TButton Button6;
   TButton Button7;
   TLabel Label30;
+  // Editing the transmitters: add, delete, undo, redo, save, save as.
+  TButton Button8;
+  TButton Button9;
+  TButton Button10;
+  TButton Button11;
+  TButton Button12;
+  TButton Button13;
 
   // Handlers: each reads its control, runs a transition of the state, binds the controls to the
   // new state and repaints.
@@ -83,6 +94,29 @@ class TForm1 : public TForm {
   void Button6Click();
   void Button7Click();
   void prekresli();
+
+  // Editing: selection from the map and the list, a mark dragged, add, edit, delete, undo, redo,
+  // save. Each edit is one transition of the state and one step of the undo stack.
+  void ListBox1Select();
+  bool Image1Grab(int32_t X, int32_t Y);
+  void Image1GrabMove(int32_t X, int32_t Y);
+  void Image1GrabRelease(int32_t X, int32_t Y);
+  void Image1GrabCancel();
+  void Image1Click(int32_t X, int32_t Y);
+  void Image1DblClick(int32_t X, int32_t Y);
+  void Image1ContextMenu(int32_t X, int32_t Y);
+  void Button8Click();   // Přidat vysílač
+  void Button9Click();   // Smazat
+  void Button10Click();  // Zpět
+  void Button11Click();  // Znovu
+  void Button12Click();  // Ulož vysílače
+  void Button13Click();  // Ulož jako
+  // Whether the window may close: asks first while edits are unsaved.
+  bool FormCloseQuery();
+  // Whether there are edits since the last load or save.
+  bool upraveno() const { return !zpet_.IsClean(); }
+  // The transmitter whose mark lies within reach of viewport pixel (X, Y), 0 for none.
+  int32_t vysilac_u(int32_t X, int32_t Y) const;
 
   // The state, and what the viewport shows now: the view the next repaint composes, with the
   // transmitters' marks and circles as the flags say.
@@ -103,6 +137,43 @@ class TForm1 : public TForm {
   void zobraz_posuvniky();
   // The search around the pointer, in a viewport whose top-left corner shows map pixel `roh`.
   void Najdi_nejblizsi_bod(const TMapovyBod& roh, int32_t X, int32_t Y);
+
+  // Editing.
+  // An edit: the transmitters as they become and the one selected, recorded for undo.
+  void uprav(const std::string& popis, std::vector<TVysilac> vysilace, int32_t vybrany);
+  // The transmitters of an undo or redo step.
+  void obnov_vysilace(const std::vector<TVysilac>& vysilace, int32_t vybrany);
+  // The list shows the transmitters, its selection the selected one.
+  void zobraz_seznam();
+  void zobraz_titulek();
+  void zobraz_tlacitka_upravy();
+  // The add/edit dialog until its values convert or it is cancelled.
+  std::optional<TUdajeVysilace> dialog_vysilace(const std::string& titulek, TUdajeVysilace u);
+  // Adds a transmitter at map pixel `bod` (the dialog prefilled with its coordinate).
+  void pridej_vysilac(const TMapovyBod& bod);
+  void uprav_vysilac(int32_t cislo);
+  void smaz_vysilac(int32_t cislo);
+  // Writes the transmitters to `path`; true when written.
+  void uloz(const std::string& path);
+  bool uloz_jako();
+  // Asks "Uložit změny?" while edits are unsaved; false when the user keeps them (Zrušit) or
+  // saving them failed.
+  bool ulozit_zmeny();
+  // A mark being dragged: the transmitter, where the button went down, the mark's map pixel then,
+  // and the transmitters before the drag.
+  struct TTah {
+    int32_t cislo = 0;
+    int32_t x0 = 0, y0 = 0;
+    TMapovyBod bod0;
+    bool pohnuto = false;
+    std::vector<TVysilac> pred;
+    int32_t vybrany_pred = 0;
+  };
+  std::optional<TTah> tah_;
+  TUndoStack zpet_;
+  // Files whose old version was kept as .bak in this session: once is enough.
+  std::vector<std::string> zalohovano_;
+  bool konec_potvrzen_ = false;
 
   TStavOkna stav_ = vychozi_stav();
   TBitmap mapa_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <climits>
 #include <utility>
 
 #include "platform/rtl/wrap_int32.h"
@@ -40,6 +41,7 @@ bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz, const TBitmap& m
       return true;
     }
     if (posun(pohled, obraz, mapa)) return true;
+    if (presun_bodu(pohled, obraz, mapa)) return true;
     if (prekresli_zmeny(pohled, obraz, mapa)) return true;
   }
   platna_ = false;
@@ -63,9 +65,11 @@ bool kresli_bod(const TPohled& p, const TBodPohledu& bod) {
   return v_pohledu(bod.x, p.x) > 0 && v_pohledu(bod.y, p.y) > 0;
 }
 
-// The box that holds all a view draws of transmitter `bod`, in the view.
-TRect box_bodu(const TPohled& p, const TBodPohledu& bod) {
-  int64_t r = 2;  // the mark
+// The box that holds all a view draws of transmitter i (0-based), in the view.
+TRect box_bodu(const TPohled& p, size_t i) {
+  const TBodPohledu& bod = p.body[i];
+  // The mark, or the selection's ring.
+  int64_t r = p.vybrany == static_cast<int32_t>(i) + 1 ? kPolomerVyberu : 2;
   for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
     const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
     r = std::max(r, polomer < 0 ? -polomer : polomer);
@@ -79,6 +83,7 @@ TRect box_bodu(const TPohled& p, const TBodPohledu& bod) {
 // profile's radii and colours up to the count. Equal descriptions draw equal pixels.
 struct TKresbaBodu {
   bool kresli = false;
+  bool vybran = false;
   int32_t x = 0, y = 0;
   std::vector<std::pair<int32_t, TColor>> kruhy;
   bool operator==(const TKresbaBodu&) const = default;
@@ -90,6 +95,7 @@ TKresbaBodu kresba(const TPohled& p, size_t i) {
   const TBodPohledu& bod = p.body[i];
   k.kresli = kresli_bod(p, bod);
   if (!k.kresli) return k;
+  k.vybran = p.vybrany == static_cast<int32_t>(i) + 1;
   k.x = bod.x;
   k.y = bod.y;
   for (int32_t j = 1; j <= kruhu_bodu(p, bod); ++j) {
@@ -160,6 +166,7 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
   c.chyba_poctu = pohled_.chyba_poctu;
   c.kruhy = pohled_.kruhy;
   c.barvy = pohled_.barvy;
+  c.vybrany = pohled_.vybrany;
   if (!(c == pohled_) || ma_chybu(pohled) || ma_chybu(pohled_)) return false;
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
@@ -173,7 +180,7 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
     for (const auto& [p, k] : {std::pair<const TPohled*, const TKresbaBodu*>{&pohled_, &stara},
                               std::pair<const TPohled*, const TKresbaBodu*>{&pohled, &nova}}) {
       if (!k->kresli) continue;
-      const TRect r = prunik(box_bodu(*p, p->body[i]), oblast);
+      const TRect r = prunik(box_bodu(*p, i), oblast);
       if (prazdny(r)) continue;
       zmeny.push_back(r);
       plocha += int64_t{r.Right - r.Left} * (r.Bottom - r.Top);
@@ -227,9 +234,10 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   if (iy > 0) nove.push_back({oblast.Left, oblast.Bottom - iy, oblast.Right, oblast.Bottom});
   if (iy < 0) nove.push_back({oblast.Left, oblast.Top, oblast.Right, oblast.Top - iy});
   if (pohled.body_kresleny || pohled.kruhy_kresleny) {
-    for (const TBodPohledu& bod : pohled.body) {
+    for (size_t i = 0; i < pohled.body.size(); ++i) {
+      const TBodPohledu& bod = pohled.body[i];
       if (kresli_bod(pohled, bod) != kresli_bod(pohled_, bod)) {
-        const TRect r = prunik(box_bodu(pohled, bod), oblast);
+        const TRect r = prunik(box_bodu(pohled, i), oblast);
         if (!prazdny(r)) nove.push_back(r);
       }
     }
@@ -267,5 +275,223 @@ bool TPametPohledu::uschovej(TImage& obraz, const TRect& box) {
   z.pixely.resize(size_t(x1 - x0) * size_t(y1 - y0));
   prenes(b, z, false);
   zalohy_.push_back(std::move(z));
+  return true;
+}
+
+namespace {
+
+// A place that no composition draws: left of and above every viewport.
+constexpr int32_t kNikde = INT32_MIN;
+
+TPohled bez_bodu(const TPohled& p, size_t i) {
+  TPohled bez = p;
+  bez.body[i].x = kNikde;
+  bez.body[i].y = kNikde;
+  return bez;
+}
+
+// The circle boxes transmitter i draws, as vykresli_polomer makes them; false when one of them is
+// no box that CircleOutlineRuns covers (then the drag takes the ordinary way).
+bool kruhy_bodu(const TPohled& p, size_t i, std::vector<std::pair<TRect, TColor>>& kruhy) {
+  kruhy.clear();
+  const TBodPohledu& bod = p.body[i];
+  if (!kresli_bod(p, bod)) return true;
+  const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+  for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
+    const int64_t r = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
+    const TRect box{ClampInt32(vx - r), ClampInt32(vy - r), ClampInt32(vx + r), ClampInt32(vy + r)};
+    const int64_t w = int64_t{box.Right} - box.Left, h = int64_t{box.Bottom} - box.Top;
+    if ((w < 0 ? -w : w) != (h < 0 ? -h : h) || (w < 0 ? -w : w) > 32767) return false;
+    kruhy.emplace_back(box, p.barvy[k]);
+  }
+  if (p.vybrany == static_cast<int32_t>(i) + 1) {
+    for (const auto& [r, barva] : kKruhyVyberu) {
+      kruhy.emplace_back(
+          TRect{ClampInt32(vx - r), ClampInt32(vy - r), ClampInt32(vx + r), ClampInt32(vy + r)},
+          barva);
+    }
+  }
+  return true;
+}
+
+// Fills the picture with 0, a value no drawing writes (every colour is opaque).
+void vynuluj(TBitmap& b) {
+  for (int32_t y = 0; y < b.Height(); ++y) {
+    std::memset(b.scanline(y), 0, size_t(b.Width()) * sizeof(uint32_t));
+  }
+}
+
+}  // namespace
+
+void TPametPohledu::priprav_tah(const TPohled& bez, size_t bod, const TRect& oblast,
+                                const TBitmap& obraz, const TBitmap& mapa) {
+  tah_.platne = false;
+  if (pracovni_.Width() != obraz.Width() || pracovni_.Height() != obraz.Height()) {
+    pracovni_.SetSize(obraz.Width(), obraz.Height());
+  }
+  TCanvas& c = pracovni_.Canvas();
+  c.SetClipRect(oblast);
+  const size_t w = size_t(oblast.Right - oblast.Left), h = size_t(oblast.Bottom - oblast.Top);
+  auto pro_pixely = [&](auto&& f) {
+    for (size_t y = 0; y < h; ++y) {
+      const uint32_t* radek =
+          std::as_const(pracovni_).scanline(oblast.Top + static_cast<int32_t>(y)) + oblast.Left;
+      for (size_t x = 0; x < w; ++x) f(y * w + x, radek[x]);
+    }
+  };
+
+  // Everything but the transmitter, as the whole composition draws it.
+  (void)sloz_pohled(bez, mapa, pracovni_);
+  tah_.spodek.resize(w * h);
+  pro_pixely([&](size_t k, uint32_t px) { tah_.spodek[k] = px; });
+
+  // What lies over the transmitter's pixels: its mark goes under the later marks and under every
+  // circle; its circles under the later transmitters' circles and the selection's ring.
+  auto jen = [&](auto&& drzi) {
+    TPohled v = bez;
+    v.kopie = false;
+    for (size_t j = 0; j < v.body.size(); ++j) {
+      if (!drzi(j)) v.body[j].x = v.body[j].y = kNikde;
+    }
+    return v;
+  };
+  tah_.nad.assign(w * h, 0);
+  auto oznac = [&](const TPohled& v, uint8_t hodnota, bool nulovat) {
+    if (nulovat) vynuluj(pracovni_);
+    (void)sloz_pohled(v, mapa, pracovni_);
+    pro_pixely([&](size_t k, uint32_t px) {
+      if (px != 0) tah_.nad[k] = hodnota;
+    });
+  };
+  TPohled pozdejsi_znacky = jen([&](size_t j) { return j > bod; });
+  pozdejsi_znacky.kruhy_kresleny = false;
+  pozdejsi_znacky.vybrany = 0;
+  oznac(pozdejsi_znacky, 3, true);
+  TPohled drivejsi_kruhy = jen([&](size_t j) { return j < bod; });
+  drivejsi_kruhy.body_kresleny = false;
+  drivejsi_kruhy.vybrany = 0;
+  if (drivejsi_kruhy.kruhy_kresleny) oznac(drivejsi_kruhy, 2, true);
+  TPohled pozdejsi_kruhy = jen([&](size_t j) { return j > bod; });
+  pozdejsi_kruhy.body_kresleny = false;
+  pozdejsi_kruhy.vybrany = 0;
+  vynuluj(pracovni_);
+  if (pozdejsi_kruhy.kruhy_kresleny) (void)sloz_pohled(pozdejsi_kruhy, mapa, pracovni_);
+  if (bez.vybrany != static_cast<int32_t>(bod) + 1) {
+    TPohled prsten = jen([&](size_t j) { return static_cast<int32_t>(j) + 1 == bez.vybrany; });
+    prsten.body_kresleny = prsten.kruhy_kresleny = false;
+    (void)sloz_pohled(prsten, mapa, pracovni_);
+  }
+  pro_pixely([&](size_t k, uint32_t px) {
+    if (px != 0) tah_.nad[k] = 1;
+  });
+
+  // The mark's pixels, drawn once from the canvas state the marks start from.
+  TBitmap znacka(8, 8);
+  vynuluj(znacka);
+  bez.platno.nastav(znacka.Canvas());
+  znacka.Canvas().Brush.SetColor(clRed);
+  znacka.Canvas().Brush.SetStyle(bsSolid);
+  znacka.Canvas().Ellipse(2, 2, 6, 6);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) {
+      tah_.znacka[size_t(y * 4 + x)] = std::as_const(znacka).scanline(y + 2)[x + 2];
+    }
+  }
+
+  tah_.bez = bez;
+  tah_.bod = bod;
+  tah_.oblast = oblast;
+  tah_.platne = true;
+}
+
+bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
+  // The views differ in the place of one transmitter alone, and neither stops at an error.
+  if (pohled.body.size() != pohled_.body.size() || pohled.body.empty()) return false;
+  size_t i = pohled.body.size();
+  for (size_t j = 0; j < pohled.body.size(); ++j) {
+    if (pohled.body[j] == pohled_.body[j]) continue;
+    if (i != pohled.body.size()) return false;
+    i = j;
+  }
+  if (i == pohled.body.size()) return false;
+  TPohled c = pohled;
+  c.body[i] = pohled_.body[i];
+  if (!(c == pohled_) || ma_chybu(pohled) || ma_chybu(pohled_)) return false;
+  if (!(pohled.body_kresleny || pohled.kruhy_kresleny)) return false;
+  TBitmap& b = obraz.Bitmap();
+  const TRect oblast = oblast_pohledu(pohled, b.Canvas());
+  // Only when the composition draws nowhere outside the viewport's rectangle.
+  TRect plocha{0, 0, b.Width(), b.Height()};
+  if (b.Canvas().HasClipRect()) plocha = prunik(plocha, b.Canvas().ClipRect());
+  if (prazdny(oblast) || !(plocha == oblast)) return false;
+  std::vector<std::pair<TRect, TColor>> stare, nove;
+  if (!kruhy_bodu(pohled_, i, stare) || !kruhy_bodu(pohled, i, nove)) return false;
+
+  TPohled bez = bez_bodu(pohled, i);
+  if (!tah_.platne || tah_.bod != i || !(tah_.oblast == oblast) || !(tah_.bez == bez)) {
+    priprav_tah(bez, i, oblast, b, mapa);
+  }
+  vrat_zalohy(obraz);
+
+  const int32_t sirka = oblast.Right - oblast.Left;
+  auto index = [&](int32_t x, int32_t y) {
+    return size_t(y - oblast.Top) * size_t(sirka) + size_t(x - oblast.Left);
+  };
+  // The mark's 4 x 4 box around a place, within the viewport.
+  auto box_znacky = [&](const TBodPohledu& bod, const TPohled& p) {
+    const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+    return prunik(TRect{ClampInt32(vx - 2), ClampInt32(vy - 2), ClampInt32(vx + 2),
+                        ClampInt32(vy + 2)},
+                  oblast);
+  };
+
+  // What the transmitter drew goes back to what lies under it.
+  if (kresli_bod(pohled_, pohled_.body[i])) {
+    const TRect z = box_znacky(pohled_.body[i], pohled_);
+    for (int32_t y = z.Top; y < z.Bottom; ++y) {
+      for (int32_t x = z.Left; x < z.Right; ++x) b.scanline(y)[x] = tah_.spodek[index(x, y)];
+    }
+  }
+  for (const auto& [box, barva] : stare) {
+    CircleOutlineRuns(box.Left, box.Top, box.Right, box.Bottom, oblast,
+                      [&](int32_t y, int32_t x0, int32_t x1) {
+                        std::memcpy(b.scanline(y) + x0, &tah_.spodek[index(x0, y)],
+                                    size_t(x1 - x0 + 1) * sizeof(uint32_t));
+                      });
+  }
+  // Drawn at the new place, each pixel only where nothing drawn later lies over it.
+  if (kresli_bod(pohled, pohled.body[i])) {
+    const TBodPohledu& bod = pohled.body[i];
+    const int64_t vx = v_pohledu(bod.x, pohled.x), vy = v_pohledu(bod.y, pohled.y);
+    const TRect z = box_znacky(bod, pohled);
+    for (int32_t y = z.Top; y < z.Bottom; ++y) {
+      for (int32_t x = z.Left; x < z.Right; ++x) {
+        const uint32_t px = tah_.znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
+        if (px != 0 && tah_.nad[index(x, y)] == 0) b.scanline(y)[x] = px;
+      }
+    }
+  }
+  const size_t prstenu = pohled.vybrany == static_cast<int32_t>(i) + 1 ? kKruhyVyberu.size() : 0;
+  for (size_t k = 0; k < nove.size(); ++k) {
+    const uint32_t px = ColorToPixel(nove[k].second);
+    const bool nahore = k + prstenu >= nove.size();  // the ring lies over everything
+    const TRect& box = nove[k].first;
+    CircleOutlineRuns(box.Left, box.Top, box.Right, box.Bottom, oblast,
+                      [&](int32_t y, int32_t x0, int32_t x1) {
+                        uint32_t* radek = b.scanline(y);
+                        const uint8_t* nad = &tah_.nad[index(x0, y)];
+                        for (int32_t x = x0; x <= x1; ++x, ++nad) {
+                          if (nahore || *nad != 1) radek[x] = px;
+                        }
+                      });
+  }
+  for (const TPohled* p : std::initializer_list<const TPohled*>{&pohled_, &pohled}) {
+    if (kresli_bod(*p, p->body[i])) obraz.Invalidate(prunik(box_bodu(*p, i), oblast));
+  }
+  // The canvas as a whole composition leaves it.
+  sloz_obdelniky(pohled, mapa, b, {});
+  pohled_ = pohled;
+  platno_ = TStavPlatna::z(b.Canvas());
+  zmeny_ = b.ChangeCount();
   return true;
 }

@@ -8,6 +8,7 @@
 // compared whole, and the picture's change count tells whether anything else drew on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -52,6 +53,28 @@ class TPametPohledu {
   // The remembered picture with the overlays of `pohled`, which differs from the remembered view
   // in them alone: only the places of transmitters that draw otherwise are composed anew.
   bool prekresli_zmeny(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
+  // The remembered picture with one transmitter moved, the view differing in its place alone
+  // (a drag): only the pixels it drew before and draws now are drawn again, each by what the
+  // whole composition would leave there.
+  bool presun_bodu(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
+  // What a drag of one transmitter reads at every step, made at its first: the composition
+  // without the transmitter, and for every pixel what else the composition draws there after the
+  // transmitter's circles, before them, or after its mark.
+  struct TVrstvyTahu {
+    bool platne = false;
+    size_t bod = 0;  // the transmitter moved (0-based)
+    TPohled bez;     // the view with the transmitter drawing nothing
+    TRect oblast{0, 0, 0, 0};
+    std::vector<uint32_t> spodek;
+    std::vector<uint8_t> nad;
+    // The mark's pixels around its place (4 x 4 from two left of and above it), 0 where the mark
+    // leaves the pixel as it is.
+    std::array<uint32_t, 16> znacka{};
+  };
+  void priprav_tah(const TPohled& bez, size_t bod, const TRect& oblast, const TBitmap& obraz,
+                   const TBitmap& mapa);
+  TVrstvyTahu tah_;
+  TBitmap pracovni_;  // scratch for the layers, the picture's size
   bool platna_ = false;
   TPohled pohled_;
   // The canvas state the composition left.

@@ -41,6 +41,7 @@ TPohled pohled_stavu(const TStavOkna& s, bool body_kresleny, bool kruhy_kresleny
     for (const TVysilac& v : s.vysilace) {
       p.body.push_back({v.poloha.x, v.poloha.y, v.profil, v.chyba_profilu});
     }
+    p.vybrany = s.vybrany;
   }
   if (kruhy_kresleny) {
     p.pocet = s.pocet_kruhu;
@@ -102,10 +103,28 @@ void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, 
   canvas.Ellipse(ClampInt32(vx - r), ClampInt32(vy - r), ClampInt32(vx + r), ClampInt32(vy + r));
 }
 
+void vykresli_vyber(const TPohled& p, TBitmap& obraz) {
+  if (p.vybrany < 1 || p.vybrany > static_cast<int32_t>(p.body.size())) return;
+  const TBodPohledu& bod = p.body[static_cast<size_t>(p.vybrany - 1)];
+  const int64_t vx = v_pohledu(bod.x, p.x);
+  const int64_t vy = v_pohledu(bod.y, p.y);
+  // Where the transmitter draws nothing, neither does its ring.
+  if (vx <= 0 || vy <= 0) return;
+  TCanvas& canvas = obraz.Canvas();
+  canvas.Brush.SetStyle(bsClear);
+  for (const auto& [r, barva] : kKruhyVyberu) {
+    canvas.Pen.SetColor(barva);
+    canvas.Ellipse(ClampInt32(vx - r), ClampInt32(vy - r), ClampInt32(vx + r), ClampInt32(vy + r));
+  }
+}
+
 std::exception_ptr sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz) {
   p.platno.nastav(obraz.Canvas());
   if (p.kopie) zkopiruj_pohled(p, mapa, obraz);
   if (p.body_kresleny) vykresli_body(p, obraz);
-  if (p.kruhy_kresleny) return vykresli_polomery(p, obraz);
+  if (p.kruhy_kresleny) {
+    if (std::exception_ptr chyba = vykresli_polomery(p, obraz)) return chyba;
+  }
+  vykresli_vyber(p, obraz);
   return nullptr;
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <exception>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,8 @@ struct TPohled {
   TKalibrace kalibrace;
   bool body_kresleny = false, kruhy_kresleny = false;
   std::vector<TBodPohledu> body;  // transmitters 1..count
+  // The selected transmitter (1..count), ringed above everything else; 0 for none.
+  int32_t vybrany = 0;
   // The circles: the radius count (or its conversion error), every radius in pixels, the colours.
   int32_t pocet = 0;
   std::exception_ptr chyba_poctu;
@@ -99,10 +103,17 @@ void vykresli_body(const TPohled& p, TBitmap& obraz);
 // The coverage circles of every transmitter. Stops at the first circle whose input is an error
 // (the radius count, a type code, a radius in pixels) and returns that error, to be reported.
 std::exception_ptr vykresli_polomery(const TPohled& p, TBitmap& obraz);
+// The outer ring's radius: the ring is the widest thing a transmitter draws besides its circles.
+inline constexpr int32_t kPolomerVyberu = 8;
+// The ring around the selected transmitter: a black circle in a white one, which no mark, marker
+// or coverage circle draws (those are filled red or single, thin and in the profile's colours).
+void vykresli_vyber(const TPohled& p, TBitmap& obraz);
+inline constexpr std::array<std::pair<int32_t, TColor>, 2> kKruhyVyberu{
+    {{kPolomerVyberu, clWhite}, {kPolomerVyberu - 1, clBlack}}};
 // One circle of radius r pixels, circle number k.
 void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t r,
                       int32_t k);
 // The whole picture: the canvas state of the view, the map copy, then the marks and the circles
-// as the view's flags say. It cannot fail: an error of its inputs ends it at that step, with what
+// as the view's flags say, and the selection's ring over them. It cannot fail: an error of its inputs ends it at that step, with what
 // was drawn before it, and is returned to be reported (null when there is none).
 std::exception_ptr sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz);

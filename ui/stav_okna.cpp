@@ -108,13 +108,31 @@ TStavOkna dokonci_urovne(const TStavOkna& s) {
   return n;
 }
 
-TStavOkna nacti_vysilace(const TStavOkna& s, const TSouborVysilacu* soubor) {
+TStavOkna nacti_vysilace(const TStavOkna& s, const TSouborVysilacu* soubor,
+                         const std::string& cesta) {
   TStavOkna n = s;
   // Without a file the transmitters stay where they are: the calibration has not changed since
   // they were placed.
-  if (soubor != nullptr) n.vysilace = soubor->vysilace;
+  if (soubor != nullptr) {
+    n.vysilace = soubor->vysilace;
+    n.vybrany = 0;
+    n.soubor_vysilacu = cesta;
+    n.format_vysilacu = soubor->format;
+  }
   n.vysilace_nacteny = true;
   return n;
+}
+
+TStavOkna vyber(const TStavOkna& s, int32_t cislo) {
+  TStavOkna n = s;
+  n.vybrany = cislo >= 1 && cislo <= static_cast<int32_t>(s.vysilace.size()) ? cislo : 0;
+  return n;
+}
+
+TStavOkna zmen_vysilace(const TStavOkna& s, std::vector<TVysilac> vysilace, int32_t vybrany) {
+  TStavOkna n = s;
+  n.vysilace = umisti_vysilace(std::move(vysilace), s.kalibrace);
+  return vyber(n, vybrany);
 }
 
 TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor) {

@@ -55,6 +55,12 @@ struct TStavOkna {
   // Set by the first load, cancelled or not; never cleared.
   bool vysilace_nacteny = false;
   std::vector<TVysilac> vysilace;  // 1..count in file order, positions at `kalibrace`
+  // The selected transmitter (1..count), 0 for none.
+  int32_t vybrany = 0;
+  // The file the transmitters were read from or saved to last (UTF-8), "" before a load, and
+  // what writing it back as it was needs.
+  std::string soubor_vysilacu;
+  TFormatSouboru format_vysilacu;
 
   // ---- Radii and circles ----
   TTabulkaPolomeru polomery;
@@ -96,10 +102,19 @@ TStavOkna zmen_uroven(const TStavOkna& s, int32_t uroven, int32_t sirka_mapy, in
 // The zoom change has run to its end: its repaint succeeded.
 TStavOkna dokonci_urovne(const TStavOkna& s);
 
-// A transmitter file read whole at the state's calibration (see precti_soubor_vysilacu): its
-// transmitters replace the loaded ones. Without a file (the dialog cancelled) they stay. Either
-// way the transmitters count as loaded.
-TStavOkna nacti_vysilace(const TStavOkna& s, const TSouborVysilacu* soubor);
+// A transmitter file read whole at the state's calibration (see precti_soubor_vysilacu) from
+// `cesta`: its transmitters replace the loaded ones, none selected. Without a file (the dialog
+// cancelled) they stay. Either way the transmitters count as loaded.
+TStavOkna nacti_vysilace(const TStavOkna& s, const TSouborVysilacu* soubor,
+                         const std::string& cesta = "");
+
+// Transmitter `cislo` selected (1..count), or none for 0 or a number out of that range.
+TStavOkna vyber(const TStavOkna& s, int32_t cislo);
+
+// The transmitters after an edit: their lines as edited, each placed at the state's calibration,
+// and transmitter `vybrany` selected. Raises the conversion error of a line; the state is then the
+// one before.
+TStavOkna zmen_vysilace(const TStavOkna& s, std::vector<TVysilac> vysilace, int32_t vybrany);
 
 // A radius file read whole: its profiles replace the first ones of the table; profiles it does not
 // reach keep what they held. Without a file the table stays. Either way the count may be typed.

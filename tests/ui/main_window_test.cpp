@@ -55,7 +55,7 @@ const Ovladac kOvladace[] = {
     {C(Button3), 896, 40, 121, 25, "Načti poloměry", false, true},
     {C(Label24), 896, 72, 77, 13, "Počet poloměrů:", false, false},
     {C(Button4), 896, 128, 121, 25, "Vykresli", false, true},
-    {C(ListBox1), 896, 328, 161, 273, nullptr, true, true},
+    {C(ListBox1), 896, 416, 161, 185, nullptr, true, true},
     {C(ScrollBar2), 0, 712, 873, 17, nullptr, true, true},
     {C(ScrollBar3), 872, 0, 17, 713, nullptr, true, true},
     {C(Label25), 896, 224, 55, 13, "Vzdálenost:", false, false},
@@ -67,6 +67,12 @@ const Ovladac kOvladace[] = {
     {C(Button6), 896, 160, 121, 25, "Skryj údaje o signálu", false, true},
     {C(Button7), 896, 96, 121, 25, "Změň barvy", false, true},
     {C(Label30), 1024, 200, 25, 25, "ns", false, true},
+    {C(Button8), 896, 328, 80, 25, "Přidat vysílač", false, true},
+    {C(Button9), 980, 328, 77, 25, "Smazat", false, true},
+    {C(Button10), 896, 356, 80, 25, "Zpět", false, true},
+    {C(Button11), 980, 356, 77, 25, "Znovu", false, true},
+    {C(Button12), 896, 384, 80, 25, "Ulož vysílače", false, true},
+    {C(Button13), 980, 384, 77, 25, "Ulož jako", false, true},
 };
 
 #undef C
@@ -193,7 +199,7 @@ TEST_F(HlavniOkno, EveryCaptionFitsItsControl) {
       }
     }
   }
-  EXPECT_EQ(popisku, 35);  // every caption of both windows was measured
+  EXPECT_EQ(popisku, 41);  // every caption of both windows was measured
 }
 
 TEST_F(HlavniOkno, KonecAsksAndQuitsOnlyOnYes) {

@@ -185,3 +185,47 @@ TEST(Prechody, ColoursPickedReplaceTheirsAlone) {
 }
 
 }  // namespace
+
+// An edit's transmitters are placed at the level shown when it is applied (an undo after a zoom
+// places them at the new scale), the selection follows, and a new load clears it.
+TEST(Prechody, EditsPlaceTheirLinesAndCarryTheSelection) {
+  SetDecimalSeparator('.');
+  const std::string a =
+      TransmitterLine({"50", "02", "00.000"}, {"15", "46", "00.000"}, "GSM2", "Polabiny");
+  const std::string b =
+      TransmitterLine({"50", "03", "10.500"}, {"15", "45", "20.250"}, "LTE1", "Dukla");
+  const TKalibrace k1 = kalibrace_urovne(1, 2000, 1500);
+  TSouborVysilacu soubor;
+  soubor.vysilace = {vysilac_z_radku(a, k1), vysilac_z_radku(b, k1)};
+  TStavOkna s = nacti_vysilace(start(2000, 1500), &soubor, "/data/souradnice.dat");
+  EXPECT_EQ(s.soubor_vysilacu, "/data/souradnice.dat");
+  EXPECT_EQ(s.vybrany, 0);
+
+  struct Vyber {
+    int32_t cislo, vybrany;
+  };
+  for (const Vyber& v : {Vyber{1, 1}, Vyber{2, 2}, Vyber{0, 0}, Vyber{3, 0}, Vyber{-1, 0}}) {
+    SCOPED_TRACE(v.cislo);
+    EXPECT_EQ(vyber(s, v.cislo).vybrany, v.vybrany);
+  }
+
+  // The edit was made at level 1; applied at level 3 it is placed there.
+  const TUroven& r3 = kUrovne[2];
+  s = uroven(3, r3.sirka, r3.vyska)(vyber(s, 2));
+  const TKalibrace k3 = kalibrace_urovne(3, r3.sirka, r3.vyska);
+  const TStavOkna po = zmen_vysilace(s, {vysilac_z_radku(b, k1)}, 1);
+  ASSERT_EQ(po.vysilace.size(), 1u);
+  EXPECT_EQ(po.vysilace[0].poloha, poloha_vysilace(b, k3));
+  EXPECT_EQ(po.vybrany, 1);
+  // A selection past the end is none.
+  EXPECT_EQ(zmen_vysilace(s, {vysilac_z_radku(b, k1)}, 2).vybrany, 0);
+  // A line that does not convert leaves the state as it was.
+  TVysilac spatny = vysilac_z_radku(b, k1);
+  spatny.radek[20] = 'x';
+  EXPECT_THROW(zmen_vysilace(s, {spatny}, 1), EConvertError);
+
+  // A load replaces the transmitters and clears the selection; a cancelled one keeps both.
+  EXPECT_EQ(nacti_vysilace(s, nullptr).vybrany, 2);
+  EXPECT_EQ(nacti_vysilace(s, &soubor, "/jinde.dat").vybrany, 0);
+  EXPECT_EQ(nacti_vysilace(s, nullptr).soubor_vysilacu, "/data/souradnice.dat");
+}
