@@ -191,7 +191,8 @@ struct SaveAnswerCase {
   TSaveAnswer answer;
 };
 
-class SaveAnswerTest : public QtDialogsTest, public ::testing::WithParamInterface<SaveAnswerCase> {};
+class SaveAnswerTest : public QtDialogsTest,
+                       public ::testing::WithParamInterface<SaveAnswerCase> {};
 
 TEST_P(SaveAnswerTest, EachWayOutGivesItsAnswer) {
   WhenOpen<QMessageBox>(GetParam().act);
