@@ -108,7 +108,8 @@ class ListBoxTest : public WidgetTest {
   QListWidget* Widget() const { return static_cast<QListWidget*>(list.Widget()); }
   // The middle of an entry in the parent's coordinates.
   QPoint Centre(int row) const {
-    return Widget()->viewport()->mapTo(&parent, Widget()->visualItemRect(Widget()->item(row)).center());
+    const QRect entry = Widget()->visualItemRect(Widget()->item(row));
+    return Widget()->viewport()->mapTo(&parent, entry.center());
   }
   bool Shown(int row) const {
     return Widget()->viewport()->rect().contains(Widget()->visualItemRect(Widget()->item(row)));

@@ -42,6 +42,13 @@ class QtDialogsTest : public WidgetTest {
     });
   }
 
+  // Qt's file dialogs open in the folder of the last one; the open dialog's tests expect the
+  // working folder, where they start.
+  void BackToTheWorkingFolder() {
+    WhenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    qt.SaveFile(QDir::current().filePath("nonexistent_vysilace.dat").toStdString());
+  }
+
   QtDialogs qt;
   bool seen_box = false;
 };
@@ -191,7 +198,8 @@ struct SaveAnswerCase {
   TSaveAnswer answer;
 };
 
-class SaveAnswerTest : public QtDialogsTest, public ::testing::WithParamInterface<SaveAnswerCase> {};
+class SaveAnswerTest : public QtDialogsTest,
+                       public ::testing::WithParamInterface<SaveAnswerCase> {};
 
 TEST_P(SaveAnswerTest, EachWayOutGivesItsAnswer) {
   WhenOpen<QMessageBox>(GetParam().act);
@@ -229,6 +237,7 @@ TEST_F(QtDialogsTest, SaveDialogGivesTheFullPathOfANewName) {
   WhenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
   EXPECT_EQ(qt.SaveFile(proposed), std::nullopt);
   EXPECT_TRUE(seen_box);
+  BackToTheWorkingFolder();
 }
 
 // An existing file is overwritten only after a Yes; a No leaves the dialog open.
@@ -255,6 +264,7 @@ TEST_F(QtDialogsTest, SaveDialogAsksBeforeOverwriting) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(still_open, !yes);
   }
+  BackToTheWorkingFolder();
 }
 
 // The form: a title, a label and a prefilled line edit a field, OK as default and "Zrušit".
