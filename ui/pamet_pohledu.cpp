@@ -329,8 +329,7 @@ void TPametPohledu::priprav_tah(const TPohled& bez, size_t bod, const TRect& obl
   if (pracovni_.Width() != obraz.Width() || pracovni_.Height() != obraz.Height()) {
     pracovni_.SetSize(obraz.Width(), obraz.Height());
   }
-  TCanvas& c = pracovni_.Canvas();
-  c.SetClipRect(oblast);
+  pracovni_.Canvas().SetClipRect(oblast);
   const size_t w = size_t(oblast.Right - oblast.Left), h = size_t(oblast.Bottom - oblast.Top);
   auto pro_pixely = [&](auto&& f) {
     for (size_t y = 0; y < h; ++y) {
@@ -356,8 +355,8 @@ void TPametPohledu::priprav_tah(const TPohled& bez, size_t bod, const TRect& obl
     return v;
   };
   tah_.nad.assign(w * h, 0);
-  auto oznac = [&](const TPohled& v, uint8_t hodnota, bool nulovat) {
-    if (nulovat) vynuluj(pracovni_);
+  auto oznac = [&](const TPohled& v, uint8_t hodnota) {
+    vynuluj(pracovni_);
     (void)sloz_pohled(v, mapa, pracovni_);
     pro_pixely([&](size_t k, uint32_t px) {
       if (px != 0) tah_.nad[k] = hodnota;
@@ -366,11 +365,11 @@ void TPametPohledu::priprav_tah(const TPohled& bez, size_t bod, const TRect& obl
   TPohled pozdejsi_znacky = jen([&](size_t j) { return j > bod; });
   pozdejsi_znacky.kruhy_kresleny = false;
   pozdejsi_znacky.vybrany = 0;
-  oznac(pozdejsi_znacky, 3, true);
+  oznac(pozdejsi_znacky, 3);
   TPohled drivejsi_kruhy = jen([&](size_t j) { return j < bod; });
   drivejsi_kruhy.body_kresleny = false;
   drivejsi_kruhy.vybrany = 0;
-  if (drivejsi_kruhy.kruhy_kresleny) oznac(drivejsi_kruhy, 2, true);
+  if (drivejsi_kruhy.kruhy_kresleny) oznac(drivejsi_kruhy, 2);
   TPohled pozdejsi_kruhy = jen([&](size_t j) { return j > bod; });
   pozdejsi_kruhy.body_kresleny = false;
   pozdejsi_kruhy.vybrany = 0;
@@ -385,10 +384,42 @@ void TPametPohledu::priprav_tah(const TPohled& bez, size_t bod, const TRect& obl
     if (px != 0) tah_.nad[k] = 1;
   });
 
+  // The marks' outlines take the pen the composition starts with, which the nearest-transmitter
+  // marker changes between repaints: the pixels where an outline shows are found by drawing the
+  // marks with two pens, so that a step can give them another.
+  tah_.obrysy.clear();
+  if (bez.body_kresleny) {
+    TPohled znacky = jen([](size_t) { return true; });
+    znacky.kruhy_kresleny = false;
+    znacky.vybrany = 0;
+    vynuluj(pracovni_);
+    (void)sloz_pohled(znacky, mapa, pracovni_);
+    std::vector<uint32_t> prvni(w * h);
+    pro_pixely([&](size_t k, uint32_t px) { prvni[k] = px; });
+    znacky.platno.pero = bez.platno.pero ^ 0x00FFFFFF;
+    vynuluj(pracovni_);
+    (void)sloz_pohled(znacky, mapa, pracovni_);
+    pro_pixely([&](size_t k, uint32_t px) {
+      if (px != prvni[k] && tah_.nad[k] != 1 && tah_.nad[k] != 2) {
+        tah_.obrysy.push_back(static_cast<uint32_t>(k));
+      }
+    });
+  }
+
+  tah_.bez = bez;
+  tah_.bez.platno = {};
+  tah_.bod = bod;
+  tah_.oblast = oblast;
+  nastav_pero_tahu(bez.platno.pero);
+  tah_.platne = true;
+}
+
+void TPametPohledu::nastav_pero_tahu(TColor pero) {
+  tah_.pero = pero;
   // The mark's pixels, drawn once from the canvas state the marks start from.
   TBitmap znacka(8, 8);
   vynuluj(znacka);
-  bez.platno.nastav(znacka.Canvas());
+  TStavPlatna{pero, clWhite, bsSolid}.nastav(znacka.Canvas());
   znacka.Canvas().Brush.SetColor(clRed);
   znacka.Canvas().Brush.SetStyle(bsSolid);
   znacka.Canvas().Ellipse(2, 2, 6, 6);
@@ -397,27 +428,29 @@ void TPametPohledu::priprav_tah(const TPohled& bez, size_t bod, const TRect& obl
       tah_.znacka[size_t(y * 4 + x)] = std::as_const(znacka).scanline(y + 2)[x + 2];
     }
   }
-
-  tah_.bez = bez;
-  tah_.bod = bod;
-  tah_.oblast = oblast;
-  tah_.platne = true;
 }
 
 bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
-  // The views differ in the place of one transmitter alone, and neither stops at an error.
+  // The views differ in the place of one transmitter at most, and in the canvas state the
+  // composition starts from, and neither stops at an error.
   if (pohled.body.size() != pohled_.body.size() || pohled.body.empty()) return false;
+  if (!(pohled.body_kresleny || pohled.kruhy_kresleny)) return false;
   size_t i = pohled.body.size();
   for (size_t j = 0; j < pohled.body.size(); ++j) {
     if (pohled.body[j] == pohled_.body[j]) continue;
     if (i != pohled.body.size()) return false;
     i = j;
   }
-  if (i == pohled.body.size()) return false;
+  // Nothing moved, the pen alone changed: the transmitter being dragged, if any, stands still.
+  const bool stoji = i == pohled.body.size();
+  if (stoji) {
+    if (!tah_.platne || tah_.bod >= pohled.body.size()) return false;
+    i = tah_.bod;
+  }
   TPohled c = pohled;
   c.body[i] = pohled_.body[i];
+  c.platno = pohled_.platno;
   if (!(c == pohled_) || ma_chybu(pohled) || ma_chybu(pohled_)) return false;
-  if (!(pohled.body_kresleny || pohled.kruhy_kresleny)) return false;
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
   // Only when the composition draws nowhere outside the viewport's rectangle.
@@ -427,13 +460,22 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
   std::vector<std::pair<TRect, TColor>> stare, nove;
   if (!kruhy_bodu(pohled_, i, stare) || !kruhy_bodu(pohled, i, nove)) return false;
 
-  TPohled bez = bez_bodu(pohled, i);
-  if (!tah_.platne || tah_.bod != i || !(tah_.oblast == oblast) || !(tah_.bez == bez)) {
+  // The layers stay while nothing but the transmitter's place and the pen changes.
+  TPohled klic = bez_bodu(pohled, i);
+  klic.platno = {};
+  if (!tah_.platne || tah_.bod != i || !(tah_.oblast == oblast) || !(tah_.bez == klic)) {
+    // Layers are made for a drag, not for a pen change alone: one composition costs less.
+    if (stoji) return false;
+    TPohled bez = bez_bodu(pohled_, i);
     priprav_tah(bez, i, oblast, b, mapa);
   }
   vrat_zalohy(obraz);
 
   const int32_t sirka = oblast.Right - oblast.Left;
+  // One write access for the whole step: the picture counts a change per access.
+  uint32_t* const bity = b.bits();
+  const size_t krok = size_t(b.Width());
+  auto radek_obrazu = [&](int32_t y) { return bity + size_t(y) * krok; };
   auto index = [&](int32_t x, int32_t y) {
     return size_t(y - oblast.Top) * size_t(sirka) + size_t(x - oblast.Left);
   };
@@ -445,19 +487,31 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
                   oblast);
   };
 
-  // What the transmitter drew goes back to what lies under it.
+  // What the transmitter drew goes back to what lies under it: the picture is then the
+  // composition without it.
   if (kresli_bod(pohled_, pohled_.body[i])) {
     const TRect z = box_znacky(pohled_.body[i], pohled_);
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
-      for (int32_t x = z.Left; x < z.Right; ++x) b.scanline(y)[x] = tah_.spodek[index(x, y)];
+      for (int32_t x = z.Left; x < z.Right; ++x) radek_obrazu(y)[x] = tah_.spodek[index(x, y)];
     }
   }
   for (const auto& [box, barva] : stare) {
     CircleOutlineRuns(box.Left, box.Top, box.Right, box.Bottom, oblast,
                       [&](int32_t y, int32_t x0, int32_t x1) {
-                        std::memcpy(b.scanline(y) + x0, &tah_.spodek[index(x0, y)],
+                        std::memcpy(radek_obrazu(y) + x0, &tah_.spodek[index(x0, y)],
                                     size_t(x1 - x0 + 1) * sizeof(uint32_t));
                       });
+  }
+  // The marks' outlines in the pen this composition starts with.
+  if (pohled.platno.pero != tah_.pero) {
+    const uint32_t px = ColorToPixel(pohled.platno.pero);
+    const size_t w = size_t(sirka);
+    for (const uint32_t k : tah_.obrysy) {
+      tah_.spodek[k] = px;
+      radek_obrazu(oblast.Top + static_cast<int32_t>(k / w))[oblast.Left + k % w] = px;
+    }
+    nastav_pero_tahu(pohled.platno.pero);
+    obraz.Invalidate(oblast);
   }
   // Drawn at the new place, each pixel only where nothing drawn later lies over it.
   if (kresli_bod(pohled, pohled.body[i])) {
@@ -467,7 +521,7 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
       for (int32_t x = z.Left; x < z.Right; ++x) {
         const uint32_t px = tah_.znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
-        if (px != 0 && tah_.nad[index(x, y)] == 0) b.scanline(y)[x] = px;
+        if (px != 0 && tah_.nad[index(x, y)] == 0) radek_obrazu(y)[x] = px;
       }
     }
   }
@@ -478,7 +532,7 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
     const TRect& box = nove[k].first;
     CircleOutlineRuns(box.Left, box.Top, box.Right, box.Bottom, oblast,
                       [&](int32_t y, int32_t x0, int32_t x1) {
-                        uint32_t* radek = b.scanline(y);
+                        uint32_t* radek = radek_obrazu(y);
                         const uint8_t* nad = &tah_.nad[index(x0, y)];
                         for (int32_t x = x0; x <= x1; ++x, ++nad) {
                           if (nahore || *nad != 1) radek[x] = px;

@@ -67,10 +67,16 @@ class TPametPohledu {
     TRect oblast{0, 0, 0, 0};
     std::vector<uint32_t> spodek;
     std::vector<uint8_t> nad;
+    // The pixels (indices into the viewport) where a mark's outline shows in `spodek`, and the
+    // pen that drew them.
+    std::vector<uint32_t> obrysy;
+    TColor pero = clBlack;
     // The mark's pixels around its place (4 x 4 from two left of and above it), 0 where the mark
     // leaves the pixel as it is.
     std::array<uint32_t, 16> znacka{};
   };
+  // The layers' outlines and the mark drawn with another pen.
+  void nastav_pero_tahu(TColor pero);
   void priprav_tah(const TPohled& bez, size_t bod, const TRect& oblast, const TBitmap& obraz,
                    const TBitmap& mapa);
   TVrstvyTahu tah_;

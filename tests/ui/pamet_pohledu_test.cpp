@@ -20,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/sanitized.h"
@@ -348,6 +349,133 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
               << " steps reused the picture\n";
     // The sessions must have reused the picture, or they would test nothing of it.
     EXPECT_GT(pouzito, kKroku / 5);
+  }
+}
+
+// Marks taken and carried about, between pointer moves, pans, selections from the list, clicks on
+// empty map, undos, redos and zoom changes, with ten circles a transmitter and the marker on: every
+// picture is the one a fresh composition draws, and most drag steps reuse the picture.
+TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
+  TForm1& r = *reference;
+  r.Image1.OnGrabMove = [&r, handler = r.Image1.OnGrabMove](int x, int y) {
+    r.Image1.Bitmap().bits();
+    handler(x, y);
+  };
+  for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
+                           Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
+                           Akce([](TForm1& f) { f.Button4.Click(); }),
+                           Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
+    ASSERT_EQ(proved(akce), "");
+  }
+  for (const uint64_t seed : {31u, 32u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Relace n(seed);
+    std::deque<std::string> posledni;
+    int32_t mx = 0, my = 0;
+    int64_t kroku_tahu = 0, pouzito = 0;
+    for (int krok = 0; krok < kKroku; ++krok) {
+      TForm1& a = *form;
+      std::string popis;
+      Akce akce;
+      const int64_t c = n.mezi(1, 100);
+      if (a.Image1.Grabbing()) {
+        if (c <= 85) {
+          // Mostly short steps, now and then a jump, off the view too.
+          if (n.sance(85)) {
+            mx += static_cast<int32_t>(n.mezi(-15, 15));
+            my += static_cast<int32_t>(n.mezi(-15, 15));
+          } else {
+            mx = static_cast<int32_t>(n.mezi(-200, 1100));
+            my = static_cast<int32_t>(n.mezi(-200, 900));
+          }
+          popis = "carry to " + std::to_string(mx) + "," + std::to_string(my);
+          akce = [x = mx, y = my](TForm1& f) { f.Image1.MouseDrag(x, y); };
+          ++kroku_tahu;
+        } else {
+          popis = "release";
+          akce = [x = mx, y = my](TForm1& f) { f.Image1.MouseUp(x, y); };
+        }
+      } else if (c <= 30) {
+        // Take a mark in view.
+        std::vector<std::pair<int32_t, int32_t>> znacky;
+        for (const TVysilac& v : a.stav().vysilace) {
+          const int64_t vx = int64_t{v.poloha.x} - a.stav().x;
+          const int64_t vy = int64_t{v.poloha.y} - a.stav().y;
+          if (vx > 0 && vy > 0 && vx < 873 && vy < 713) {
+            znacky.emplace_back(static_cast<int32_t>(vx), static_cast<int32_t>(vy));
+          }
+        }
+        if (znacky.empty()) {
+          popis = "zoom 1";
+          akce = [](TForm1& f) { f.ScrollBar1.UserMove(1); };
+        } else {
+          std::tie(mx, my) = znacky[static_cast<size_t>(n.mezi(0, int64_t(znacky.size()) - 1))];
+          popis = "take " + std::to_string(mx) + "," + std::to_string(my);
+          akce = [x = mx, y = my](TForm1& f) { f.Image1.MouseDown(x, y); };
+        }
+      } else if (c <= 45) {
+        mx = static_cast<int32_t>(n.mezi(0, 872));
+        my = static_cast<int32_t>(n.mezi(0, 712));
+        popis = "move " + std::to_string(mx) + "," + std::to_string(my);
+        akce = pohyb(mx, my);
+      } else if (c <= 55) {
+        const bool vodorovne = n.sance(50);
+        const int32_t v = static_cast<int32_t>(n.mezi(-40, 40));
+        popis = std::string(vodorovne ? "pan x by " : "pan y by ") + std::to_string(v);
+        akce = [vodorovne, v](TForm1& f) {
+          TScrollBar& bar = vodorovne ? f.ScrollBar2 : f.ScrollBar3;
+          bar.UserMove(bar.Position() + v);
+        };
+      } else if (c <= 65) {
+        const int32_t radek = static_cast<int32_t>(n.mezi(0, a.ListBox1.Count() - 1));
+        popis = "list row " + std::to_string(radek);
+        akce = [radek](TForm1& f) {
+          f.ListBox1.SetItemIndex(radek);
+          f.ListBox1.OnSelect();
+        };
+      } else if (c <= 72) {
+        const int32_t x = static_cast<int32_t>(n.mezi(0, 872));
+        const int32_t y = static_cast<int32_t>(n.mezi(0, 712));
+        popis = "click " + std::to_string(x) + "," + std::to_string(y);
+        akce = [x, y](TForm1& f) {
+          f.Image1.MouseDown(x, y);
+          f.Image1.MouseUp(x, y);
+        };
+      } else if (c <= 82) {
+        popis = "undo";
+        akce = [](TForm1& f) { f.Button10.Click(); };
+      } else if (c <= 88) {
+        popis = "redo";
+        akce = [](TForm1& f) { f.Button11.Click(); };
+      } else if (c <= 92) {
+        const int32_t u = static_cast<int32_t>(n.mezi(1, 3));
+        popis = "zoom " + std::to_string(u);
+        akce = [u](TForm1& f) { f.ScrollBar1.UserMove(u); };
+      } else {
+        popis = "CheckBox1";
+        akce = [](TForm1& f) { f.CheckBox1.SetChecked(!f.CheckBox1.Checked()); };
+      }
+      posledni.push_back(std::to_string(krok) + ": " + popis);
+      if (posledni.size() > 25) posledni.pop_front();
+      std::string vada = proved(akce);
+      if (popis.rfind("carry", 0) == 0 && !znovu) ++pouzito;
+      if (vada.empty()) vada = rozdil();
+      if (vada.empty() && krok % 5 != 4) {
+        QApplication::processEvents();
+        vada = ukazano();
+      }
+      if (!vada.empty()) {
+        std::string historie;
+        for (const auto& p : posledni) historie += "  " + p + "\n";
+        FAIL() << "step " << krok << ": " << vada << "\nlast steps:\n" << historie;
+      }
+    }
+    if (form->Image1.Grabbing()) {
+      ASSERT_EQ(proved([x = mx, y = my](TForm1& f) { f.Image1.MouseUp(x, y); }), "");
+    }
+    std::cout << "seed " << seed << ": " << pouzito << " of " << kroku_tahu
+              << " drag steps reused the picture\n";
+    EXPECT_GT(pouzito, kroku_tahu / 2);
   }
 }
 
