@@ -6,6 +6,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/graphics/circle_runs.h"
 #include "platform/rtl/wrap_int32.h"
 
 void TPametPohledu::prenes(TBitmap& b, TZaloha& z, bool do_obrazu) {
@@ -469,6 +470,13 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
     TPohled bez = bez_bodu(pohled_, i);
     priprav_tah(bez, i, oblast, b, mapa);
   }
+  // The picture shows the marks' outlines in the pen its view started with; the layers keep the
+  // pen of the step that used them last, and another way may have composed the picture since.
+  if (tah_.pero != pohled_.platno.pero) {
+    const uint32_t px = ColorToPixel(pohled_.platno.pero);
+    for (const uint32_t k : tah_.obrysy) tah_.spodek[k] = px;
+    nastav_pero_tahu(pohled_.platno.pero);
+  }
   vrat_zalohy(obraz);
 
   const int32_t sirka = oblast.Right - oblast.Left;
@@ -487,6 +495,9 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
                   oblast);
   };
 
+  // Standing still, the circles need not be taken back first: they are drawn again over the same
+  // pixels, after the outlines (some under them) have taken the new pen.
+  if (stoji) stare.clear();
   // What the transmitter drew goes back to what lies under it: the picture is then the
   // composition without it.
   if (kresli_bod(pohled_, pohled_.body[i])) {
@@ -496,11 +507,16 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
     }
   }
   for (const auto& [box, barva] : stare) {
-    CircleOutlineRuns(box.Left, box.Top, box.Right, box.Bottom, oblast,
-                      [&](int32_t y, int32_t x0, int32_t x1) {
-                        std::memcpy(radek_obrazu(y) + x0, &tah_.spodek[index(x0, y)],
-                                    size_t(x1 - x0 + 1) * sizeof(uint32_t));
-                      });
+    CircleOutlineRuns(
+        box.Left, box.Top, box.Right, box.Bottom, oblast,
+        [&](int32_t y, int32_t x0, int32_t x1) {
+          uint32_t* cil = radek_obrazu(y);
+          const uint32_t* zdroj = &tah_.spodek[index(x0, y)];
+          for (int32_t x = x0; x <= x1; ++x) cil[x] = *zdroj++;
+        },
+        [&](int32_t x, int32_t y0, int32_t y1) {
+          for (int32_t y = y0; y <= y1; ++y) radek_obrazu(y)[x] = tah_.spodek[index(x, y)];
+        });
   }
   // The marks' outlines in the pen this composition starts with.
   if (pohled.platno.pero != tah_.pero) {
@@ -530,14 +546,20 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
     const uint32_t px = ColorToPixel(nove[k].second);
     const bool nahore = k + prstenu >= nove.size();  // the ring lies over everything
     const TRect& box = nove[k].first;
-    CircleOutlineRuns(box.Left, box.Top, box.Right, box.Bottom, oblast,
-                      [&](int32_t y, int32_t x0, int32_t x1) {
-                        uint32_t* radek = radek_obrazu(y);
-                        const uint8_t* nad = &tah_.nad[index(x0, y)];
-                        for (int32_t x = x0; x <= x1; ++x, ++nad) {
-                          if (nahore || *nad != 1) radek[x] = px;
-                        }
-                      });
+    CircleOutlineRuns(
+        box.Left, box.Top, box.Right, box.Bottom, oblast,
+        [&](int32_t y, int32_t x0, int32_t x1) {
+          uint32_t* radek = radek_obrazu(y);
+          const uint8_t* nad = &tah_.nad[index(x0, y)];
+          for (int32_t x = x0; x <= x1; ++x, ++nad) {
+            if (nahore || *nad != 1) radek[x] = px;
+          }
+        },
+        [&](int32_t x, int32_t y0, int32_t y1) {
+          for (int32_t y = y0; y <= y1; ++y) {
+            if (nahore || tah_.nad[index(x, y)] != 1) radek_obrazu(y)[x] = px;
+          }
+        });
   }
   for (const TPohled* p : std::initializer_list<const TPohled*>{&pohled_, &pohled}) {
     if (kresli_bod(*p, p->body[i])) obraz.Invalidate(prunik(box_bodu(*p, i), oblast));

@@ -135,6 +135,14 @@ TStavOkna zmen_vysilace(const TStavOkna& s, std::vector<TVysilac> vysilace, int3
   return vyber(n, vybrany);
 }
 
+TStavOkna nahrad_vysilac(const TStavOkna& s, int32_t cislo, TVysilac v) {
+  if (cislo < 1 || cislo > static_cast<int32_t>(s.vysilace.size())) return s;
+  TStavOkna n = s;
+  n.vysilace[static_cast<size_t>(cislo - 1)] = std::move(v);
+  n.vybrany = cislo;
+  return n;
+}
+
 TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor) {
   TStavOkna n = s;
   if (soubor != nullptr) {

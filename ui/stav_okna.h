@@ -116,6 +116,10 @@ TStavOkna vyber(const TStavOkna& s, int32_t cislo);
 // one before.
 TStavOkna zmen_vysilace(const TStavOkna& s, std::vector<TVysilac> vysilace, int32_t vybrany);
 
+// Transmitter `cislo` (1..count) replaced by `v`, which is placed at the state's calibration (a
+// mark dragged: no other line is read again), and selected.
+TStavOkna nahrad_vysilac(const TStavOkna& s, int32_t cislo, TVysilac v);
+
 // A radius file read whole: its profiles replace the first ones of the table; profiles it does not
 // reach keep what they held. Without a file the table stays. Either way the count may be typed.
 TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor);

@@ -160,14 +160,15 @@ void TForm1::Image1GrabMove(int32_t X, int32_t Y) {
   if (i >= stav_.vysilace.size() || stav_.vysilace[i].poloha == bod) return;
   // The line as it would be written, read back: the mark stands where the line puts it. A place
   // whose coordinate cannot be written (far off the map) keeps the mark where it was.
-  std::vector<TVysilac> nove = stav_.vysilace;
+  TVysilac novy;
   try {
     const TPolohaTextem t = souradnice_bodu(stav_.kalibrace, bod);
-    nove[i] = vysilac_z_radku(prepis_polohu(nove[i].radek, t.sever, t.vychod), stav_.kalibrace);
+    novy = vysilac_z_radku(prepis_polohu(stav_.vysilace[i].radek, t.sever, t.vychod),
+                           stav_.kalibrace);
   } catch (const Exception&) {
     return;
   }
-  zmen_stav(zmen_vysilace(stav_, std::move(nove), tah_->cislo));
+  zmen_stav(nahrad_vysilac(stav_, tah_->cislo, std::move(novy)));
   ListBox1.SetItem(static_cast<int>(i), polozka_seznamu(stav_.vysilace[i].radek));
   ListBox1.SetHint(static_cast<int>(i), stav_.vysilace[i].radek);
   prekresli();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/circle_runs.h"
 
 namespace {
 
@@ -111,87 +112,9 @@ inline void fill_column(uint32_t* bits, int64_t stride, int64_t x, int64_t from,
   for (uint32_t* p = bits + from * stride + x; from <= to; ++from, p += stride) *p = pixel;
 }
 
-// Half-widths (as TEllipseRows::HalfWidth) of rows first..first+count-1 of a circle W x W, W up to
-// 32767, into out. With W = H the inside test reduces to u^2 + v^2 <= W^2, u of the parity of
-// W - 1. The square root of an integer below 2^30 is exact enough in a double for its floor;
-// the rows are independent, so a batch of them overlaps its square roots.
-void circle_half_widths(int64_t w, int64_t first, int64_t count, int32_t* out) {
-  const int32_t far = static_cast<int32_t>(w - 1), w2 = static_cast<int32_t>(w * w);
-  for (int32_t k = 0; k < count; ++k) {
-    const int32_t v = far - 2 * (static_cast<int32_t>(first) + k);
-    const int32_t u = static_cast<int32_t>(std::sqrt(static_cast<double>(std::max(w2 - v * v, 0))));
-    out[k] = u - ((u ^ far) & 1);
-  }
-  if (first < 0) out[0] = -1;                          // the row above the box
-  if (first + count - 1 > w - 1) out[count - 1] = -1;  // the row below a 1-pixel box
-}
-
-// The outline of a circle (box W x W) without fill. The shape, and so its outline, is the same
-// after swapping x and y within the box, so only the rows from the top down to the 45-degree
-// point are computed: each gives its run of the row and, transposed, the same run down a column,
-// both mirrored to the four quadrants. Only rows whose row or column meets the area count.
-// `span(y, from, to)` gets pixels from..to of row y, `column(x, from, to)` rows from..to of
-// column x, each already within the area; runs may overlap.
-template <class Span, class Column>
-void outline_circle_runs(int64_t left, int64_t top, int64_t w, int64_t bx0, int64_t bx1,
-                         int64_t by0, int64_t by1, Span&& span, Column&& column) {
-  const int64_t middle = (w - 1) / 2, far = w - 1;
-  std::array<std::pair<int64_t, int64_t>, 4> ranges{{
-      {by0 - top, by1 - 1 - top},
-      {top + far - (by1 - 1), top + far - by0},
-      {bx0 - left, bx1 - 1 - left},
-      {left + far - (bx1 - 1), left + far - bx0},
-  }};
-  for (auto& [from, to] : ranges) {
-    from = std::max<int64_t>(from, 0);
-    to = std::min(to, middle);
-  }
-  std::sort(ranges.begin(), ranges.end());
-  // About where the 45-degree point lies, so that a batch stops near it.
-  const int64_t octant = (far - static_cast<int64_t>(0.7071 * static_cast<double>(w))) / 2 + 2;
-  constexpr int64_t kBatch = 128;
-  int32_t widths[kBatch + 2];  // rows j-1 .. j+kBatch
-  int64_t done = -1;           // rows up to here are drawn
-  for (auto [from, to] : ranges) {
-    from = std::max(from, done + 1);
-    for (int64_t j0 = from; j0 <= to;) {
-      const int64_t j1 = std::min({to, j0 + kBatch - 1, std::max(octant, j0 + 7)});
-      circle_half_widths(w, j0 - 1, j1 - j0 + 3, widths);
-      for (int64_t j = j0; j <= j1; ++j) {
-        const int64_t above = widths[j - j0], here = widths[j - j0 + 1],
-                      below = widths[j - j0 + 2];
-        // The left run of the row: a pixel is outline when a 4-neighbour lies outside the shape.
-        const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
-        const int64_t end = inner >= 0 ? (far - inner) / 2 - 1 : (far + here) / 2;
-        // Runs shrink and the diagonal moves right: past the 45-degree point the columns hold it.
-        if (end < j) return;
-        const int64_t start = std::max((far - here) / 2, j);
-        for (const int64_t y : {top + j, top + far - j}) {
-          if (y < by0 || y >= by1) continue;
-          for (const auto& [from, to] : {std::pair{left + start, left + end},
-                                        std::pair{left + far - end, left + far - start}}) {
-            const int64_t a = std::max(from, bx0), b = std::min(to, bx1 - 1);
-            if (a <= b) span(y, a, b);
-          }
-        }
-        for (const int64_t x : {left + j, left + far - j}) {
-          if (x < bx0 || x >= bx1) continue;
-          for (const auto& [from, to] : {std::pair{top + start, top + end},
-                                        std::pair{top + far - end, top + far - start}}) {
-            const int64_t a = std::max(from, by0), b = std::min(to, by1 - 1);
-            if (a <= b) column(x, a, b);
-          }
-        }
-      }
-      j0 = j1 + 1;
-    }
-    done = std::max(done, to);
-  }
-}
-
 void outline_circle(uint32_t* bits, int64_t stride, int64_t left, int64_t top, int64_t w,
                     int64_t bx0, int64_t bx1, int64_t by0, int64_t by1, uint32_t pen) {
-  outline_circle_runs(
+  circle_runs::outline_circle_runs(
       left, top, w, bx0, bx1, by0, by1,
       [&](int64_t y, int64_t from, int64_t to) {
         fill_span(bits + y * stride, from, to, bx0, bx1, pen);
@@ -344,25 +267,3 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
   }
 }
 
-bool CircleOutlineRuns(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TRect& area,
-                       const std::function<void(int32_t y, int32_t from, int32_t to)>& run) {
-  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
-  const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
-  const int64_t w = right - left;
-  if (w != bottom - top || w > 32767) return false;
-  if (w == 0 || area.Left >= area.Right || area.Top >= area.Bottom) return true;
-  if (right <= area.Left || left >= area.Right || bottom <= area.Top || top >= area.Bottom) {
-    return true;
-  }
-  outline_circle_runs(
-      left, top, w, area.Left, area.Right, area.Top, area.Bottom,
-      [&](int64_t y, int64_t from, int64_t to) {
-        run(static_cast<int32_t>(y), static_cast<int32_t>(from), static_cast<int32_t>(to));
-      },
-      [&](int64_t x, int64_t from, int64_t to) {
-        for (int64_t y = from; y <= to; ++y) {
-          run(static_cast<int32_t>(y), static_cast<int32_t>(x), static_cast<int32_t>(x));
-        }
-      });
-  return true;
-}

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/graphics/color.h"
 
@@ -77,10 +76,3 @@ class TCanvas {
   TRect clip_{0, 0, 0, 0};
   bool clipped_ = false;
 };
-
-// The pixels that Ellipse(x1, y1, x2, y2) draws with the brush clear, for the box of a circle
-// (equal sides, up to 32767), within `area`: run(y, from, to) for pixels from..to of row y, runs
-// possibly overlapping. Lets a caller redraw a circle's pixels with a rule of its own (what lay
-// under them, a colour where nothing lies above). False, with no call, for any other box.
-bool CircleOutlineRuns(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TRect& area,
-                       const std::function<void(int32_t y, int32_t from, int32_t to)>& run);

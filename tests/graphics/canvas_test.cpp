@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/circle_runs.h"
 #include "tools/bmpwriter/bmp_writer.h"
 
 namespace {
@@ -197,17 +198,21 @@ TEST(CircleOutlineRuns, CoverExactlyThePixelsTheOutlineDraws) {
     nakreslene.Canvas().Ellipse(p.x1, p.y1, p.x2, p.y2);
     TBitmap z_behu(64, 48, clWhite);
     bool mimo = false;
-    ASSERT_TRUE(CircleOutlineRuns(p.x1, p.y1, p.x2, p.y2, p.area,
-                                  [&](int32_t y, int32_t from, int32_t to) {
-                                    if (y < p.area.Top || y >= p.area.Bottom ||
-                                        from < p.area.Left || to >= p.area.Right || from > to) {
-                                      mimo = true;
-                                      return;
-                                    }
-                                    for (int32_t x = from; x <= to; ++x) {
-                                      z_behu.SetPixel(x, y, clBlack);
-                                    }
-                                  }));
+    auto beh = [&](int32_t y, int32_t from, int32_t to, bool sloupec) {
+      for (int32_t k = from; k <= to; ++k) {
+        const int32_t x = sloupec ? y : k, yy = sloupec ? k : y;
+        if (yy < p.area.Top || yy >= p.area.Bottom || x < p.area.Left || x >= p.area.Right) {
+          mimo = true;
+          return;
+        }
+        z_behu.SetPixel(x, yy, clBlack);
+      }
+      if (from > to) mimo = true;
+    };
+    ASSERT_TRUE(CircleOutlineRuns(
+        p.x1, p.y1, p.x2, p.y2, p.area,
+        [&](int32_t y, int32_t from, int32_t to) { beh(y, from, to, false); },
+        [&](int32_t x, int32_t from, int32_t to) { beh(x, from, to, true); }));
     EXPECT_FALSE(mimo);
     for (int32_t y = 0; y < 48; ++y) {
       for (int32_t x = 0; x < 64; ++x) {
@@ -216,7 +221,7 @@ TEST(CircleOutlineRuns, CoverExactlyThePixelsTheOutlineDraws) {
     }
   }
   // Not a circle's box: the caller must draw it the ordinary way.
-  EXPECT_FALSE(CircleOutlineRuns(0, 0, 10, 12, {0, 0, 64, 48}, [](int32_t, int32_t, int32_t) {}));
-  EXPECT_FALSE(
-      CircleOutlineRuns(0, 0, 40000, 40000, {0, 0, 64, 48}, [](int32_t, int32_t, int32_t) {}));
+  auto nic = [](int32_t, int32_t, int32_t) {};
+  EXPECT_FALSE(CircleOutlineRuns(0, 0, 10, 12, {0, 0, 64, 48}, nic, nic));
+  EXPECT_FALSE(CircleOutlineRuns(0, 0, 40000, 40000, {0, 0, 64, 48}, nic, nic));
 }
