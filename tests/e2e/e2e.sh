@@ -183,7 +183,49 @@ signal_moved() { [ "$(count_changed "$signal_a" "$shot" "$signal_labels")" -gt 2
 x11_wait_for 11-signal-moved "distance read-out follows the pointer" 10 signal_moved
 before_zoom=$shot
 
-# 7. The zoom bar's right arrow: level 2, another map, the marks and circles redrawn on it.
+# 7. The mark dragged with the real pointer: the transmitter moves there, ringed, the title says
+#    the file has unsaved edits; Ctrl+S writes it, one line changed, the old file kept as .bak.
+# The mark's red inside is 2 x 2 from one left of and above the transmitter's pixel.
+grab_x=$((mark_x + 1))
+grab_y=$((mark_y + 1))
+xdotool mousemove --window "$win" "$grab_x" "$grab_y" mousedown 1
+for k in 1 2 3 4 5 6; do
+  xdotool mousemove --window "$win" $((grab_x + 10 * k)) $((grab_y + 6 * k))
+  sleep 0.05
+done
+xdotool mouseup 1
+drop_x=$((grab_x + 60))
+drop_y=$((grab_y + 36))
+# The ring: white at radius 8, black at 7, above the transmitter's pixel.
+ringed() {
+  [ "$(pixel "$shot" "$drop_x" $((drop_y - 8)))" = FFFFFF ] &&
+    [ "$(pixel "$shot" "$drop_x" $((drop_y - 7)))" = 000000 ] &&
+    [ "$(pixel "$shot" "$drop_x" "$drop_y")" = FF0000 ]
+}
+x11_wait_for 12-dragged "the mark ringed where it was dropped" 10 ringed
+[ "$(pixel "$shot" "$grab_x" "$grab_y")" != FF0000 ] || fail "the mark is still where it was taken"
+title=$(xdotool getwindowname "$win")
+[ "$title" = "souradnice.dat* – Vysilmapa" ] || fail "title after the drag: '$title'"
+cmp -s "$run_dir/souradnice.dat" "$source_dir/samples/souradnice.dat" ||
+  fail "the file changed before it was saved"
+timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
+xdotool key ctrl+s
+for _ in $(seq 50); do
+  cmp -s "$run_dir/souradnice.dat" "$source_dir/samples/souradnice.dat" || break
+  sleep 0.1
+done
+changed=$(diff <(tr -d '\r' <"$run_dir/souradnice.dat") \
+  <(tr -d '\r' <"$source_dir/samples/souradnice.dat") | grep -c '^<')
+[ "$changed" -eq 1 ] || fail "Ctrl+S: $changed lines changed, not 1"
+cmp -s "$run_dir/souradnice.dat.bak" "$source_dir/samples/souradnice.dat" ||
+  fail "Ctrl+S: the old file is not kept as souradnice.dat.bak"
+title=$(xdotool getwindowname "$win")
+[ "$title" = "souradnice.dat – Vysilmapa" ] || fail "title after Ctrl+S: '$title'"
+x11_shoot_step 13-saved
+log "ok: a mark dragged to $drop_x,$drop_y and saved"
+before_zoom=$shot
+
+# 8. The zoom bar's right arrow: level 2, another map, the marks and circles redrawn on it.
 click 985 312
 zoomed() {
   [ "$(count_changed "$before_zoom" "$shot" "$zoom_label")" -gt 5 ] &&
@@ -191,14 +233,14 @@ zoomed() {
     [ "$(x11_count_colour "$shot" "$viewport" '#FF0000')" -gt 0 ] &&
     [ "$(x11_count_colour "$shot" "$viewport" '#F30D0D')" -gt 100 ]
 }
-x11_wait_for 12-zoom-2 "level 2 with marks and circles" 15 zoomed
+x11_wait_for 14-zoom-2 "level 2 with marks and circles" 15 zoomed
 map_shown || fail "no map in the viewport at level 2"
 
-# 8. "Konec" and "Yes": the program ends by itself, with status 0.
+# 9. "Konec" and "Yes": the program ends by itself, with status 0.
 click 933 708
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' 2>/dev/null | head -n1)
 [ -n "$box" ] || fail "no confirmation box after \"Konec\""
-x11_shoot_step 13-confirm
+x11_shoot_step 15-confirm
 timeout 5 xdotool windowfocus --sync "$box" || fail "the confirmation box did not take the focus"
 xdotool key Return
 for _ in $(seq 100); do
