@@ -201,7 +201,9 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
 }
 
 bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
-  if (!jen_posun(pohled, pohled_)) return false;
+  if ((pohled.x == pohled_.x && pohled.y == pohled_.y) || !jen_posun(pohled, pohled_)) {
+    return false;
+  }
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
   const int64_t dx = int64_t{pohled.x} - pohled_.x;
@@ -407,6 +409,8 @@ void TPametPohledu::priprav_tah(const TPohled& bez, size_t bod, const TRect& obl
     });
   }
 
+  tah_.moje.assign(w * h, 0);
+  tah_.moje_platne = false;
   tah_.bez = bez;
   tah_.bez.platno = {};
   tah_.bod = bod;
@@ -448,10 +452,7 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
     if (!tah_.platne || tah_.bod >= pohled.body.size()) return false;
     i = tah_.bod;
   }
-  TPohled c = pohled;
-  c.body[i] = pohled_.body[i];
-  c.platno = pohled_.platno;
-  if (!(c == pohled_) || ma_chybu(pohled) || ma_chybu(pohled_)) return false;
+  if (!stejne_krome(pohled, pohled_, i) || ma_chybu(pohled) || ma_chybu(pohled_)) return false;
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
   // Only when the composition draws nowhere outside the viewport's rectangle.
@@ -462,9 +463,8 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
   if (!kruhy_bodu(pohled_, i, stare) || !kruhy_bodu(pohled, i, nove)) return false;
 
   // The layers stay while nothing but the transmitter's place and the pen changes.
-  TPohled klic = bez_bodu(pohled, i);
-  klic.platno = {};
-  if (!tah_.platne || tah_.bod != i || !(tah_.oblast == oblast) || !(tah_.bez == klic)) {
+  if (!tah_.platne || tah_.bod != i || !(tah_.oblast == oblast) ||
+      !stejne_krome(tah_.bez, pohled, i)) {
     // Layers are made for a drag, not for a pen change alone: one composition costs less.
     if (stoji) return false;
     TPohled bez = bez_bodu(pohled_, i);
@@ -495,77 +495,105 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
                   oblast);
   };
 
-  // Standing still, the circles need not be taken back first: they are drawn again over the same
-  // pixels, after the outlines (some under them) have taken the new pen.
-  if (stoji) stare.clear();
-  // What the transmitter drew goes back to what lies under it: the picture is then the
-  // composition without it.
-  if (kresli_bod(pohled_, pohled_.body[i])) {
-    const TRect z = box_znacky(pohled_.body[i], pohled_);
+  // Every pixel transmitter i of view p writes within `plocha`, with what it writes there: each
+  // only where nothing drawn later lies over it (the ring lies over everything).
+  auto kresba = [&](const TPohled& p, const std::vector<std::pair<TRect, TColor>>& kruhy,
+                    const TRect& plocha, auto&& f) {
+    if (!kresli_bod(p, p.body[i])) return;
+    const TBodPohledu& bod = p.body[i];
+    const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+    const TRect z = prunik(box_znacky(bod, p), plocha);
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
-      for (int32_t x = z.Left; x < z.Right; ++x) radek_obrazu(y)[x] = tah_.spodek[index(x, y)];
+      for (int32_t x = z.Left; x < z.Right; ++x) {
+        const uint32_t px = tah_.znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
+        if (px != 0 && tah_.nad[index(x, y)] == 0) f(x, y, px);
+      }
     }
+    const size_t prstenu = p.vybrany == static_cast<int32_t>(i) + 1 ? kKruhyVyberu.size() : 0;
+    for (size_t k = 0; k < kruhy.size(); ++k) {
+      const uint32_t px = ColorToPixel(kruhy[k].second);
+      const bool nahore = k + prstenu >= kruhy.size();
+      const TRect& box = kruhy[k].first;
+      CircleOutlineRuns(
+          box.Left, box.Top, box.Right, box.Bottom, plocha,
+          [&](int32_t y, int32_t x0, int32_t x1) {
+            const uint8_t* nad = &tah_.nad[index(x0, y)];
+            for (int32_t x = x0; x <= x1; ++x, ++nad) {
+              if (nahore || *nad != 1) f(x, y, px);
+            }
+          },
+          [&](int32_t x, int32_t y0, int32_t y1) {
+            for (int32_t y = y0; y <= y1; ++y) {
+              if (nahore || tah_.nad[index(x, y)] != 1) f(x, y, px);
+            }
+          });
+    }
+  };
+  // Which pixels the transmitter's drawing holds now, kept up by every step; made again when
+  // another way composed the picture since.
+  if (!tah_.moje_platne || !(tah_.moje_pro == pohled_.body[i]) || tah_.moje_vybran !=
+                                                                      (pohled_.vybrany == static_cast<int32_t>(i) + 1)) {
+    std::fill(tah_.moje.begin(), tah_.moje.end(), uint8_t{0});
+    tah_.moje_seznam.clear();
+    kresba(pohled_, stare, oblast, [&](int32_t x, int32_t y, uint32_t) {
+      const size_t k = index(x, y);
+      tah_.moje[k] = 1;
+      tah_.moje_seznam.push_back(static_cast<uint32_t>(k));
+    });
   }
-  for (const auto& [box, barva] : stare) {
-    CircleOutlineRuns(
-        box.Left, box.Top, box.Right, box.Bottom, oblast,
-        [&](int32_t y, int32_t x0, int32_t x1) {
-          uint32_t* cil = radek_obrazu(y);
-          const uint32_t* zdroj = &tah_.spodek[index(x0, y)];
-          for (int32_t x = x0; x <= x1; ++x) cil[x] = *zdroj++;
-        },
-        [&](int32_t x, int32_t y0, int32_t y1) {
-          for (int32_t y = y0; y <= y1; ++y) radek_obrazu(y)[x] = tah_.spodek[index(x, y)];
-        });
-  }
-  // The marks' outlines in the pen this composition starts with.
-  if (pohled.platno.pero != tah_.pero) {
+  tah_.moje_platne = false;
+  auto prebarvi = [&] {
+    // The marks' outlines in the pen this composition starts with, where the transmitter does
+    // not lie over them.
+    if (pohled.platno.pero == tah_.pero) return;
     const uint32_t px = ColorToPixel(pohled.platno.pero);
     const size_t w = size_t(sirka);
     for (const uint32_t k : tah_.obrysy) {
       tah_.spodek[k] = px;
-      radek_obrazu(oblast.Top + static_cast<int32_t>(k / w))[oblast.Left + k % w] = px;
+      if (tah_.moje[k] == 0) {
+        radek_obrazu(oblast.Top + static_cast<int32_t>(k / w))[oblast.Left + k % w] = px;
+      }
     }
     nastav_pero_tahu(pohled.platno.pero);
     obraz.Invalidate(oblast);
-  }
-  // Drawn at the new place, each pixel only where nothing drawn later lies over it.
-  if (kresli_bod(pohled, pohled.body[i])) {
-    const TBodPohledu& bod = pohled.body[i];
-    const int64_t vx = v_pohledu(bod.x, pohled.x), vy = v_pohledu(bod.y, pohled.y);
-    const TRect z = box_znacky(bod, pohled);
-    for (int32_t y = z.Top; y < z.Bottom; ++y) {
-      for (int32_t x = z.Left; x < z.Right; ++x) {
-        const uint32_t px = tah_.znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
-        if (px != 0 && tah_.nad[index(x, y)] == 0) radek_obrazu(y)[x] = px;
+  };
+  if (stoji) {
+    // Standing still, only the mark's box is drawn again, for its outline's pen.
+    prebarvi();
+    if (kresli_bod(pohled, pohled.body[i])) {
+      const TRect z = box_znacky(pohled.body[i], pohled);
+      for (int32_t y = z.Top; y < z.Bottom; ++y) {
+        for (int32_t x = z.Left; x < z.Right; ++x) radek_obrazu(y)[x] = tah_.spodek[index(x, y)];
       }
+      kresba(pohled, nove, z,
+             [&](int32_t x, int32_t y, uint32_t px) { radek_obrazu(y)[x] = px; });
     }
+  } else {
+    // What the transmitter drew goes back to what lies under it: the picture is then the
+    // composition without it. Then it is drawn at its new place.
+    const size_t w = size_t(sirka);
+    for (const uint32_t k : tah_.moje_seznam) {
+      radek_obrazu(oblast.Top + static_cast<int32_t>(k / w))[oblast.Left + k % w] =
+          tah_.spodek[k];
+      tah_.moje[k] = 0;
+    }
+    tah_.moje_seznam.clear();
+    prebarvi();
+    kresba(pohled, nove, oblast, [&](int32_t x, int32_t y, uint32_t px) {
+      const size_t k = index(x, y);
+      radek_obrazu(y)[x] = px;
+      tah_.moje[k] = 1;
+      tah_.moje_seznam.push_back(static_cast<uint32_t>(k));
+    });
   }
-  const size_t prstenu = pohled.vybrany == static_cast<int32_t>(i) + 1 ? kKruhyVyberu.size() : 0;
-  for (size_t k = 0; k < nove.size(); ++k) {
-    const uint32_t px = ColorToPixel(nove[k].second);
-    const bool nahore = k + prstenu >= nove.size();  // the ring lies over everything
-    const TRect& box = nove[k].first;
-    CircleOutlineRuns(
-        box.Left, box.Top, box.Right, box.Bottom, oblast,
-        [&](int32_t y, int32_t x0, int32_t x1) {
-          uint32_t* radek = radek_obrazu(y);
-          const uint8_t* nad = &tah_.nad[index(x0, y)];
-          for (int32_t x = x0; x <= x1; ++x, ++nad) {
-            if (nahore || *nad != 1) radek[x] = px;
-          }
-        },
-        [&](int32_t x, int32_t y0, int32_t y1) {
-          for (int32_t y = y0; y <= y1; ++y) {
-            if (nahore || tah_.nad[index(x, y)] != 1) radek_obrazu(y)[x] = px;
-          }
-        });
-  }
+  tah_.moje_pro = pohled.body[i];
+  tah_.moje_vybran = pohled.vybrany == static_cast<int32_t>(i) + 1;
+  tah_.moje_platne = true;
   for (const TPohled* p : std::initializer_list<const TPohled*>{&pohled_, &pohled}) {
     if (kresli_bod(*p, p->body[i])) obraz.Invalidate(prunik(box_bodu(*p, i), oblast));
   }
   // The canvas as a whole composition leaves it.
-  sloz_obdelniky(pohled, mapa, b, {});
+  konec_slozeni(pohled).nastav(b.Canvas());
   pohled_ = pohled;
   platno_ = TStavPlatna::z(b.Canvas());
   zmeny_ = b.ChangeCount();

@@ -71,6 +71,13 @@ class TPametPohledu {
     // pen that drew them.
     std::vector<uint32_t> obrysy;
     TColor pero = clBlack;
+    // The pixels the transmitter's drawing holds in the picture (1), for the place and selection
+    // it was drawn with.
+    std::vector<uint8_t> moje;
+    std::vector<uint32_t> moje_seznam;  // the same pixels as a list (repeats allowed)
+    bool moje_platne = false;
+    TBodPohledu moje_pro;
+    bool moje_vybran = false;
     // The mark's pixels around its place (4 x 4 from two left of and above it), 0 where the mark
     // leaves the pixel as it is.
     std::array<uint32_t, 16> znacka{};

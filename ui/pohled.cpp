@@ -128,3 +128,48 @@ std::exception_ptr sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& o
   vykresli_vyber(p, obraz);
   return nullptr;
 }
+
+TStavPlatna konec_slozeni(const TPohled& p) {
+  TStavPlatna s = p.platno;
+  auto kresli = [&p](const TBodPohledu& b) {
+    return v_pohledu(b.x, p.x) > 0 && v_pohledu(b.y, p.y) > 0;
+  };
+  if (p.body_kresleny && std::any_of(p.body.begin(), p.body.end(), kresli)) {
+    s.stetec = clRed;
+    s.styl = bsSolid;
+  }
+  bool cary = false;
+  if (p.kruhy_kresleny) {
+    for (auto b = p.body.rbegin(); b != p.body.rend(); ++b) {
+      const int32_t n = kruhu_bodu(p, *b);
+      if (n > 0 && kresli(*b)) {
+        s.pero = p.barvy[n];
+        cary = true;
+        break;
+      }
+    }
+  }
+  if (p.vybrany >= 1 && p.vybrany <= static_cast<int32_t>(p.body.size()) &&
+      kresli(p.body[static_cast<size_t>(p.vybrany - 1)])) {
+    s.pero = kKruhyVyberu.back().second;
+    cary = true;
+  }
+  if (cary) {
+    s.styl = bsClear;
+    s.stetec = clWhite;  // a clear brush is white
+  }
+  return s;
+}
+
+bool stejne_krome(const TPohled& a, const TPohled& b, size_t i) {
+  if (a.body.size() != b.body.size()) return false;
+  for (size_t j = 0; j < a.body.size(); ++j) {
+    if (j != i && !(a.body[j] == b.body[j])) return false;
+  }
+  return a.mapa == b.mapa && a.kopie == b.kopie && a.uroven == b.uroven && a.x == b.x &&
+         a.y == b.y && a.sirka == b.sirka && a.vyska == b.vyska &&
+         a.obraz_sirka == b.obraz_sirka && a.obraz_vyska == b.obraz_vyska &&
+         a.kalibrace == b.kalibrace && a.body_kresleny == b.body_kresleny &&
+         a.kruhy_kresleny == b.kruhy_kresleny && a.vybrany == b.vybrany && a.pocet == b.pocet &&
+         a.chyba_poctu == b.chyba_poctu && a.kruhy == b.kruhy && a.barvy == b.barvy;
+}

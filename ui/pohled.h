@@ -113,6 +113,12 @@ inline constexpr std::array<std::pair<int32_t, TColor>, 2> kKruhyVyberu{
 // One circle of radius r pixels, circle number k.
 void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t r,
                       int32_t k);
+// The canvas state a composition of the view leaves when no error stops it, found without drawing:
+// what its last steps set (the marks' brush, the last circle's or the ring's pen).
+TStavPlatna konec_slozeni(const TPohled& p);
+// Whether two views are equal but for transmitter i's place and the canvas state they start
+// from (every other field of TPohled compared: a field added there must be added here).
+bool stejne_krome(const TPohled& a, const TPohled& b, size_t i);
 // The whole picture: the canvas state of the view, the map copy, then the marks and the circles
 // as the view's flags say, and the selection's ring over them. It cannot fail: an error of its inputs ends it at that step, with what
 // was drawn before it, and is returned to be reported (null when there is none).
