@@ -509,3 +509,62 @@ TEST_F(Uprava, TheLimitOfAHundredAndUndoBackToTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map's context menu adds a transmitter at the point under the pointer, and edits or deletes
+// the one whose mark it was opened on; a double click on a mark edits it; the keys do what the
+// buttons do.
+TEST_F(Uprava, TheContextMenuTheDoubleClickAndTheKeys) {
+  TForm1& f = *form;
+  const size_t n = f.stav().vysilace.size();
+  int32_t x = 300, y = 300;
+  while (f.vysilac_u(x, y) != 0) x += 13;
+  const TMapovyBod pod = f.pohled().na_mape(x, y);
+  dialogs.QueuePopupMenu(0);
+  dialogs.QueueEditFields([](const std::vector<std::string>& v) {
+    std::vector<std::string> t = v;
+    t.at(0) = "SEM";
+    return std::optional<std::vector<std::string>>(t);
+  });
+  f.Image1.ContextMenu(x, y);
+  ASSERT_EQ(f.stav().vysilace.size(), n + 1);
+  EXPECT_EQ(bod(f, static_cast<int32_t>(n + 1)), pod);
+  const auto& menu = dialogs.boxes[dialogs.boxes.size() - 2];
+  EXPECT_EQ(menu.kind, "menu");
+  EXPECT_EQ(menu.labels, std::vector<std::string>{"Přidat vysílač sem"});
+
+  // On the new mark: edit through the double click, then delete through the menu.
+  dialogs.QueueEditFields([](const std::vector<std::string>& v) {
+    std::vector<std::string> t = v;
+    t.at(8) = "Upraveno dvojklikem";
+    return std::optional<std::vector<std::string>>(t);
+  });
+  f.Image1.DoubleClick(x, y);
+  EXPECT_EQ(udaje_radku(radek(f, static_cast<int32_t>(n + 1))).popis, "Upraveno dvojklikem");
+  dialogs.QueuePopupMenu(2);
+  f.Image1.ContextMenu(x, y);
+  EXPECT_EQ(dialogs.boxes.back().labels,
+            (std::vector<std::string>{"Přidat vysílač sem", "Upravit vysílač", "Smazat vysílač"}));
+  EXPECT_EQ(f.stav().vysilace.size(), n);
+
+  // Ctrl+Z twice brings it back and takes the edit back; Ctrl+Y and Ctrl+Shift+Z redo; Delete
+  // deletes the selection; Ctrl+S saves.
+  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Z"));
+  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Z"));
+  ASSERT_EQ(f.stav().vysilace.size(), n + 1);
+  EXPECT_EQ(udaje_radku(radek(f, static_cast<int32_t>(n + 1))).nazev, "SEM");
+  EXPECT_NE(udaje_radku(radek(f, static_cast<int32_t>(n + 1))).popis, "Upraveno dvojklikem");
+  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Y"));
+  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Shift+Z"));
+  EXPECT_EQ(f.stav().vysilace.size(), n);
+  vyber_radek(1);
+  EXPECT_TRUE(f.TriggerShortcut("Delete"));
+  EXPECT_EQ(f.stav().vysilace.size(), n - 1);
+  EXPECT_TRUE(f.TriggerShortcut("Ctrl+S"));
+  EXPECT_TRUE(ulozeno());
+  EXPECT_EQ(radky_s_konci(precti(soubor)).size(), n - 1);
+  EXPECT_TRUE(chyby().empty());
+}
+
+}  // namespace
