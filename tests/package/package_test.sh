@@ -127,9 +127,10 @@ x11_start_display "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 mkdir -m 700 "$work/xdg"
 log "display $DISPLAY"
 
-# The program's error boxes carry its file name, the main window "Vysilmapa"; xdotool's names
-# match regardless of case, so more than one visible window of that name is a box.
-windows_named_vysilmapa() { x11_windows '^vysilmapa$' | wc -l; }
+# The program's error boxes carry its file name, the main window "Vysilmapa" (and once a file is
+# loaded, "<file> – Vysilmapa"); xdotool's names match regardless of case, so a visible window of
+# that name other than the main window is a box.
+boxes_shown() { x11_windows '^vysilmapa$' | grep -cvx "$win"; }
 
 run_as_user() {
   local name=$1 locale=$2 separator=$3 open_title=$4
@@ -162,7 +163,7 @@ run_as_user() {
   viewport=$(x11_region 0 0 873 713)
   map_shown() { [ "$(x11_count_colour "$shot" "$viewport" '#F0F0F0')" -lt $((873 * 713 / 10)) ]; }
   x11_wait_for "$name-1-start" "map in the viewport" 10 map_shown
-  [ "$(windows_named_vysilmapa)" -eq 1 ] || fail "a box appeared at start (see $name-1-start.png)"
+  [ "$(boxes_shown)" -eq 0 ] || fail "a box appeared at start (see $name-1-start.png)"
   xprop -id "$win" _NET_WM_ICON >"$work/icon.log" 2>&1
   grep -aq 'Icon (16 x 16)' "$work/icon.log" && grep -aq 'Icon (128 x 128)' "$work/icon.log" ||
     fail "the window has not the program's icon: $(grep -a 'Icon (' "$work/icon.log")"
@@ -178,7 +179,7 @@ run_as_user() {
   marks() { [ "$(x11_count_colour "$shot" "$viewport" '#FF0000')" -gt 20 ]; }
   x11_wait_for "$name-2-loaded" "transmitter marks" 10 marks
   sleep 0.5
-  [ "$(windows_named_vysilmapa)" -eq 1 ] || fail "a box appeared on loading (see $name-2-loaded.png)"
+  [ "$(boxes_shown)" -eq 0 ] || fail "a box appeared on loading (see $name-2-loaded.png)"
 
   x11_stop "$app_pid"
   app_pid=""

@@ -31,12 +31,7 @@ namespace {
 
 constexpr int kKroku = kSanitizedBuild ? 120 : 400;
 
-std::string precti(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string precti(const std::string& path) { return ReadFileBytes(path); }
 
 // Character `pozice` (1-based) of line `radek` (0-based) replaced.
 std::string prepis(std::string text, int radek, size_t pozice, char znak) {
@@ -203,8 +198,28 @@ class PametPohledu : public OknoTest {
     return [x, y](TForm1& f) { f.Image1.MouseMove(x, y); };
   }
 
+  // One step of a seeded session: the action on both windows, then the pictures, pens, states and
+  // read-outs compared, and most times what the screen shows (paints run between most steps;
+  // sometimes several steps' updates pile up first). The first difference with the last steps
+  // that led to it, or empty.
+  std::string krok_relace(int krok, const std::string& popis, const Akce& akce) {
+    posledni.push_back(std::to_string(krok) + ": " + popis);
+    if (posledni.size() > 25) posledni.pop_front();
+    std::string vada = proved(akce);
+    if (vada.empty()) vada = rozdil();
+    if (vada.empty() && krok % 5 != 4) {
+      QApplication::processEvents();
+      vada = ukazano();
+    }
+    if (vada.empty()) return "";
+    std::string historie;
+    for (const auto& p : posledni) historie += "  " + p + "\n";
+    return "step " + std::to_string(krok) + ": " + vada + "\nlast steps:\n" + historie;
+  }
+
   std::unique_ptr<TForm1> reference;
   bool znovu = false;
+  std::deque<std::string> posledni;
 };
 
 // ---- Seeded random sessions -------------------------------------------------------------------
@@ -225,7 +240,7 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
   for (const uint64_t seed : {11u, 12u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Relace n(seed);
-    std::deque<std::string> posledni;
+    posledni.clear();
     int32_t mx = 400, my = 300;
     int davka = 0;
     // Each session starts from the window in full use: marks, ten circles, the marker.
@@ -329,21 +344,9 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
         popis = "move " + std::to_string(mx) + "," + std::to_string(my) + " again";
         akce = pohyb(mx, my);
       }
-      posledni.push_back(std::to_string(krok) + ": " + popis);
-      if (posledni.size() > 25) posledni.pop_front();
-      std::string vada = proved(akce);
+      const std::string vada = krok_relace(krok, popis, akce);
       if (popis.rfind("move", 0) == 0 && !znovu) ++pouzito;
-      if (vada.empty()) vada = rozdil();
-      // Paints run between most steps; sometimes several steps' updates pile up first.
-      if (vada.empty() && krok % 5 != 4) {
-        QApplication::processEvents();
-        vada = ukazano();
-      }
-      if (!vada.empty()) {
-        std::string historie;
-        for (const auto& p : posledni) historie += "  " + p + "\n";
-        FAIL() << "step " << krok << ": " << vada << "\nlast steps:\n" << historie;
-      }
+      ASSERT_EQ(vada, "");
     }
     std::cout << "seed " << seed << ": " << pouzito << " of " << kKroku
               << " steps reused the picture\n";
@@ -370,7 +373,7 @@ TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
   for (const uint64_t seed : {31u, 32u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Relace n(seed);
-    std::deque<std::string> posledni;
+    posledni.clear();
     int32_t mx = 0, my = 0;
     int64_t kroku_tahu = 0, pouzito = 0;
     for (int krok = 0; krok < kKroku; ++krok) {
@@ -455,20 +458,9 @@ TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
         popis = "CheckBox1";
         akce = [](TForm1& f) { f.CheckBox1.SetChecked(!f.CheckBox1.Checked()); };
       }
-      posledni.push_back(std::to_string(krok) + ": " + popis);
-      if (posledni.size() > 25) posledni.pop_front();
-      std::string vada = proved(akce);
+      const std::string vada = krok_relace(krok, popis, akce);
       if (popis.rfind("carry", 0) == 0 && !znovu) ++pouzito;
-      if (vada.empty()) vada = rozdil();
-      if (vada.empty() && krok % 5 != 4) {
-        QApplication::processEvents();
-        vada = ukazano();
-      }
-      if (!vada.empty()) {
-        std::string historie;
-        for (const auto& p : posledni) historie += "  " + p + "\n";
-        FAIL() << "step " << krok << ": " << vada << "\nlast steps:\n" << historie;
-      }
+      ASSERT_EQ(vada, "");
     }
     if (form->Image1.Grabbing()) {
       ASSERT_EQ(proved([x = mx, y = my](TForm1& f) { f.Image1.MouseUp(x, y); }), "");

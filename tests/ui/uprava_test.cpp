@@ -20,12 +20,7 @@
 
 namespace {
 
-std::string precti(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string precti(const std::string& path) { return ReadFileBytes(path); }
 
 // The file's lines with their line ends.
 std::vector<std::string> radky_s_konci(const std::string& text) {
