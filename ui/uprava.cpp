@@ -90,7 +90,7 @@ void TForm1::zobraz_tlacitka_upravy() {
 int32_t TForm1::vysilac_u(int32_t X, int32_t Y) const {
   if (!stav_.mapa_nactena || !stav_.vysilace_nacteny) return 0;
   int32_t nej = 0;
-  int64_t nej_d2 = kDosah * kDosah + 1;
+  int64_t nej_d2 = kDosah * kDosah;
   for (size_t i = 0; i < stav_.vysilace.size(); ++i) {
     const TMapovyBod& bod = stav_.vysilace[i].poloha;
     const int64_t vx = v_pohledu(bod.x, stav_.x), vy = v_pohledu(bod.y, stav_.y);
