@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -496,6 +497,7 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
   ASSERT_EQ(::mkfifo(roura.c_str(), 0600), 0);
   const std::string odkaz = (d.path() / "link-to-pipe.tif").string();
   fs::create_symlink(roura, odkaz);
+  const std::string soubor = d.Write("a file", "not a folder");
 
   struct Pripad {
     const char* nazev;
@@ -528,6 +530,11 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
        "--srs EPSG:5514"},
       {"an unknown option", {"--colour", cely}, "--colour", "unknown option"},
       {"no level", {"--levels", "0", cely}, "--levels", "1, 2 and 3"},
+      {"--out through a file",
+       {"--out", soubor + "/maps", cely},
+       soubor,
+       "is a file, not a folder"},
+      {"--out a folder nobody can write", {"--out", "/proc", cely}, "/proc", "cannot be written"},
   };
   const auto pred = snimek(out);
   for (const Pripad& p : pripady) {
@@ -717,12 +724,126 @@ TEST(Import, LitterOfDeadRunsIsRemoved) {
   const fs::path zbytek = out / (".pardubice_3.bmp." + std::to_string(mrtvy) + ".Ab12Cd");
   const fs::path zivy = out / (".pardubice_2.bmp." + std::to_string(getpid()) + ".Ef34Gh");
   const fs::path cizi = out / ".pardubice_1.bmp.notes";
-  for (const fs::path& p : {zbytek, zivy, cizi}) std::ofstream(p) << "x";
+  const fs::path zkouska = out / (".vysilmapa-import." + std::to_string(mrtvy) + ".probe");
+  for (const fs::path& p : {zbytek, zivy, cizi, zkouska}) std::ofstream(p) << "x";
   const Beh b = spust({"--levels", "1", "--out", out.string(), zdroj});
   ASSERT_EQ(b.kod, 0) << b.err;
   EXPECT_FALSE(fs::exists(zbytek));
+  EXPECT_FALSE(fs::exists(zkouska));
   EXPECT_TRUE(fs::exists(zivy));
   EXPECT_TRUE(fs::exists(cizi));
+}
+
+// Holds an advisory lock on a file, as a run holds its folder's lock file.
+struct DrzenyZamek {
+  int fd = -1;
+  explicit DrzenyZamek(const fs::path& p) {
+    fd = ::open(p.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << p;
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << p;
+  }
+  ~DrzenyZamek() { ::close(fd); }
+};
+
+// A second run into a folder that a run is writing into fails at once and touches nothing; the
+// first one is not disturbed. The lock goes with its holder, however it ends.
+TEST(Import, OneRunAtATimeInAFolder) {
+  TempDir d;
+  const std::string zdroj = prosty_zdroj(d.path());
+  const auto jen_druhy = [](const Beh& b) {
+    EXPECT_EQ(b.kod, 1) << b.err;
+    EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+    EXPECT_NE(b.err.find("another import is writing into this folder"), std::string::npos)
+        << b.err;
+    EXPECT_EQ(b.out, "");
+  };
+  {
+    SCOPED_TRACE("the lock held by the test");
+    const fs::path out = d.path() / "held";
+    jako_po_spoustec(out, d.path() / "samples held");
+    // Litter of a dead run, which only the holder of the lock may take away.
+    std::ofstream(out / ".pardubice_1.bmp.999999999.Ab12Cd") << "x";
+    const DrzenyZamek z(out / ".vysilmapa-import.lock");
+    const auto pred = snimek(out);
+    jen_druhy(spust({"--out", out.string(), zdroj}));
+    EXPECT_TRUE(snimek(out) == pred) << "the folder changed";
+  }
+  {
+    SCOPED_TRACE("two runs at once");
+    const fs::path out = d.path() / "two";
+    jako_po_spoustec(out, d.path() / "samples two");
+    bool druhy = false;
+    const Beh prvni = spust({"--out", out.string(), zdroj}, {}, 120, [&](pid_t) {
+      if (druhy || docasny_v(out).empty()) return;
+      druhy = true;
+      jen_druhy(spust({"--levels", "1", "--out", out.string(), zdroj}));
+    });
+    ASSERT_TRUE(druhy) << "no temporary map of the first run was seen: " << prvni.err;
+    ASSERT_EQ(prvni.kod, 0) << prvni.err;
+    for (const TUroven& u : kUrovne) EXPECT_EQ(nacti_mapu(out / u.soubor).width, u.sirka);
+    for (const auto& e : fs::directory_iterator(out)) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+    }
+  }
+  {
+    SCOPED_TRACE("after a run that was killed");
+    const fs::path out = d.path() / "killed";
+    fs::create_directories(out);
+    bool zabit = false;
+    const Beh b = spust({"--out", out.string(), zdroj}, {}, 120, [&](pid_t pid) {
+      if (!zabit && !docasny_v(out).empty()) zabit = ::kill(pid, SIGKILL) == 0;
+    });
+    ASSERT_TRUE(zabit) << b.err;
+    EXPECT_TRUE(fs::exists(out / ".vysilmapa-import.lock")) << "a killed run cannot tidy up";
+    const Beh dalsi = spust({"--levels", "1", "--out", out.string(), zdroj});
+    ASSERT_EQ(dalsi.kod, 0) << dalsi.err;
+    EXPECT_FALSE(fs::exists(out / ".vysilmapa-import.lock"));
+    EXPECT_TRUE(docasny_v(out).empty()) << "the killed run's temporary map is still there";
+  }
+}
+
+// What the user puts in a map's place while a run works is judged again just before the renames,
+// as it would have been before the work: their own map is neither lost nor replaced unasked.
+TEST(Import, TargetsAreCheckedAgainBeforeTheRenames) {
+  TempDir d;
+  const std::string zdroj = prosty_zdroj(d.path());
+  struct Pripad {
+    const char* nazev;
+    std::vector<std::string> volby;
+    int kod;
+  };
+  for (const Pripad& p : std::vector<Pripad>{{"without --force", {}, 1},
+                                             {"with --force", {"--force"}, 0}}) {
+    SCOPED_TRACE(p.nazev);
+    const fs::path out = d.path() / p.nazev;
+    jako_po_spoustec(out, d.path() / (std::string("samples ") + p.nazev));
+    const fs::path treti = out / kUrovne[2].soubor;
+    bool vymeneno = false;
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--out", out.string(), zdroj});
+    // Stopped while it warps, so that the change surely comes before its last check.
+    const Beh b = spust(a, {}, 120, [&](pid_t pid) {
+      if (vymeneno || docasny_v(out).empty()) return;
+      ::kill(pid, SIGSTOP);
+      fs::remove(treti);
+      std::ofstream(treti) << "drawn meanwhile";
+      vymeneno = true;
+      ::kill(pid, SIGCONT);
+    });
+    ASSERT_TRUE(vymeneno) << b.err;
+    ASSERT_EQ(b.kod, p.kod) << b.err;
+    if (p.kod != 0) {
+      EXPECT_NE(b.err.find("a map of your own is already there"), std::string::npos) << b.err;
+      EXPECT_EQ(precti(treti), "drawn meanwhile");
+      EXPECT_TRUE(fs::is_symlink(out / kUrovne[0].soubor)) << "no map was put in place";
+    } else {
+      EXPECT_EQ(precti(out.string() + "/" + kUrovne[2].soubor + ".bak"), "drawn meanwhile");
+      EXPECT_EQ(nacti_mapu(treti).width, kUrovne[2].sirka);
+    }
+    for (const auto& e : fs::directory_iterator(out)) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+    }
+  }
 }
 
 TEST(Import, DefaultFolderIsTheLaunchersAndIsMadeOnlyOnSuccess) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,9 +21,10 @@
 #include "geo/urovne.h"
 #include "tools/import/chyba.h"
 #include "tools/import/operace.h"
+#include "tools/import/preruseni.h"
+#include "tools/import/slozka.h"
 #include "tools/import/uroven.h"
 #include "tools/import/zapis.h"
-#include "tools/import/preruseni.h"
 #include "tools/import/zdroj.h"
 #include "tools/import/zpravy.h"
 
@@ -78,7 +80,9 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
     u.dst_wkt = wkt2(wgs84.get(), zpravy);
   }
 
-  // A map in the way is reported before any work: it needs the user's decision, not a wait.
+  // A file in the folder's way or a map in a target's is reported before any work: it needs the
+  // user's decision, not a wait.
+  over_cestu_slozky(slozka);
   zkontroluj_cile(v.urovne, v.force, slozka);
 
   u.operace = vyber_operaci(srs.get(), v.allow_ballpark, u.jmeno, zpravy);
@@ -146,29 +150,37 @@ int importuj(const TVolby& v) {
   const std::string cesta = cesta_zdroje(v.zdroj);
   const fs::path slozka = v.out.empty() ? vychozi_slozka() : fs::absolute(v.out);
   const TUloha u = priprav(v, cesta, slozka);
-  ohlas_operaci(u.operace);
 
   const std::vector<fs::path> vytvorene = vytvor_slozku(slozka);
   pri_preruseni_odstran(vytvorene);
-  odstran_zbytky(slozka);
+  std::optional<TZamekSlozky> zamek;
   std::vector<TCil> cile;
   std::vector<double> pokryti;
   try {
+    // Nothing in the folder is touched before the lock is held, not even the litter of dead runs.
+    zamek.emplace(slozka);
+    over_zapis(slozka);
+    odstran_zbytky(slozka);
+    ohlas_operaci(u.operace);
     cile = zkontroluj_cile(v.urovne, v.force, slozka);
     for (TCil& t : cile) {
       pokryti.push_back(zapis_uroven(u, mrizka_urovne(*t.u), t, slozka));
     }
     const TOdlozenePreruseni naraz;
+    prekontroluj_cile(cile, v.force);
     umisti(cile);
     // In place: an interruption from now on takes nothing away.
     pri_preruseni_nic();
   } catch (...) {
     const TOdlozenePreruseni pri_uklidu;
     uklid(cile);
+    // The lock file goes before the folders it may sit in.
+    zamek.reset();
     for (auto it = vytvorene.rbegin(); it != vytvorene.rend(); ++it) ::rmdir(it->c_str());
     pri_preruseni_nic();
     throw;
   }
+  zamek.reset();
   ohlas_mapy(cile, pokryti, v.zdroj);
   return 0;
 }

@@ -31,9 +31,10 @@ const char* const kNapoveda =
     "  --version          show the version and exit\n"
     "\n"
     "The maps are written all or nothing: to temporary files, renamed into place only when\n"
-    "every level succeeded. Exit status: 0 when every level was written; 1 on an error, with\n"
-    "one line on stderr and nothing written; 128 + the signal's number (130 for Ctrl-C) when\n"
-    "SIGINT, SIGTERM or SIGHUP ended the run, which then takes away what it wrote.\n"
+    "every level succeeded. One run at a time writes into a folder; a second one fails at once.\n"
+    "Exit status: 0 when every level was written; 1 on an error, with one line on stderr and\n"
+    "nothing written; 128 + the signal's number (130 for Ctrl-C) when SIGINT, SIGTERM or SIGHUP\n"
+    "ended the run, which then takes away what it wrote.\n"
     "\n"
     "Example: vysilmapa-import ortofoto_sjtsk.tif\n"
     "         vysilmapa-import --srs EPSG:5514 mapa.png   (with mapa.pgw beside it)\n";
