@@ -33,6 +33,7 @@
 #include "geo/mrizka.h"
 #include "geo/urovne.h"
 #include "platform/graphics/bmp.h"
+#include "tests/import/naslouchac.h"
 #include "tests/support/ci.h"
 #include "tests/support/temp_dir.h"
 #include "tools/import/operace.h"
@@ -520,6 +521,10 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
        {"--srs", "Krovak please", cely},
        "Krovak please",
        "not a coordinate"},
+      {"a path in GDAL's virtual file systems",
+       {"/vsizip/" + cely + ".zip/whole.tif"},
+       "/vsizip/",
+       "not a file on disk"},
       {"a --srs URL",
        {"--srs", "http://example.com/5514.prj", cely},
        "http://",
@@ -670,6 +675,93 @@ fs::path docasny_v(const fs::path& slozka) {
     if (e.path().filename().string().rfind(".pardubice_", 0) == 0) return e.path();
   }
   return {};
+}
+
+// A VRT with one band reading from `zdroj`, written as the SourceFilename element holds it.
+std::string vrt_nad(const std::string& zdroj, bool relativni = true) {
+  return std::string("<VRTDataset rasterXSize=\"600\" rasterYSize=\"450\">\n") +
+         "  <VRTRasterBand dataType=\"Byte\" band=\"1\">\n    <SimpleSource>\n" +
+         "      <SourceFilename relativeToVRT=\"" + (relativni ? "1" : "0") + "\">" + zdroj +
+         "</SourceFilename>\n      <SourceBand>1</SourceBand>\n    </SimpleSource>\n" +
+         "  </VRTRasterBand>\n</VRTDataset>\n";
+}
+
+// A VRT is read only with --allow-vrt, and even then one that would reach the network, read raw
+// bytes of a file, wait on a pipe or read from itself is refused before GDAL opens it. A server
+// the test listens on sees no connection from any of them.
+TEST(Import, VrtsOnlyWhenAllowedAndNeverBeyondTheDisk) {
+  TempDir d;
+  const fs::path out = d.path() / "out";
+  jako_po_spoustec(out, d.path() / "samples");
+  const std::string zdroj = prosty_zdroj(d.path());
+  {
+    GDALDatasetH s = GDALOpen(zdroj.c_str(), GA_ReadOnly);
+    ASSERT_NE(s, nullptr);
+    GDALClose(GDALCreateCopy(GDALGetDriverByName("VRT"), d.File("picture.vrt").c_str(), s, FALSE,
+                             nullptr, nullptr, nullptr));
+    GDALClose(s);
+  }
+  TNaslouchac server;
+  ASSERT_TRUE(server.ok());
+  const std::string url = server.url() + "/x.tif";
+  std::string bajty(600 * 450, '\x80');
+  d.Write("pixels.raw", bajty);
+  d.Write("raw.vrt", std::string("<VRTDataset rasterXSize=\"600\" rasterYSize=\"450\">\n") +
+                         "  <VRTRasterBand dataType=\"Byte\" band=\"1\" " +
+                         "subClass=\"VRTRawRasterBand\">\n" +
+                         "    <SourceFilename relativeToVRT=\"1\">pixels.raw</SourceFilename>\n" +
+                         "  </VRTRasterBand>\n</VRTDataset>\n");
+  d.Write("over-raw.vrt", vrt_nad("raw.vrt"));
+  d.Write("server.vrt", vrt_nad(url, false));
+  d.Write("vsicurl.vrt", vrt_nad("/vsicurl/" + url, false));
+  d.Write("inline.vrt", vrt_nad("&lt;VRTDataset&gt;&lt;VRTRasterBand band=\"1\"&gt;&lt;"
+                                "SimpleSource&gt;&lt;SourceFilename&gt;" + url +
+                                "&lt;/SourceFilename&gt;&lt;/SimpleSource&gt;&lt;/VRTRasterBand"
+                                "&gt;&lt;/VRTDataset&gt;", false));
+  d.Write("self.vrt", vrt_nad("self.vrt"));
+  d.Write("a.vrt", vrt_nad("b.vrt"));
+  d.Write("b.vrt", vrt_nad("./a.vrt"));
+  ASSERT_EQ(::mkfifo(d.File("pipe.tif").c_str(), 0600), 0);
+  d.Write("pipe.vrt", vrt_nad("pipe.tif"));
+
+  struct Pripad {
+    const char* nazev;
+    std::vector<std::string> argumenty;
+    int kod;
+    std::string rika;  // for a failure
+  };
+  const std::string v = "--allow-vrt";
+  const std::vector<Pripad> pripady = {
+      {"a VRT over a picture", {d.File("picture.vrt")}, 1, "a VRT (GDAL's virtual raster)"},
+      {"the same, allowed", {v, d.File("picture.vrt")}, 0, ""},
+      {"a source on a server", {v, d.File("server.vrt")}, 1, "reads from " + url},
+      {"through /vsicurl/", {v, d.File("vsicurl.vrt")}, 1, "no file on disk"},
+      {"in a VRT in a source's name", {v, d.File("inline.vrt")}, 1, "no file on disk"},
+      {"the server as SOURCE", {v, url}, 1, "not a file on disk"},
+      {"a raw band", {v, d.File("raw.vrt")}, 1, "raw.vrt: holds a raw band"},
+      {"a raw band a VRT further", {v, d.File("over-raw.vrt")}, 1, "its source raw.vrt holds"},
+      {"a VRT reading itself", {v, d.File("self.vrt")}, 1, "a loop"},
+      {"two reading each other", {v, d.File("a.vrt")}, 1, "a.vrt -> b.vrt -> ./a.vrt)"},
+      {"a pipe as a source", {v, d.File("pipe.vrt")}, 1, "not a regular file"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    const auto pred = snimek(out);
+    std::vector<std::string> a = p.argumenty;
+    a.insert(a.begin(), {"--quiet", "--levels", "1", "--force", "--out", out.string()});
+    // Should a request get out, it fails in seconds instead of waiting for a reply.
+    const Beh b = spust(a, {"GDAL_HTTP_TIMEOUT=3"});
+    EXPECT_EQ(server.spojeni(), 0) << "the importer reached the network";
+    ASSERT_EQ(b.kod, p.kod) << b.err;
+    if (p.kod != 0) {
+      EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+      EXPECT_NE(b.err.find(p.rika), std::string::npos) << b.err;
+      EXPECT_TRUE(snimek(out) == pred) << "the folder changed";
+    } else {
+      EXPECT_EQ(b.err, "");
+      EXPECT_EQ(kanal(nacti_mapu(out / kUrovne[0].soubor).pixels[5], 1), 60);
+    }
+  }
 }
 
 // Ctrl-C, SIGTERM and SIGHUP end a run with 128 + the signal, and take away what it made: the

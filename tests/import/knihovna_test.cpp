@@ -7,11 +7,17 @@
 #include <thread>
 #include <vector>
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_http.h>
+#include <cpl_vsi.h>
+#include <gdal.h>
 
 #include "geo/mrizka.h"
 #include "geo/urovne.h"
+#include "tests/import/naslouchac.h"
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 #include "tools/import/operace.h"
 #include "tools/import/uroven.h"
 #include "tools/import/volby.h"
@@ -105,6 +111,60 @@ TEST(ImportKnihovna, ACaptureHoldsTheFirstFailureOfItsOwnSpan) {
   // The warp's worker threads report to the global handler.
   std::thread([] { CPLError(CE_Failure, CPLE_AppDefined, "from a worker"); }).join();
   EXPECT_EQ(z.prvni(), "from a worker");
+}
+
+// Whatever asks GDAL for the network, after omez_gdal(), gets nothing, and a server the test
+// listens on sees no connection; the local file systems still work.
+TEST(ImportKnihovna, GdalReachesNoNetwork) {
+  Presmerovani p;
+  // Should the network not be off, a request fails in a few seconds instead of waiting for a
+  // reply that never comes.
+  CPLSetConfigOption("GDAL_HTTP_TIMEOUT", "3");
+  omez_gdal();
+  TNaslouchac server;
+  ASSERT_TRUE(server.ok());
+  const std::string url = server.url() + "/x.tif";
+  const auto vrt = [](const std::string& zdroj) {
+    return "<VRTDataset rasterXSize=\"8\" rasterYSize=\"8\"><VRTRasterBand dataType=\"Byte\" "
+           "band=\"1\"><SimpleSource><SourceFilename>" +
+           zdroj + "</SourceFilename><SourceBand>1</SourceBand></SimpleSource></VRTRasterBand>" +
+           "</VRTDataset>";
+  };
+  for (const std::string& nazev :
+       {"/vsicurl/" + url, url, "/vsizip//vsicurl/" + server.url() + "/x.zip/x.tif",
+        "/vsicurl_streaming/" + url, vrt(url), vrt("/vsicurl/" + url)}) {
+    SCOPED_TRACE(nazev);
+    const TZachyceni z;
+    GDALDatasetH d = GDALOpenEx(nazev.c_str(), GDAL_OF_RASTER, nullptr, nullptr, nullptr);
+    if (d != nullptr) {
+      // Read, in case the source is opened only when its pixels are wanted.
+      uint8_t b[64];
+      const CPLErr e =
+          GDALRasterIO(GDALGetRasterBand(d, 1), GF_Read, 0, 0, 8, 8, b, 8, 8, GDT_Byte, 0, 0);
+      (void)e;
+      GDALClose(d);
+    }
+    EXPECT_EQ(server.spojeni(), 0);
+  }
+  {
+    const TZachyceni z;
+    CPLHTTPResult* r = CPLHTTPFetch(url.c_str(), nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r->nStatus, 0);
+    EXPECT_EQ(r->nDataLen, 0);
+    CPLHTTPDestroyResult(r);
+    EXPECT_EQ(server.spojeni(), 0);
+    EXPECT_EQ(VSIFOpenL("/vsistdin/", "rb"), nullptr) << "standard input could keep it waiting";
+  }
+  // GDAL's own file systems that stay on the machine still work.
+  const char data[] = "local";
+  VSIFCloseL(VSIFileFromMemBuffer("/vsimem/mistni.txt",
+                                  reinterpret_cast<GByte*>(const_cast<char*>(data)), 5, FALSE));
+  VSIStatBufL st;
+  EXPECT_EQ(VSIStatL("/vsimem/mistni.txt", &st), 0);
+  EXPECT_EQ(st.st_size, 5);
+  VSIUnlink("/vsimem/mistni.txt");
+  CPLSetConfigOption("GDAL_HTTP_TIMEOUT", nullptr);
 }
 
 TEST(ImportKnihovna, PrintedRectanglesAreTheGridsCorners) {

@@ -20,6 +20,7 @@
 #include "geo/mrizka.h"
 #include "geo/urovne.h"
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 #include "tools/import/operace.h"
 #include "tools/import/preruseni.h"
 #include "tools/import/slozka.h"
@@ -39,6 +40,7 @@ constexpr int64_t kCacheBytes = 128ll << 20;
 // The source is named by the user as a file: an absolute path on disk, never one of GDAL's
 // virtual file systems (which could reach the network).
 std::string cesta_zdroje(const std::string& jmeno) {
+  over_jmeno_zdroje(jmeno);
   std::error_code ec;
   const fs::path absolutni = fs::absolute(jmeno, ec);
   struct stat st {};
@@ -62,16 +64,18 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
   // Nothing of GDAL's beside the source: no .aux.xml written next to it.
   CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
   GDALSetCacheMax64(kCacheBytes);
-  GDALAllRegister();
+  omez_gdal();
 
   TUloha u;
   u.cesta = cesta;
   u.jmeno = v.zdroj;
   u.prevzorkovani = v.prevzorkovani;
+  u.vrt = v.allow_vrt;
   u.postup = !v.quiet && ::isatty(STDERR_FILENO);
+  over_zdroj(cesta, u.jmeno, u.vrt);
   TSrs srs;
   {
-    const TZdroj z = otevri_zdroj(cesta, u.jmeno, -1, zpravy);
+    const TZdroj z = otevri_zdroj(cesta, u.jmeno, -1, u.vrt, zpravy);
     srs = crs_zdroje(v, z.ds.get(), u.jmeno);
     u.src_wkt = wkt2(srs.get(), zpravy);
     const TSrs wgs84(OSRNewSpatialReference(nullptr));

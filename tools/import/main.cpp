@@ -1,7 +1,7 @@
 // vysilmapa-import: turns a georeferenced picture into the three level maps the window reads.
 //
 //   vysilmapa-import [--srs CRS] [--out DIR] [--levels 1,2,3] [--resampling cubic|bilinear|
-//                    lanczos|near] [--force] [--allow-ballpark] [--quiet] SOURCE
+//                    lanczos|near] [--force] [--allow-ballpark] [--allow-vrt] [--quiet] SOURCE
 //
 // Each map covers exactly its level's rectangle at its level's size (geo/urovne.h), with map
 // column c centred on the longitude the window's calibration gives column c (rows alike;

@@ -125,7 +125,7 @@ int vyber_prehled(GDALDatasetH zdroj, double pomer, double& faktor) {
 TVstup priprav_vstup(const TUloha& u, const TMrizka& m) {
   const TZachyceni zpravy;
   TVstup v;
-  v.zdroj = otevri_zdroj(u.cesta, u.jmeno, -1, zpravy);
+  v.zdroj = otevri_zdroj(u.cesta, u.jmeno, -1, u.vrt, zpravy);
   v.mapa = nova_mapa(u, m, v.zdroj.barevnych + 1, zpravy);
   v.transformace = vytvor_transformaci(u, v.zdroj.h(), v.mapa.get(), zpravy);
   v.pomer = zdrojovych_na_pixel(v.transformace.get(), m);
@@ -133,7 +133,7 @@ TVstup priprav_vstup(const TUloha& u, const TMrizka& m) {
   const int prehled = vyber_prehled(v.zdroj.ds.get(), v.pomer, faktor);
   if (prehled >= 0) {
     v.transformace.reset();
-    v.zdroj = otevri_zdroj(u.cesta, u.jmeno, prehled, zpravy);
+    v.zdroj = otevri_zdroj(u.cesta, u.jmeno, prehled, u.vrt, zpravy);
     v.transformace = vytvor_transformaci(u, v.zdroj.h(), v.mapa.get(), zpravy);
     v.pomer /= faktor;
   }

@@ -17,6 +17,7 @@ struct TUloha {
   std::string src_wkt, dst_wkt;
   TOperace operace;
   GDALResampleAlg prevzorkovani = GRA_Cubic;
+  bool vrt = false;  // --allow-vrt
   bool postup = false;  // a progress bar on stderr
 };
 

@@ -13,8 +13,9 @@ const char* const kNapoveda =
     "Turns a georeferenced picture into the three maps of Vysilmapa (pardubice_1.bmp to\n"
     "pardubice_3.bmp), each covering exactly its zoom level's rectangle at its level's size.\n"
     "\n"
-    "SOURCE is any raster GDAL reads with its coordinate reference system (GeoTIFF, JPEG 2000,\n"
-    "...), or a picture with a world file (.pgw, .jgw, .wld, ...) whose CRS --srs names.\n"
+    "SOURCE is a picture file with its coordinate reference system (GeoTIFF, JPEG 2000, PNG,\n"
+    "JPEG, WebP, BMP, GIF or Erdas Imagine), or a picture with a world file (.pgw, .jgw, .wld,\n"
+    "...) whose CRS --srs names. Nothing is read from the network.\n"
     "\n"
     "  --srs CRS          the source's CRS: an EPSG code (EPSG:5514 for S-JTSK), WKT, a PROJ\n"
     "                     string or a .prj file; overrides a CRS the file holds\n"
@@ -26,6 +27,8 @@ const char* const kNapoveda =
     "                     pardubice_N.bmp.bak (links to the sample maps are replaced anyway)\n"
     "  --allow-ballpark   accept a transformation without a known datum shift (errors of\n"
     "                     100 m and more)\n"
+    "  --allow-vrt        read a VRT (GDAL's virtual raster), refused by default as it can make\n"
+    "                     GDAL read other files; never raw bands, never the network\n"
     "  --quiet            no progress bar\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
@@ -93,7 +96,7 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
       // A switch is on by its name alone; "--force=yes" would read as if "--force=no" could
       // turn it off.
       for (const char* prepinac :
-           {"--help", "--version", "--force", "--allow-ballpark", "--quiet"}) {
+           {"--help", "--version", "--force", "--allow-ballpark", "--allow-vrt", "--quiet"}) {
         if (ma_hodnotu && a == prepinac) {
           throw TChyba(a + " takes no value: give " + a + " alone (see --help)");
         }
@@ -116,6 +119,8 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
         v.force = true;
       } else if (a == "--allow-ballpark" && !ma_hodnotu) {
         v.allow_ballpark = true;
+      } else if (a == "--allow-vrt" && !ma_hodnotu) {
+        v.allow_vrt = true;
       } else if (a == "--quiet" && !ma_hodnotu) {
         v.quiet = true;
       } else {

@@ -1,7 +1,7 @@
 // The importer's command line.
 //
 //   vysilmapa-import [--srs CRS] [--out DIR] [--levels 1,2,3] [--resampling cubic|bilinear|
-//                    lanczos|near] [--force] [--allow-ballpark] [--quiet] SOURCE
+//                    lanczos|near] [--force] [--allow-ballpark] [--allow-vrt] [--quiet] SOURCE
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ struct TVolby {
   GDALResampleAlg prevzorkovani = GRA_Cubic;
   bool force = false;
   bool allow_ballpark = false;
+  bool allow_vrt = false;
   bool quiet = false;
   std::string zdroj;
 };

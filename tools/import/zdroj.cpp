@@ -4,6 +4,7 @@
 #include <gdal_utils.h>
 
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 
 TZdroj& TZdroj::operator=(TZdroj&& o) noexcept {
   rozbaleny.reset();
@@ -36,14 +37,19 @@ void rozbal_paletu(TZdroj& z, const std::string& jmeno, const TZachyceni& zpravy
 
 }  // namespace
 
-TZdroj otevri_zdroj(const std::string& cesta, const std::string& jmeno, int prehled,
+TZdroj otevri_zdroj(const std::string& cesta, const std::string& jmeno, int prehled, bool vrt,
                     const TZachyceni& zpravy) {
   TZdroj z;
   CPLStringList volby;
   if (prehled >= 0) volby.SetNameValue("OVERVIEW_LEVEL", std::to_string(prehled).c_str());
+  const CPLStringList ovladace = ovladace_zdroje(vrt);
   z.ds.reset(GDALOpenEx(cesta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
-                        nullptr, volby.List(), nullptr));
-  if (!z.ds) throw zpravy.chyba(jmeno + ": not a picture GDAL can read");
+                        ovladace.List(), volby.List(), nullptr));
+  if (!z.ds) {
+    throw zpravy.chyba(jmeno +
+                       ": not a picture the importer can read (GeoTIFF, JPEG 2000, PNG, JPEG, "
+                       "WebP, BMP, GIF or Erdas Imagine)");
+  }
   GDALDatasetH d = z.ds.get();
   const int pasem = GDALGetRasterCount(d);
   if (pasem == 0) throw TChyba(jmeno + ": has no picture in it (no raster bands)");

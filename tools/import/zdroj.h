@@ -27,9 +27,10 @@ struct TZdroj {
 };
 
 // Opens the source `cesta` (named `jmeno` in messages), or its overview `prehled` when that is not
-// -1, and readies its bands: 8-bit grey or colour, with or without alpha; a palette becomes
-// RGB(A) before any resampling mixes its indices. Failures read `zpravy`.
-TZdroj otevri_zdroj(const std::string& cesta, const std::string& jmeno, int prehled,
+// -1, with the drivers of picture formats only (and VRT's with `vrt`), and readies its bands:
+// 8-bit grey or colour, with or without alpha; a palette becomes RGB(A) before any resampling
+// mixes its indices. Failures read `zpravy`.
+TZdroj otevri_zdroj(const std::string& cesta, const std::string& jmeno, int prehled, bool vrt,
                     const TZachyceni& zpravy);
 
 // The source's coordinate reference system: --srs, else the file's own; with the traditional GIS
