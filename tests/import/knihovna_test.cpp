@@ -57,6 +57,9 @@ TEST(ImportKnihovna, CommandLines) {
       {{"--quiet=", "a.tif"}, "--quiet takes no value"},
       {{"--help=1"}, "--help takes no value"},
       {{"--resampling", "average", "a.tif"}, "choose cubic, bilinear, lanczos or near"},
+      {{"--stretch", "gamma", "a.tif"}, "--stretch 'gamma': choose percent, minmax or none"},
+      {{"--allow-vrt=yes", "a.tif"}, "--allow-vrt takes no value"},
+      {{"--verbose=1", "a.tif"}, "--verbose takes no value"},
       {{"--levels", "1,,2", "a.tif"}, "--levels '1,,2'"},
       {{"--", "--help"}, ""},
   };
@@ -74,13 +77,17 @@ TEST(ImportKnihovna, CommandLines) {
   }
   TVolby v;
   TPrikaz p;
+  EXPECT_EQ(v.roztazeni, TRoztazeni::kProcenta) << "percent by default";
+  EXPECT_FALSE(v.allow_vrt || v.verbose);
   ASSERT_EQ(cti({"--levels=3,1,3", "--resampling=near", "--srs", "EPSG:5514", "--force",
-                 "--allow-ballpark", "--quiet", "--out", "o", "--", "-x.tif"},
+                 "--allow-ballpark", "--allow-vrt", "--stretch", "minmax", "--quiet", "--verbose",
+                 "--out", "o", "--", "-x.tif"},
                 v, p),
             "");
   EXPECT_EQ(v.urovne, (std::vector<int32_t>{1, 3}));
   EXPECT_EQ(v.prevzorkovani, GRA_NearestNeighbour);
-  EXPECT_TRUE(v.ma_srs && v.force && v.allow_ballpark && v.quiet);
+  EXPECT_EQ(v.roztazeni, TRoztazeni::kMinMax);
+  EXPECT_TRUE(v.ma_srs && v.force && v.allow_ballpark && v.allow_vrt && v.quiet && v.verbose);
   EXPECT_EQ(v.srs, "EPSG:5514");
   EXPECT_EQ(v.out, "o");
   EXPECT_EQ(v.zdroj, "-x.tif");
@@ -99,11 +106,14 @@ TEST(ImportKnihovna, ACaptureHoldsTheFirstFailureOfItsOwnSpan) {
     const TZachyceni z;
     EXPECT_EQ(z.prvni(), "") << "what came before it is not its";
     EXPECT_STREQ(z.chyba("a.tif: not a picture").what(), "a.tif: not a picture");
+    EXPECT_EQ(z.chyba("a.tif: not a picture").duvod, "");
     CPLError(CE_Warning, CPLE_AppDefined, "only a warning");
     CPLError(CE_Failure, CPLE_AppDefined, "first");
     CPLError(CE_Failure, CPLE_AppDefined, "second");
     EXPECT_EQ(z.prvni(), "first");
-    EXPECT_STREQ(z.chyba("a.tif: not a picture").what(), "a.tif: not a picture (first)");
+    // GDAL's words go apart from the sentence, for --verbose.
+    EXPECT_STREQ(z.chyba("a.tif: not a picture").what(), "a.tif: not a picture");
+    EXPECT_EQ(z.chyba("a.tif: not a picture").duvod, "GDAL: first");
   }
   CPLError(CE_Failure, CPLE_AppDefined, "between");
   const TZachyceni z;

@@ -57,8 +57,9 @@ std::string cesta_zdroje(const std::string& jmeno) {
   return cesta;
 }
 
-// Everything before the first level: the source opened once to learn its CRS, the two systems as
-// WKT and the coordinate operation. One capture spans it, from GDAL's start.
+// Everything before the first level: the source checked, opened once to learn its CRS and how its
+// values become 8-bit, the two systems as WKT, the coordinate operation, and the levels it meets.
+// One capture spans it, from GDAL's start.
 TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka) {
   TZachyceni zpravy;
   // Nothing of GDAL's beside the source: no .aux.xml written next to it.
@@ -73,16 +74,13 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
   u.vrt = v.allow_vrt;
   u.postup = !v.quiet && ::isatty(STDERR_FILENO);
   over_zdroj(cesta, u.jmeno, u.vrt);
-  TSrs srs;
-  {
-    const TZdroj z = otevri_zdroj(cesta, u.jmeno, -1, u.vrt, zpravy);
-    srs = crs_zdroje(v, z.ds.get(), u.jmeno);
-    u.src_wkt = wkt2(srs.get(), zpravy);
-    const TSrs wgs84(OSRNewSpatialReference(nullptr));
-    OSRImportFromEPSG(wgs84.get(), 4326);
-    OSRSetAxisMappingStrategy(wgs84.get(), OAMS_TRADITIONAL_GIS_ORDER);
-    u.dst_wkt = wkt2(wgs84.get(), zpravy);
-  }
+  TDataset d = otevri_soubor(cesta, u.jmeno, -1, u.vrt, zpravy);
+  const TSrs srs = crs_zdroje(v, d.get(), u.jmeno);
+  u.src_wkt = wkt2(srs.get(), zpravy);
+  const TSrs wgs84(OSRNewSpatialReference(nullptr));
+  OSRImportFromEPSG(wgs84.get(), 4326);
+  OSRSetAxisMappingStrategy(wgs84.get(), OAMS_TRADITIONAL_GIS_ORDER);
+  u.dst_wkt = wkt2(wgs84.get(), zpravy);
 
   // A file in the folder's way or a map in a target's is reported before any work: it needs the
   // user's decision, not a wait.
@@ -90,6 +88,16 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
   zkontroluj_cile(v.urovne, v.force, slozka);
 
   u.operace = vyber_operaci(srs.get(), v.allow_ballpark, u.jmeno, zpravy);
+  // A level the picture does not reach is known now, not after warping the others.
+  TObdelnik poloha{};
+  if (poloha_zdroje(u, d.get(), poloha)) {
+    u.poloha = popis_obdelniku(poloha);
+    over_pokryti(u.jmeno, poloha, v.urovne);
+  }
+  // Last, as it may read the whole picture: how its values become 8-bit, and its bands readied
+  // once to see that they make a picture.
+  u.prevod = zmer_prevod(d.get(), v.roztazeni, u.jmeno, zpravy);
+  priprav_zdroj(std::move(d), u.jmeno, u.prevod, zpravy);
   return u;
 }
 
@@ -102,9 +110,11 @@ void ohlas_operaci(const TOperace& o) {
   std::fflush(stdout);
 }
 
-// Level `t`'s map, written to a temporary file in `slozka`; returns its coverage.
-double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& slozka) {
-  const TVysledek r = udelej_uroven(u, m);
+// Level `t`'s map, the `poradi`-th of `pocet`, written to a temporary file in `slozka`; returns
+// its coverage.
+double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& slozka,
+                    int poradi, int pocet) {
+  const TVysledek r = udelej_uroven(u, m, poradi, pocet);
   std::string vzor = jmeno_docasneho(slozka, t.u->soubor, ".XXXXXX");
   const int fd = ::mkstemp(vzor.data());
   if (fd < 0)
@@ -166,9 +176,14 @@ int importuj(const TVolby& v) {
     over_zapis(slozka);
     odstran_zbytky(slozka);
     ohlas_operaci(u.operace);
+    if (const std::string p = popis_prevodu(u.prevod, u.jmeno); !p.empty()) {
+      std::fprintf(stderr, "%s: warning: %s\n", kProgram, p.c_str());
+    }
     cile = zkontroluj_cile(v.urovne, v.force, slozka);
-    for (TCil& t : cile) {
-      pokryti.push_back(zapis_uroven(u, mrizka_urovne(*t.u), t, slozka));
+    for (size_t i = 0; i < cile.size(); ++i) {
+      TCil& t = cile[i];
+      pokryti.push_back(zapis_uroven(u, mrizka_urovne(*t.u), t, slozka, static_cast<int>(i) + 1,
+                                     static_cast<int>(cile.size())));
     }
     const TOdlozenePreruseni naraz;
     prekontroluj_cile(cile, v.force);

@@ -23,6 +23,10 @@ const char* const kNapoveda =
     "                     ~/.local/share/vysilmapa, where the launcher starts the program)\n"
     "  --levels LIST      the levels to make, from 1,2,3 (default all three)\n"
     "  --resampling ALG   cubic (default), bilinear, lanczos or near\n"
+    "  --stretch HOW      for a picture of 16-bit or floating-point values: how they become\n"
+    "                     8-bit; percent (default: linearly from its 2-98 % range, each band\n"
+    "                     apart), minmax (from its least to its greatest value) or none (the\n"
+    "                     values as they are, cut to 0-255)\n"
     "  --force            replace maps that are regular files; the old ones are kept as\n"
     "                     pardubice_N.bmp.bak (links to the sample maps are replaced anyway)\n"
     "  --allow-ballpark   accept a transformation without a known datum shift (errors of\n"
@@ -30,6 +34,7 @@ const char* const kNapoveda =
     "  --allow-vrt        read a VRT (GDAL's virtual raster), refused by default as it can make\n"
     "                     GDAL read other files; never raw bands, never the network\n"
     "  --quiet            no progress bar\n"
+    "  --verbose          on a failure, what GDAL or PROJ said, as a second line\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -69,6 +74,13 @@ GDALResampleAlg cti_prevzorkovani(const std::string& text) {
   throw TChyba("--resampling '" + text + "': choose cubic, bilinear, lanczos or near");
 }
 
+TRoztazeni cti_roztazeni(const std::string& text) {
+  if (text == "percent") return TRoztazeni::kProcenta;
+  if (text == "minmax") return TRoztazeni::kMinMax;
+  if (text == "none") return TRoztazeni::kZadne;
+  throw TChyba("--stretch '" + text + "': choose percent, minmax or none");
+}
+
 }  // namespace
 
 TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
@@ -96,7 +108,8 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
       // A switch is on by its name alone; "--force=yes" would read as if "--force=no" could
       // turn it off.
       for (const char* prepinac :
-           {"--help", "--version", "--force", "--allow-ballpark", "--allow-vrt", "--quiet"}) {
+           {"--help", "--version", "--force", "--allow-ballpark", "--allow-vrt", "--quiet",
+            "--verbose"}) {
         if (ma_hodnotu && a == prepinac) {
           throw TChyba(a + " takes no value: give " + a + " alone (see --help)");
         }
@@ -115,6 +128,8 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
         v.urovne = cti_urovne(dalsi());
       } else if (a == "--resampling") {
         v.prevzorkovani = cti_prevzorkovani(dalsi());
+      } else if (a == "--stretch") {
+        v.roztazeni = cti_roztazeni(dalsi());
       } else if (a == "--force" && !ma_hodnotu) {
         v.force = true;
       } else if (a == "--allow-ballpark" && !ma_hodnotu) {
@@ -123,6 +138,8 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
         v.allow_vrt = true;
       } else if (a == "--quiet" && !ma_hodnotu) {
         v.quiet = true;
+      } else if (a == "--verbose" && !ma_hodnotu) {
+        v.verbose = true;
       } else {
         throw TChyba("unknown option " + a + " (see --help)");
       }
