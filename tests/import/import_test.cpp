@@ -728,6 +728,11 @@ TEST(Import, VrtsOnlyWhenAllowedAndNeverBeyondTheDisk) {
   d.Write("b.vrt", vrt_nad("./a.vrt"));
   ASSERT_EQ(::mkfifo(d.File("pipe.tif").c_str(), 0600), 0);
   d.Write("pipe.vrt", vrt_nad("pipe.tif"));
+  // What GDAL opens beside a picture by its name alone, with any driver: overviews and a mask.
+  fs::copy_file(zdroj, d.File("beside.tif"));
+  fs::copy_file(d.File("raw.vrt"), d.File("beside.tif.ovr"));
+  fs::copy_file(zdroj, d.File("masked.tif"));
+  ASSERT_EQ(::mkfifo(d.File("masked.tif.msk").c_str(), 0600), 0);
 
   struct Pripad {
     const char* nazev;
@@ -748,6 +753,15 @@ TEST(Import, VrtsOnlyWhenAllowedAndNeverBeyondTheDisk) {
       {"a VRT reading itself", {v, d.File("self.vrt")}, 1, "a loop"},
       {"two reading each other", {v, d.File("a.vrt")}, 1, "a.vrt -> b.vrt -> ./a.vrt)"},
       {"a pipe as a source", {v, d.File("pipe.vrt")}, 1, "not a regular file"},
+      {"a VRT as a picture's overviews",
+       {d.File("beside.tif")},
+       1,
+       "beside.tif.ovr beside it is a VRT"},
+      {"a VRT as a picture's overviews, allowed",
+       {v, d.File("beside.tif")},
+       1,
+       "beside.tif.ovr beside it holds a raw band"},
+      {"a pipe as a picture's mask", {d.File("masked.tif")}, 1, "is not a regular file"},
   };
   for (const Pripad& p : pripady) {
     SCOPED_TRACE(p.nazev);

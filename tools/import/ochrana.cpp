@@ -103,15 +103,27 @@ std::string klic(const std::string& cesta) {
   return ::realpath(cesta.c_str(), skutecna) != nullptr ? std::string(skutecna) : cesta;
 }
 
+// The files GDAL opens beside a picture by their names alone, with any driver it has: external
+// overviews (.ovr), a mask (.msk) and Erdas overviews (.aux), in either case.
+std::vector<std::string> vedlejsi(const std::string& cesta) {
+  std::vector<std::string> v;
+  for (const char* p : {".ovr", ".OVR", ".msk", ".MSK", ".aux", ".AUX"}) v.push_back(cesta + p);
+  for (const char* p : {"aux", "AUX"}) v.emplace_back(CPLResetExtension(cesta.c_str(), p));
+  return v;
+}
+
 using TXml = TVlastnik<CPLXMLNode*, CPLDestroyXMLNode>;
 
-// The walk through one source's VRTs.
+// The walk through what GDAL will read for one source: the files beside each picture, and each VRT
+// with all it reads.
 class TProchazka {
  public:
-  explicit TProchazka(const std::string& jmeno) : jmeno_(jmeno) {}
+  TProchazka(const std::string& jmeno, bool vrt) : jmeno_(jmeno), vrt_(vrt) {}
 
-  // The VRT file `cesta`, shown as `nazev`, and all it reads.
-  void soubor(const std::string& cesta, const std::string& nazev) {
+  // The file `cesta`, named `nazev` (as a VRT writes it, or its file name beside a picture) and
+  // described as `popis` in messages ("" for the source itself: "its source a.vrt",
+  // "a.tif.ovr beside it").
+  void soubor(const std::string& cesta, const std::string& nazev, const std::string& popis) {
     const std::string k = klic(cesta);
     if (const auto it = std::find(klice_.begin(), klice_.end(), k); it != klice_.end()) {
       std::string kruh;
@@ -121,28 +133,60 @@ class TProchazka {
       throw TChyba(jmeno_ + ": its VRTs make a loop, each reading the next (" + kruh + nazev +
                    "), so there is no picture at its end");
     }
-    hloubeji(nazev);
-    const TXml xml(CPLParseXMLFile(cesta.c_str()));
-    // What GDAL cannot read as XML it refuses itself when it opens the file.
-    if (!xml) return;
-    klice_.push_back(k);
-    nazvy_.push_back(nazev);
-    uzly(xml.get(), CPLGetPath(cesta.c_str()));
-    klice_.pop_back();
-    nazvy_.pop_back();
-  }
-
- private:
-  void hloubeji(const std::string& nazev) const {
     if (nazvy_.size() >= kHloubka) {
       throw TChyba(jmeno_ + ": its VRTs read one from another more than " +
                    std::to_string(kHloubka) + " deep (at " + nazev + ")");
     }
+    klice_.push_back(k);
+    nazvy_.push_back(nazev);
+    popisy_.push_back(popis);
+    if (je_vrt(cesta)) {
+      vrt(cesta);
+    } else {
+      obrazek(cesta);
+    }
+    klice_.pop_back();
+    nazvy_.pop_back();
+    popisy_.pop_back();
   }
 
-  // Whose fault it is, to start a message with: the source's, or a VRT's that it reads from.
+ private:
+  // Whose fault it is, to start a message with: the source's, or a file's that it reads.
   std::string kdo() const {
-    return nazvy_.size() <= 1 ? jmeno_ + ":" : jmeno_ + ": its source " + nazvy_.back();
+    return popisy_.back().empty() ? jmeno_ + ":" : jmeno_ + ": " + popisy_.back();
+  }
+
+  void vrt(const std::string& cesta) {
+    if (!vrt_) {
+      const bool zdroj = popisy_.back().empty();
+      throw TChyba(kdo() + (zdroj ? "" : " is") +
+                   " a VRT (GDAL's virtual raster), which can make GDAL read any other file, "
+                   "even from the network; " +
+                   (zdroj ? "give the picture it describes" : "move it away") +
+                   ", or read it with --allow-vrt");
+    }
+    const TXml xml(CPLParseXMLFile(cesta.c_str()));
+    // What GDAL cannot read as XML it refuses itself when it opens the file.
+    if (xml) uzly(xml.get(), CPLGetPath(cesta.c_str()));
+  }
+
+  // A picture: what lies beside it is opened with it.
+  void obrazek(const std::string& cesta) {
+    if (cesta.rfind("/vsi", 0) == 0) return;
+    const std::string komu = popisy_.size() == 1 ? "it" : nazvy_.back();
+    for (const std::string& v : vedlejsi(cesta)) {
+      struct stat st {};
+      if (::stat(v.c_str(), &st) != 0) continue;
+      const std::string nazev = CPLGetFilename(v.c_str());
+      const std::string popis = nazev + " beside " + komu;
+      if (!S_ISREG(st.st_mode)) {
+        // GDAL would open it as the picture's overviews or mask, and a pipe would keep it waiting.
+        throw TChyba(jmeno_ + ": " + popis +
+                     " is not a regular file (a folder, a pipe, a device or a socket); GDAL "
+                     "would open it with the picture, so move it away");
+      }
+      soubor(v, nazev, popis);
+    }
   }
 
   // Every element under `n` and its siblings; `slozka` is where the VRT being read lies, for the
@@ -172,14 +216,9 @@ class TProchazka {
   void odkaz(const std::string& cesta, const std::string& text, const std::string& slozka) {
     const size_t zacatek = cesta.find_first_not_of(" \t\r\n");
     if (zacatek != std::string::npos && cesta.compare(zacatek, 11, "<VRTDataset") == 0) {
-      // A VRT written out in the name itself.
-      hloubeji("a VRT in a source's name");
+      // A VRT written out in the name itself: read where it stands.
       const TXml xml(CPLParseXMLString(cesta.c_str()));
-      nazvy_.push_back("a VRT in a source's name");
-      klice_.emplace_back();
       if (xml) uzly(xml.get(), slozka);
-      nazvy_.pop_back();
-      klice_.pop_back();
       return;
     }
     if (cesta.rfind("vrt://", 0) == 0) {
@@ -194,16 +233,20 @@ class TProchazka {
                    "even with --allow-vrt");
     }
     struct stat st {};
-    if (cesta.rfind("/vsi", 0) != 0 && ::stat(cesta.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool mistni = cesta.rfind("/vsi", 0) != 0;
+    if (mistni && ::stat(cesta.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       // A pipe, a device or a socket could keep the reader waiting for ever.
       throw TChyba(kdo() + " reads from " + text +
                    ", which is not a regular file (a folder, a pipe, a device or a socket)");
     }
-    if (je_vrt(cesta)) soubor(cesta, text);
+    // A file that is not there is GDAL's to report.
+    if (!mistni || ::stat(cesta.c_str(), &st) == 0) soubor(cesta, text, "its source " + text);
   }
 
   std::string jmeno_;
-  std::vector<std::string> klice_, nazvy_;
+  bool vrt_;
+  // The files being read, the source first: how each is known, named and described.
+  std::vector<std::string> klice_, nazvy_, popisy_;
 };
 
 }  // namespace
@@ -250,12 +293,5 @@ void over_jmeno_zdroje(const std::string& jmeno) {
 }
 
 void over_zdroj(const std::string& cesta, const std::string& jmeno, bool vrt) {
-  GDALDriverH d = GDALIdentifyDriverEx(cesta.c_str(), GDAL_OF_RASTER, nullptr, nullptr);
-  if (d == nullptr || !EQUAL(GDALGetDriverShortName(d), "VRT")) return;
-  if (!vrt) {
-    throw TChyba(jmeno +
-                 ": a VRT (GDAL's virtual raster), which can make GDAL read any other file, even "
-                 "from the network; give the picture it describes, or read it with --allow-vrt");
-  }
-  TProchazka(jmeno).soubor(cesta, jmeno);
+  TProchazka(jmeno, vrt).soubor(cesta, jmeno, "");
 }

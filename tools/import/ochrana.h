@@ -26,8 +26,10 @@ CPLStringList ovladace_zdroje(bool vrt);
 // systems, which --allow-vrt does not change.
 void over_jmeno_zdroje(const std::string& jmeno);
 
-// The source file `cesta` (named `jmeno` in messages), checked before GDAL opens it: a VRT is
-// refused without `vrt`; with it, the VRT and every VRT it reads from are read as XML first, and
-// a raw band (VRTRawRasterBand), a source on the network or in /vsistdin/, a source that is no
-// regular file, and a VRT that reads from itself (a loop) are refused. TChyba for each.
+// The source file `cesta` (named `jmeno` in messages), checked before GDAL opens it, with the
+// files GDAL opens beside a picture by name (its overviews .ovr and .aux, its mask .msk), which it
+// opens with any driver: a VRT among them is refused without `vrt`; with it, each VRT and every
+// file it reads from are read first, and a raw band (VRTRawRasterBand), a source on the network
+// or in /vsistdin/, a file that is no regular one, and a VRT that reads from itself (a loop) are
+// refused. TChyba for each.
 void over_zdroj(const std::string& cesta, const std::string& jmeno, bool vrt);
