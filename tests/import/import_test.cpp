@@ -884,10 +884,13 @@ TEST(Import, OneRunAtATimeInAFolder) {
     const fs::path out = d.path() / "two";
     jako_po_spoustec(out, d.path() / "samples two");
     bool druhy = false;
-    const Beh prvni = spust({"--out", out.string(), zdroj}, {}, 120, [&](pid_t) {
+    // The first one stopped while it writes, so that it surely still holds the folder.
+    const Beh prvni = spust({"--out", out.string(), zdroj}, {}, 120, [&](pid_t pid) {
       if (druhy || docasny_v(out).empty()) return;
       druhy = true;
+      ::kill(pid, SIGSTOP);
       jen_druhy(spust({"--levels", "1", "--out", out.string(), zdroj}));
+      ::kill(pid, SIGCONT);
     });
     ASSERT_TRUE(druhy) << "no temporary map of the first run was seen: " << prvni.err;
     ASSERT_EQ(prvni.kod, 0) << prvni.err;
