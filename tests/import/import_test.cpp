@@ -1195,7 +1195,7 @@ TEST(Import, DeepValuesAreStretchedAsGdalTranslateScalesThem) {
     const Beh hluboky = spust(a);
     ASSERT_EQ(hluboky.kod, 0) << hluboky.err;
     EXPECT_NE(hluboky.err.find("values, not 8-bit colours"), std::string::npos) << hluboky.err;
-    // Nodata is no part of the picture, in the one as in the other.
+    // Nodata is left out of the maps, from the one as from the other.
     EXPECT_EQ(hluboky.err.find("covers only") != std::string::npos, p.nodata) << hluboky.err;
     const Beh osmibitovy = spust({"--levels", "1", "--out", (slozka / "from 8bit").string(), osm});
     ASSERT_EQ(osmibitovy.kod, 0) << osmibitovy.err;

@@ -74,10 +74,12 @@ bool mistni_prefix(std::string_view prefix) {
 
 // A name that reaches beyond the files on disk: a URL (also one a local file system would wrap,
 // "/vsizip//vsicurl/http://..."), or a file system that is not local. A local one that wraps
-// another is judged by what it wraps.
+// another ("/vsizip//vsis3/...", "/vsizip/{/vsis3/...}", "/vsisubfile/0_9,/vsis3/...") is judged
+// by what it wraps; a folder of the disk whose name begins with "vsi" is none of these.
 bool mimo_disk(const std::string& cesta) {
   if (cesta.find("://") != std::string::npos) return true;
   for (size_t i = cesta.find("/vsi"); i != std::string::npos; i = cesta.find("/vsi", i + 1)) {
+    if (i > 0 && std::strchr("/{,", cesta[i - 1]) == nullptr) continue;
     const size_t konec = cesta.find_first_of("/?", i + 1);
     if (konec == std::string::npos) return true;
     if (!mistni_prefix(std::string_view(cesta).substr(i, konec + 1 - i))) return true;
