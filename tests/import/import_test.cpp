@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@
 #include "geo/mrizka.h"
 #include "geo/urovne.h"
 #include "platform/graphics/bmp.h"
+#include "tests/import/naslouchac.h"
 #include "tests/support/ci.h"
 #include "tests/support/temp_dir.h"
 #include "tools/import/operace.h"
@@ -58,9 +60,10 @@ std::string precti(const fs::path& p) {
 
 // Runs the importer with its output in files; a run longer than the limit is killed and fails
 // the test instead of hanging it.
-// `behem` is called with the importer's process number while it runs, every 5 ms.
+// `behem` is called with the importer's process number while it runs, every 5 ms. With a
+// `terminal` (a pseudo-terminal's side), stderr goes there instead.
 Beh spust(const std::vector<std::string>& argumenty, const std::vector<std::string>& prostredi = {},
-          int limit_s = 120, const std::function<void(pid_t)>& behem = {}) {
+          int limit_s = 120, const std::function<void(pid_t)>& behem = {}, int terminal = -1) {
   TempDir vystupy;
   const std::string out = (vystupy.path() / "out").string(),
                     err = (vystupy.path() / "err").string();
@@ -68,7 +71,11 @@ Beh spust(const std::vector<std::string>& argumenty, const std::vector<std::stri
   posix_spawn_file_actions_init(&akce);
   posix_spawn_file_actions_addopen(&akce, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&akce, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&akce, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (terminal >= 0) {
+    posix_spawn_file_actions_adddup2(&akce, terminal, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&akce, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   std::vector<std::string> a{VYSILMAPA_IMPORT_EXE};
   a.insert(a.end(), argumenty.begin(), argumenty.end());
   std::vector<char*> argv;
@@ -109,7 +116,7 @@ Beh spust(const std::vector<std::string>& argumenty, const std::vector<std::stri
   }
   b.kod = WIFEXITED(stav) ? WEXITSTATUS(stav) : 128 + WTERMSIG(stav);
   b.out = precti(out);
-  b.err = precti(err);
+  if (terminal < 0) b.err = precti(err);
   return b;
 }
 
@@ -132,7 +139,7 @@ constexpr int kPozadi = 40;     // the sources' background, in the channel the m
 constexpr int kVyska = 200;     // a mark's peak above it
 constexpr double kSigma = 1.5;  // a mark's radius, source pixels: a smooth Gaussian
 
-enum class Druh { kBarevny, kSedy, kPaleta, kInt16 };
+enum class Druh { kBarevny, kSedy, kPaleta, kKomplexni };
 
 struct Zdroj {
   std::string crs;  // the source's CRS, as GDAL takes it
@@ -219,7 +226,7 @@ std::string vyrob(const fs::path& slozka, const std::string& jmeno, const Zdroj&
     }
   }
   const int pasem = z.druh == Druh::kBarevny ? 3 : 1;
-  const GDALDataType typ = z.druh == Druh::kInt16 ? GDT_Int16 : GDT_Byte;
+  const GDALDataType typ = z.druh == Druh::kKomplexni ? GDT_CInt16 : GDT_Byte;
   GDALDatasetH mem =
       GDALCreate(GDALGetDriverByName("MEM"), "", z.sirka, z.vyska, pasem, typ, nullptr);
   GDALSetGeoTransform(mem, gt);
@@ -238,7 +245,7 @@ std::string vyrob(const fs::path& slozka, const std::string& jmeno, const Zdroj&
                            const_cast<void*>(data), z.sirka, z.vyska, t, 0, 0),
               CE_None);
   };
-  if (z.druh == Druh::kInt16) {
+  if (z.druh == Druh::kKomplexni) {
     zapis(1, cela.data(), GDT_Int16);
   } else {
     zapis(1, kanal.data(), GDT_Byte);
@@ -483,9 +490,9 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
   Zdroj bez = dobry;
   bez.zapsat_crs = false;
   const std::string bez_crs = vyrob(d.path(), "nocrs.tif", bez);
-  Zdroj vysky = dobry;
-  vysky.druh = Druh::kInt16;
-  const std::string int16 = vyrob(d.path(), "dem.tif", vysky);
+  Zdroj radar = dobry;
+  radar.druh = Druh::kKomplexni;
+  const std::string komplexni = vyrob(d.path(), "radar.tif", radar);
   Zdroj daleko{"EPSG:4326"};  // around Prague, 100 km west
   daleko.zapad = 14.30, daleko.vychod = 14.55, daleko.jih = 49.98, daleko.sever = 50.12;
   daleko.znacky = false;
@@ -496,6 +503,7 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
   ASSERT_EQ(::mkfifo(roura.c_str(), 0600), 0);
   const std::string odkaz = (d.path() / "link-to-pipe.tif").string();
   fs::create_symlink(roura, odkaz);
+  const std::string soubor = d.Write("a file", "not a folder");
 
   struct Pripad {
     const char* nazev;
@@ -507,7 +515,7 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
       {"a text file", {text}, text, "not a picture"},
       {"a truncated GeoTIFF", {useknuty}, useknuty, "cannot be read"},
       {"no CRS", {bez_crs}, bez_crs, "--srs EPSG:5514"},
-      {"Int16 elevations", {int16}, int16, "Int16, not 8-bit"},
+      {"complex values", {komplexni}, komplexni, "CInt16, complex numbers"},
       {"a raster 100 km away", {praha}, praha, "does not cover"},
       {"a missing file", {chybi}, chybi, "No such file"},
       {"a FIFO", {roura}, roura, "not a regular file"},
@@ -518,6 +526,10 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
        {"--srs", "Krovak please", cely},
        "Krovak please",
        "not a coordinate"},
+      {"a path in GDAL's virtual file systems",
+       {"/vsizip/" + cely + ".zip/whole.tif"},
+       "/vsizip/",
+       "not a file on disk"},
       {"a --srs URL",
        {"--srs", "http://example.com/5514.prj", cely},
        "http://",
@@ -528,6 +540,11 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
        "--srs EPSG:5514"},
       {"an unknown option", {"--colour", cely}, "--colour", "unknown option"},
       {"no level", {"--levels", "0", cely}, "--levels", "1, 2 and 3"},
+      {"--out through a file",
+       {"--out", soubor + "/maps", cely},
+       soubor,
+       "is a file, not a folder"},
+      {"--out a folder nobody can write", {"--out", "/proc", cely}, "/proc", "cannot be written"},
   };
   const auto pred = snimek(out);
   for (const Pripad& p : pripady) {
@@ -541,7 +558,7 @@ TEST(Import, BadInputsEndInOneLineAndChangeNothing) {
     EXPECT_NE(b.err.find(p.jmenuje), std::string::npos) << b.err;
     EXPECT_NE(b.err.find(p.rika), std::string::npos) << b.err;
     EXPECT_EQ(b.out.find("ERROR"), std::string::npos) << "GDAL's own messages on stdout: " << b.out;
-    EXPECT_EQ(snimek(out), pred) << "the folder changed";
+    EXPECT_TRUE(snimek(out) == pred) << "the folder changed";
   }
 }
 
@@ -665,6 +682,107 @@ fs::path docasny_v(const fs::path& slozka) {
   return {};
 }
 
+// A VRT with one band reading from `zdroj`, written as the SourceFilename element holds it.
+std::string vrt_nad(const std::string& zdroj, bool relativni = true) {
+  return std::string("<VRTDataset rasterXSize=\"600\" rasterYSize=\"450\">\n") +
+         "  <VRTRasterBand dataType=\"Byte\" band=\"1\">\n    <SimpleSource>\n" +
+         "      <SourceFilename relativeToVRT=\"" + (relativni ? "1" : "0") + "\">" + zdroj +
+         "</SourceFilename>\n      <SourceBand>1</SourceBand>\n    </SimpleSource>\n" +
+         "  </VRTRasterBand>\n</VRTDataset>\n";
+}
+
+// A VRT is read only with --allow-vrt, and even then one that would reach the network, read raw
+// bytes of a file, wait on a pipe or read from itself is refused before GDAL opens it. A server
+// the test listens on sees no connection from any of them.
+TEST(Import, VrtsOnlyWhenAllowedAndNeverBeyondTheDisk) {
+  TempDir d;
+  const fs::path out = d.path() / "out";
+  jako_po_spoustec(out, d.path() / "samples");
+  const std::string zdroj = prosty_zdroj(d.path());
+  {
+    GDALDatasetH s = GDALOpen(zdroj.c_str(), GA_ReadOnly);
+    ASSERT_NE(s, nullptr);
+    GDALClose(GDALCreateCopy(GDALGetDriverByName("VRT"), d.File("picture.vrt").c_str(), s, FALSE,
+                             nullptr, nullptr, nullptr));
+    GDALClose(s);
+  }
+  TNaslouchac server;
+  ASSERT_TRUE(server.ok());
+  const std::string url = server.url() + "/x.tif";
+  std::string bajty(600 * 450, '\x80');
+  d.Write("pixels.raw", bajty);
+  d.Write("raw.vrt", std::string("<VRTDataset rasterXSize=\"600\" rasterYSize=\"450\">\n") +
+                         "  <VRTRasterBand dataType=\"Byte\" band=\"1\" " +
+                         "subClass=\"VRTRawRasterBand\">\n" +
+                         "    <SourceFilename relativeToVRT=\"1\">pixels.raw</SourceFilename>\n" +
+                         "  </VRTRasterBand>\n</VRTDataset>\n");
+  d.Write("over-raw.vrt", vrt_nad("raw.vrt"));
+  d.Write("server.vrt", vrt_nad(url, false));
+  d.Write("vsicurl.vrt", vrt_nad("/vsicurl/" + url, false));
+  d.Write("inline.vrt", vrt_nad("&lt;VRTDataset&gt;&lt;VRTRasterBand band=\"1\"&gt;&lt;"
+                                "SimpleSource&gt;&lt;SourceFilename&gt;" + url +
+                                "&lt;/SourceFilename&gt;&lt;/SimpleSource&gt;&lt;/VRTRasterBand"
+                                "&gt;&lt;/VRTDataset&gt;", false));
+  d.Write("self.vrt", vrt_nad("self.vrt"));
+  d.Write("a.vrt", vrt_nad("b.vrt"));
+  d.Write("b.vrt", vrt_nad("./a.vrt"));
+  ASSERT_EQ(::mkfifo(d.File("pipe.tif").c_str(), 0600), 0);
+  d.Write("pipe.vrt", vrt_nad("pipe.tif"));
+  // What GDAL opens beside a picture by its name alone, with any driver: overviews and a mask.
+  fs::copy_file(zdroj, d.File("beside.tif"));
+  fs::copy_file(d.File("raw.vrt"), d.File("beside.tif.ovr"));
+  fs::copy_file(zdroj, d.File("masked.tif"));
+  ASSERT_EQ(::mkfifo(d.File("masked.tif.msk").c_str(), 0600), 0);
+
+  struct Pripad {
+    const char* nazev;
+    std::vector<std::string> argumenty;
+    int kod;
+    std::string rika;  // for a failure
+  };
+  const std::string v = "--allow-vrt";
+  const std::vector<Pripad> pripady = {
+      {"a VRT over a picture", {d.File("picture.vrt")}, 1, "a VRT (GDAL's virtual raster)"},
+      {"the same, allowed", {v, d.File("picture.vrt")}, 0, ""},
+      {"a source on a server", {v, d.File("server.vrt")}, 1, "reads from " + url},
+      {"through /vsicurl/", {v, d.File("vsicurl.vrt")}, 1, "no file on disk"},
+      {"in a VRT in a source's name", {v, d.File("inline.vrt")}, 1, "no file on disk"},
+      {"the server as SOURCE", {v, url}, 1, "not a file on disk"},
+      {"a raw band", {v, d.File("raw.vrt")}, 1, "raw.vrt: holds a raw band"},
+      {"a raw band a VRT further", {v, d.File("over-raw.vrt")}, 1, "its source raw.vrt holds"},
+      {"a VRT reading itself", {v, d.File("self.vrt")}, 1, "a loop"},
+      {"two reading each other", {v, d.File("a.vrt")}, 1, "a.vrt -> b.vrt -> ./a.vrt)"},
+      {"a pipe as a source", {v, d.File("pipe.vrt")}, 1, "not a regular file"},
+      {"a VRT as a picture's overviews",
+       {d.File("beside.tif")},
+       1,
+       "beside.tif.ovr beside it is a VRT"},
+      {"a VRT as a picture's overviews, allowed",
+       {v, d.File("beside.tif")},
+       1,
+       "beside.tif.ovr beside it holds a raw band"},
+      {"a pipe as a picture's mask", {d.File("masked.tif")}, 1, "is not a regular file"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    const auto pred = snimek(out);
+    std::vector<std::string> a = p.argumenty;
+    a.insert(a.begin(), {"--quiet", "--levels", "1", "--force", "--out", out.string()});
+    // Should a request get out, it fails in seconds instead of waiting for a reply.
+    const Beh b = spust(a, {"GDAL_HTTP_TIMEOUT=3"});
+    EXPECT_EQ(server.spojeni(), 0) << "the importer reached the network";
+    ASSERT_EQ(b.kod, p.kod) << b.err;
+    if (p.kod != 0) {
+      EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+      EXPECT_NE(b.err.find(p.rika), std::string::npos) << b.err;
+      EXPECT_TRUE(snimek(out) == pred) << "the folder changed";
+    } else {
+      EXPECT_EQ(b.err, "");
+      EXPECT_EQ(kanal(nacti_mapu(out / kUrovne[0].soubor).pixels[5], 1), 60);
+    }
+  }
+}
+
 // Ctrl-C, SIGTERM and SIGHUP end a run with 128 + the signal, and take away what it made: the
 // folder it created, or the maps it had written into an existing one, whose maps stay as they
 // were.
@@ -717,12 +835,129 @@ TEST(Import, LitterOfDeadRunsIsRemoved) {
   const fs::path zbytek = out / (".pardubice_3.bmp." + std::to_string(mrtvy) + ".Ab12Cd");
   const fs::path zivy = out / (".pardubice_2.bmp." + std::to_string(getpid()) + ".Ef34Gh");
   const fs::path cizi = out / ".pardubice_1.bmp.notes";
-  for (const fs::path& p : {zbytek, zivy, cizi}) std::ofstream(p) << "x";
+  const fs::path zkouska = out / (".vysilmapa-import." + std::to_string(mrtvy) + ".probe");
+  for (const fs::path& p : {zbytek, zivy, cizi, zkouska}) std::ofstream(p) << "x";
   const Beh b = spust({"--levels", "1", "--out", out.string(), zdroj});
   ASSERT_EQ(b.kod, 0) << b.err;
   EXPECT_FALSE(fs::exists(zbytek));
+  EXPECT_FALSE(fs::exists(zkouska));
   EXPECT_TRUE(fs::exists(zivy));
   EXPECT_TRUE(fs::exists(cizi));
+}
+
+// Holds an advisory lock on a file, as a run holds its folder's lock file.
+struct DrzenyZamek {
+  int fd = -1;
+  explicit DrzenyZamek(const fs::path& p) {
+    fd = ::open(p.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << p;
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << p;
+  }
+  ~DrzenyZamek() { ::close(fd); }
+};
+
+// A second run into a folder that a run is writing into fails at once and touches nothing; the
+// first one is not disturbed. The lock goes with its holder, however it ends.
+TEST(Import, OneRunAtATimeInAFolder) {
+  TempDir d;
+  const std::string zdroj = prosty_zdroj(d.path());
+  const auto jen_druhy = [](const Beh& b) {
+    EXPECT_EQ(b.kod, 1) << b.err;
+    EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+    EXPECT_NE(b.err.find("another import is writing into this folder"), std::string::npos)
+        << b.err;
+    EXPECT_EQ(b.out, "");
+  };
+  {
+    SCOPED_TRACE("the lock held by the test");
+    const fs::path out = d.path() / "held";
+    jako_po_spoustec(out, d.path() / "samples held");
+    // Litter of a dead run, which only the holder of the lock may take away.
+    std::ofstream(out / ".pardubice_1.bmp.999999999.Ab12Cd") << "x";
+    const DrzenyZamek z(out / ".vysilmapa-import.lock");
+    const auto pred = snimek(out);
+    jen_druhy(spust({"--out", out.string(), zdroj}));
+    EXPECT_TRUE(snimek(out) == pred) << "the folder changed";
+  }
+  {
+    SCOPED_TRACE("two runs at once");
+    const fs::path out = d.path() / "two";
+    jako_po_spoustec(out, d.path() / "samples two");
+    bool druhy = false;
+    // The first one stopped while it writes, so that it surely still holds the folder.
+    const Beh prvni = spust({"--out", out.string(), zdroj}, {}, 120, [&](pid_t pid) {
+      if (druhy || docasny_v(out).empty()) return;
+      druhy = true;
+      ::kill(pid, SIGSTOP);
+      jen_druhy(spust({"--levels", "1", "--out", out.string(), zdroj}));
+      ::kill(pid, SIGCONT);
+    });
+    ASSERT_TRUE(druhy) << "no temporary map of the first run was seen: " << prvni.err;
+    ASSERT_EQ(prvni.kod, 0) << prvni.err;
+    for (const TUroven& u : kUrovne) EXPECT_EQ(nacti_mapu(out / u.soubor).width, u.sirka);
+    for (const auto& e : fs::directory_iterator(out)) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+    }
+  }
+  {
+    SCOPED_TRACE("after a run that was killed");
+    const fs::path out = d.path() / "killed";
+    fs::create_directories(out);
+    bool zabit = false;
+    const Beh b = spust({"--out", out.string(), zdroj}, {}, 120, [&](pid_t pid) {
+      if (!zabit && !docasny_v(out).empty()) zabit = ::kill(pid, SIGKILL) == 0;
+    });
+    ASSERT_TRUE(zabit) << b.err;
+    EXPECT_TRUE(fs::exists(out / ".vysilmapa-import.lock")) << "a killed run cannot tidy up";
+    const Beh dalsi = spust({"--levels", "1", "--out", out.string(), zdroj});
+    ASSERT_EQ(dalsi.kod, 0) << dalsi.err;
+    EXPECT_FALSE(fs::exists(out / ".vysilmapa-import.lock"));
+    EXPECT_TRUE(docasny_v(out).empty()) << "the killed run's temporary map is still there";
+  }
+}
+
+// What the user puts in a map's place while a run works is judged again just before the renames,
+// as it would have been before the work: their own map is neither lost nor replaced unasked.
+TEST(Import, TargetsAreCheckedAgainBeforeTheRenames) {
+  TempDir d;
+  const std::string zdroj = prosty_zdroj(d.path());
+  struct Pripad {
+    const char* nazev;
+    std::vector<std::string> volby;
+    int kod;
+  };
+  for (const Pripad& p : std::vector<Pripad>{{"without --force", {}, 1},
+                                             {"with --force", {"--force"}, 0}}) {
+    SCOPED_TRACE(p.nazev);
+    const fs::path out = d.path() / p.nazev;
+    jako_po_spoustec(out, d.path() / (std::string("samples ") + p.nazev));
+    const fs::path treti = out / kUrovne[2].soubor;
+    bool vymeneno = false;
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--out", out.string(), zdroj});
+    // Stopped while it warps, so that the change surely comes before its last check.
+    const Beh b = spust(a, {}, 120, [&](pid_t pid) {
+      if (vymeneno || docasny_v(out).empty()) return;
+      ::kill(pid, SIGSTOP);
+      fs::remove(treti);
+      std::ofstream(treti) << "drawn meanwhile";
+      vymeneno = true;
+      ::kill(pid, SIGCONT);
+    });
+    ASSERT_TRUE(vymeneno) << b.err;
+    ASSERT_EQ(b.kod, p.kod) << b.err;
+    if (p.kod != 0) {
+      EXPECT_NE(b.err.find("a map of your own is already there"), std::string::npos) << b.err;
+      EXPECT_EQ(precti(treti), "drawn meanwhile");
+      EXPECT_TRUE(fs::is_symlink(out / kUrovne[0].soubor)) << "no map was put in place";
+    } else {
+      EXPECT_EQ(precti(out.string() + "/" + kUrovne[2].soubor + ".bak"), "drawn meanwhile");
+      EXPECT_EQ(nacti_mapu(treti).width, kUrovne[2].sirka);
+    }
+    for (const auto& e : fs::directory_iterator(out)) {
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+    }
+  }
 }
 
 TEST(Import, DefaultFolderIsTheLaunchersAndIsMadeOnlyOnSuccess) {
@@ -770,6 +1005,248 @@ TEST(Import, ResamplingAndBallparkOptions) {
     const TPixmap m = nacti_mapu(d.path() / "out" / kUrovne[0].soubor);
     EXPECT_EQ(m.width, kUrovne[0].sirka);
     EXPECT_EQ(kanal(m.pixels[m.pixels.size() / 2], 1), 60);
+  }
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+// A picture of `typ` values in `pasem` bands over the whole area, georeferenced as prosty_zdroj's:
+// 1 % of its pixels 0, 4 % 1000, 90 % rising from 1000 towards 3000, 4 % 3000 and 1 % 60000, in
+// rows from the middle one down and on from the top; each band after the first 100 above the one
+// before (0 staying 0), all times `nasobek`; with `nodata`, 0 is nodata. So its 2-98 % range is
+// 1000 to 3000 (times nasobek) however a percentile is taken, its full range 0 to 60000, and its
+// 0s lie across level 1's rectangle.
+std::string hluboky_zdroj(const fs::path& slozka, const std::string& jmeno, GDALDataType typ,
+                          int pasem, double nasobek, bool nodata) {
+  const std::string vzor = prosty_zdroj(slozka);
+  GDALDatasetH v = GDALOpen(vzor.c_str(), GA_ReadOnly);
+  EXPECT_NE(v, nullptr);
+  const int w = GDALGetRasterXSize(v), h = GDALGetRasterYSize(v);
+  double gt[6];
+  GDALGetGeoTransform(v, gt);
+  const std::string cesta = (slozka / jmeno).string();
+  GDALDatasetH d =
+      GDALCreate(GDALGetDriverByName("GTiff"), cesta.c_str(), w, h, pasem, typ, nullptr);
+  GDALSetGeoTransform(d, gt);
+  GDALSetSpatialRef(d, GDALGetSpatialRef(v));
+  const size_t n = static_cast<size_t>(w) * h;
+  for (int b = 0; b < pasem; ++b) {
+    std::vector<double> hodnoty(n);
+    for (size_t i = 0; i < n; ++i) {
+      const double f = static_cast<double>((i + n / 2) % n) / n;
+      const double x = f < 0.01   ? 0
+                       : f < 0.05 ? 1000
+                       : f < 0.95 ? std::floor(1000 + 2000 * (f - 0.05) / 0.90)
+                       : f < 0.99 ? 3000
+                                  : 60000;
+      hodnoty[i] = (x == 0 ? 0 : x + 100 * b) * nasobek;
+    }
+    GDALRasterBandH p = GDALGetRasterBand(d, b + 1);
+    if (nodata) GDALSetRasterNoDataValue(p, 0);
+    EXPECT_EQ(GDALRasterIO(p, GF_Write, 0, 0, w, h, hodnoty.data(), w, h, GDT_Float64, 0, 0),
+              CE_None);
+  }
+  GDALClose(d);
+  GDALClose(v);
+  return cesta;
+}
+
+// Each failure or warning says what to do about it: where the picture lies and which levels it
+// meets, how its values were made 8-bit, what PROJ calls its CRS; GDAL's own words only as a
+// second line with --verbose.
+TEST(Import, MessagesAPlannerCanActOn) {
+  TempDir d;
+  Zdroj praha{"EPSG:4326"};
+  praha.zapad = 14.30, praha.vychod = 14.55, praha.jih = 49.98, praha.sever = 50.12;
+  praha.znacky = false;
+  // South of levels 2 and 3 (which share one rectangle), inside level 1's.
+  Zdroj jizni = praha;
+  jizni.zapad = 15.60, jizni.vychod = 15.98, jizni.jih = 49.96, jizni.sever = 49.995;
+  // East of level 1, inside levels 2 and 3.
+  Zdroj vychodni = praha;
+  vychodni.zapad = 15.88, vychodni.vychod = 15.95, vychodni.jih = 50.01, vychodni.sever = 50.06;
+  const std::string z_prahy = vyrob(d.path(), "praha.tif", praha);
+  const std::string z_jihu = vyrob(d.path(), "south.tif", jizni);
+  const std::string z_vychodu = vyrob(d.path(), "east.tif", vychodni);
+  const std::string cely = prosty_zdroj(d.path());
+  const std::string bajty = precti(cely);
+  const std::string useknuty = d.Write("truncated.tif", bajty.substr(0, bajty.size() / 2));
+  const std::string barvy16 = hluboky_zdroj(d.path(), "rgb16.tif", GDT_UInt16, 3, 1, false);
+
+  struct Pripad {
+    const char* nazev;
+    std::vector<std::string> argumenty;
+    int kod;
+    int radku;                       // on stderr
+    std::vector<std::string> rika;   // each of these, in this order
+    std::vector<std::string> nerika;
+  };
+  const std::vector<Pripad> pripady = {
+      {"a picture of Prague",
+       {z_prahy},
+       1,
+       1,
+       {"does not cover level 1's rectangle (15.6815 to 15.8766 E, 49.9834 to 50.0836 N)",
+        "the picture lies at 14.3000 to 14.5500 E, 49.9800 to 50.1200 N",
+        "away from all three levels", "--srs"},
+       {}},
+      {"levels 2 and 3 only",
+       {z_vychodu},
+       1,
+       1,
+       {"does not cover level 1's", "lies at 15.8800 to 15.9500 E, 50.0100 to 50.0600 N",
+        "it meets levels 2 and 3: make those alone with --levels 2,3"},
+       {}},
+      {"level 1 only",
+       {z_jihu},
+       1,
+       1,
+       {"does not cover level 2's", "it meets level 1: make that alone with --levels 1"},
+       {}},
+      {"level 1 only, level 3 asked for",
+       {"--levels", "3", z_jihu},
+       1,
+       1,
+       {"does not cover level 3's", "with --levels 1"},
+       {}},
+      {"a damaged file",
+       {useknuty},
+       1,
+       1,
+       {"truncated.tif: cannot be read", "(--verbose shows why)"},
+       {"TIFF", "GDAL"}},
+      {"a damaged file, --verbose",
+       {"--verbose", useknuty},
+       1,
+       2,
+       {"truncated.tif: cannot be read", "\nvysilmapa-import: GDAL: "},
+       {"--verbose shows why"}},
+      {"a CRS from a PROJ string",
+       {"--srs", "+proj=krovak +ellps=bessel +units=m", cely},
+       1,
+       1,
+       {"no datum shift from Krovak (North Orientated) on the Bessel 1841 ellipsoid to WGS 84"},
+       {"unknown"}},
+      {"16-bit colours",
+       {"--levels", "1", barvy16},
+       0,
+       1,
+       {"vysilmapa-import: warning: ", "rgb16.tif holds UInt16 values, not 8-bit colours",
+        "from its 2-98 % range, red 1000 to 3000, green 1100 to 3100, blue 1200 to 3200",
+        "--stretch"},
+       {}},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    std::vector<std::string> a = p.argumenty;
+    a.insert(a.begin(), {"--out", (d.path() / "out").string()});
+    const Beh b = spust(a);
+    EXPECT_EQ(b.kod, p.kod) << b.err;
+    EXPECT_EQ(pocet_radku(b.err), p.radku) << b.err;
+    size_t od = 0;
+    for (const std::string& s : p.rika) {
+      const size_t i = b.err.find(s, od);
+      EXPECT_NE(i, std::string::npos) << "'" << s << "' not in (what follows of) " << b.err;
+      if (i != std::string::npos) od = i + s.size();
+    }
+    for (const std::string& s : p.nerika) EXPECT_EQ(b.err.find(s), std::string::npos) << b.err;
+  }
+}
+
+// A 16-bit or floating-point picture becomes what gdal_translate makes of it with -scale (or -ot
+// Byte alone for none), each band from its own range: the maps made of both are the same.
+TEST(Import, DeepValuesAreStretchedAsGdalTranslateScalesThem) {
+  if (std::system("gdal_translate --version >/dev/null 2>&1") != 0) {
+    SKIP_UNLESS_CI("gdal_translate (gdal-bin) is not installed");
+  }
+  TempDir d;
+  struct Pripad {
+    const char* nazev;
+    GDALDataType typ;
+    int pasem;
+    double nasobek;
+    bool nodata;
+    std::vector<std::string> volby;  // the importer's
+    std::string scale;               // gdal_translate's
+  };
+  const std::vector<Pripad> pripady = {
+      {"UInt16 colour, 2-98 %", GDT_UInt16, 3, 1, false, {},
+       "-scale_1 1000 3000 0 255 -scale_2 1100 3100 0 255 -scale_3 1200 3200 0 255"},
+      {"UInt16 colour, least to greatest", GDT_UInt16, 3, 1, false, {"--stretch", "minmax"},
+       "-scale_1 0 60000 0 255 -scale_2 0 60100 0 255 -scale_3 0 60200 0 255"},
+      {"Float32 grey, least to greatest", GDT_Float32, 1, 0.25, false, {"--stretch=minmax"},
+       "-scale 0 15000 0 255"},
+      {"Int16 grey as it is", GDT_Int16, 1, 0.1, false, {"--stretch", "none"}, ""},
+      {"UInt16 grey with nodata, 2-98 %", GDT_UInt16, 1, 1, true, {},
+       "-scale 1000 3000 0 255 -b 1 -b mask -co ALPHA=YES -a_nodata none"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    const fs::path slozka = d.path() / p.nazev;
+    fs::create_directories(slozka);
+    const std::string zdroj =
+        hluboky_zdroj(slozka, "deep.tif", p.typ, p.pasem, p.nasobek, p.nodata);
+    const std::string osm = (slozka / "8bit.tif").string();
+    const std::string prikaz = "gdal_translate -q -ot Byte " + p.scale + " '" + zdroj + "' '" +
+                               osm + "' 2>&1";
+    ASSERT_EQ(std::system(prikaz.c_str()), 0) << prikaz;
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--levels", "1", "--out", (slozka / "from deep").string(), zdroj});
+    const Beh hluboky = spust(a);
+    ASSERT_EQ(hluboky.kod, 0) << hluboky.err;
+    EXPECT_NE(hluboky.err.find("values, not 8-bit colours"), std::string::npos) << hluboky.err;
+    // Nodata is left out of the maps, from the one as from the other.
+    EXPECT_EQ(hluboky.err.find("covers only") != std::string::npos, p.nodata) << hluboky.err;
+    const Beh osmibitovy = spust({"--levels", "1", "--out", (slozka / "from 8bit").string(), osm});
+    ASSERT_EQ(osmibitovy.kod, 0) << osmibitovy.err;
+    EXPECT_EQ(osmibitovy.err.find("values, not 8-bit"), std::string::npos) << osmibitovy.err;
+    const std::string mapa = precti(slozka / "from deep" / kUrovne[0].soubor);
+    EXPECT_EQ(mapa.size(), precti(slozka / "from 8bit" / kUrovne[0].soubor).size());
+    EXPECT_TRUE(mapa == precti(slozka / "from 8bit" / kUrovne[0].soubor)) << "the maps differ";
+    // Not a flat picture: the stretch spread it.
+    const TPixmap m = nacti_mapu(slozka / "from deep" / kUrovne[0].soubor);
+    EXPECT_NE(kanal(m.pixels[m.width / 2], 0), kanal(m.pixels[m.pixels.size() - m.width / 2], 0));
+  }
+}
+
+// The progress bar, drawn on a terminal, says which level it is and of how many.
+TEST(Import, ProgressSaysWhichLevelOfHowMany) {
+  TempDir d;
+  const std::string zdroj = prosty_zdroj(d.path());
+  struct Pripad {
+    std::vector<std::string> volby;
+    std::vector<std::string> rika;
+  };
+  for (const Pripad& p : std::vector<Pripad>{
+           {{}, {"level 1 of 3 [", "level 2 of 3 [", "level 3 of 3 [", "] 100 %"}},
+           {{"--levels", "1,3"}, {"level 1 (map 1 of 2) [", "level 3 (map 2 of 2) ["}}}) {
+    SCOPED_TRACE(p.volby.empty() ? "all levels" : p.volby[1]);
+    const int hlavni = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(hlavni, 0);
+    ASSERT_EQ(::grantpt(hlavni), 0);
+    ASSERT_EQ(::unlockpt(hlavni), 0);
+    const int terminal = ::open(::ptsname(hlavni), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ::fcntl(hlavni, F_SETFL, O_NONBLOCK);
+    std::string obrazovka;
+    // Read as it comes: a terminal holds only a few kilobytes.
+    const auto cti = [&] {
+      char buf[4096];
+      for (ssize_t n; (n = ::read(hlavni, buf, sizeof buf)) > 0;) obrazovka.append(buf, n);
+    };
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--force", "--out", (d.path() / "out").string(), zdroj});
+    const Beh b = spust(a, {}, 120, [&](pid_t) { cti(); }, terminal);
+    ::close(terminal);
+    cti();
+    ::close(hlavni);
+    ASSERT_EQ(b.kod, 0) << obrazovka;
+    size_t od = 0;
+    for (const std::string& s : p.rika) {
+      const size_t i = obrazovka.find(s, od);
+      EXPECT_NE(i, std::string::npos) << "'" << s << "' not in (what follows of) " << obrazovka;
+      if (i != std::string::npos) od = i;
+    }
   }
 }
 

@@ -7,11 +7,17 @@
 #include <thread>
 #include <vector>
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_http.h>
+#include <cpl_vsi.h>
+#include <gdal.h>
 
 #include "geo/mrizka.h"
 #include "geo/urovne.h"
+#include "tests/import/naslouchac.h"
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 #include "tools/import/operace.h"
 #include "tools/import/uroven.h"
 #include "tools/import/volby.h"
@@ -51,6 +57,9 @@ TEST(ImportKnihovna, CommandLines) {
       {{"--quiet=", "a.tif"}, "--quiet takes no value"},
       {{"--help=1"}, "--help takes no value"},
       {{"--resampling", "average", "a.tif"}, "choose cubic, bilinear, lanczos or near"},
+      {{"--stretch", "gamma", "a.tif"}, "--stretch 'gamma': choose percent, minmax or none"},
+      {{"--allow-vrt=yes", "a.tif"}, "--allow-vrt takes no value"},
+      {{"--verbose=1", "a.tif"}, "--verbose takes no value"},
       {{"--levels", "1,,2", "a.tif"}, "--levels '1,,2'"},
       {{"--", "--help"}, ""},
   };
@@ -68,13 +77,17 @@ TEST(ImportKnihovna, CommandLines) {
   }
   TVolby v;
   TPrikaz p;
+  EXPECT_EQ(v.roztazeni, TRoztazeni::kProcenta) << "percent by default";
+  EXPECT_FALSE(v.allow_vrt || v.verbose);
   ASSERT_EQ(cti({"--levels=3,1,3", "--resampling=near", "--srs", "EPSG:5514", "--force",
-                 "--allow-ballpark", "--quiet", "--out", "o", "--", "-x.tif"},
+                 "--allow-ballpark", "--allow-vrt", "--stretch", "minmax", "--quiet", "--verbose",
+                 "--out", "o", "--", "-x.tif"},
                 v, p),
             "");
   EXPECT_EQ(v.urovne, (std::vector<int32_t>{1, 3}));
   EXPECT_EQ(v.prevzorkovani, GRA_NearestNeighbour);
-  EXPECT_TRUE(v.ma_srs && v.force && v.allow_ballpark && v.quiet);
+  EXPECT_EQ(v.roztazeni, TRoztazeni::kMinMax);
+  EXPECT_TRUE(v.ma_srs && v.force && v.allow_ballpark && v.allow_vrt && v.quiet && v.verbose);
   EXPECT_EQ(v.srs, "EPSG:5514");
   EXPECT_EQ(v.out, "o");
   EXPECT_EQ(v.zdroj, "-x.tif");
@@ -93,11 +106,14 @@ TEST(ImportKnihovna, ACaptureHoldsTheFirstFailureOfItsOwnSpan) {
     const TZachyceni z;
     EXPECT_EQ(z.prvni(), "") << "what came before it is not its";
     EXPECT_STREQ(z.chyba("a.tif: not a picture").what(), "a.tif: not a picture");
+    EXPECT_EQ(z.chyba("a.tif: not a picture").duvod, "");
     CPLError(CE_Warning, CPLE_AppDefined, "only a warning");
     CPLError(CE_Failure, CPLE_AppDefined, "first");
     CPLError(CE_Failure, CPLE_AppDefined, "second");
     EXPECT_EQ(z.prvni(), "first");
-    EXPECT_STREQ(z.chyba("a.tif: not a picture").what(), "a.tif: not a picture (first)");
+    // GDAL's words go apart from the sentence, for --verbose.
+    EXPECT_STREQ(z.chyba("a.tif: not a picture").what(), "a.tif: not a picture");
+    EXPECT_EQ(z.chyba("a.tif: not a picture").duvod, "GDAL: first");
   }
   CPLError(CE_Failure, CPLE_AppDefined, "between");
   const TZachyceni z;
@@ -105,6 +121,60 @@ TEST(ImportKnihovna, ACaptureHoldsTheFirstFailureOfItsOwnSpan) {
   // The warp's worker threads report to the global handler.
   std::thread([] { CPLError(CE_Failure, CPLE_AppDefined, "from a worker"); }).join();
   EXPECT_EQ(z.prvni(), "from a worker");
+}
+
+// Whatever asks GDAL for the network, after omez_gdal(), gets nothing, and a server the test
+// listens on sees no connection; the local file systems still work.
+TEST(ImportKnihovna, GdalReachesNoNetwork) {
+  Presmerovani p;
+  // Should the network not be off, a request fails in a few seconds instead of waiting for a
+  // reply that never comes.
+  CPLSetConfigOption("GDAL_HTTP_TIMEOUT", "3");
+  omez_gdal();
+  TNaslouchac server;
+  ASSERT_TRUE(server.ok());
+  const std::string url = server.url() + "/x.tif";
+  const auto vrt = [](const std::string& zdroj) {
+    return "<VRTDataset rasterXSize=\"8\" rasterYSize=\"8\"><VRTRasterBand dataType=\"Byte\" "
+           "band=\"1\"><SimpleSource><SourceFilename>" +
+           zdroj + "</SourceFilename><SourceBand>1</SourceBand></SimpleSource></VRTRasterBand>" +
+           "</VRTDataset>";
+  };
+  for (const std::string& nazev :
+       {"/vsicurl/" + url, url, "/vsizip//vsicurl/" + server.url() + "/x.zip/x.tif",
+        "/vsicurl_streaming/" + url, vrt(url), vrt("/vsicurl/" + url)}) {
+    SCOPED_TRACE(nazev);
+    const TZachyceni z;
+    GDALDatasetH d = GDALOpenEx(nazev.c_str(), GDAL_OF_RASTER, nullptr, nullptr, nullptr);
+    if (d != nullptr) {
+      // Read, in case the source is opened only when its pixels are wanted.
+      uint8_t b[64];
+      const CPLErr e =
+          GDALRasterIO(GDALGetRasterBand(d, 1), GF_Read, 0, 0, 8, 8, b, 8, 8, GDT_Byte, 0, 0);
+      (void)e;
+      GDALClose(d);
+    }
+    EXPECT_EQ(server.spojeni(), 0);
+  }
+  {
+    const TZachyceni z;
+    CPLHTTPResult* r = CPLHTTPFetch(url.c_str(), nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r->nStatus, 0);
+    EXPECT_EQ(r->nDataLen, 0);
+    CPLHTTPDestroyResult(r);
+    EXPECT_EQ(server.spojeni(), 0);
+    EXPECT_EQ(VSIFOpenL("/vsistdin/", "rb"), nullptr) << "standard input could keep it waiting";
+  }
+  // GDAL's own file systems that stay on the machine still work.
+  const char data[] = "local";
+  VSIFCloseL(VSIFileFromMemBuffer("/vsimem/mistni.txt",
+                                  reinterpret_cast<GByte*>(const_cast<char*>(data)), 5, FALSE));
+  VSIStatBufL st;
+  EXPECT_EQ(VSIStatL("/vsimem/mistni.txt", &st), 0);
+  EXPECT_EQ(st.st_size, 5);
+  VSIUnlink("/vsimem/mistni.txt");
+  CPLSetConfigOption("GDAL_HTTP_TIMEOUT", nullptr);
 }
 
 TEST(ImportKnihovna, PrintedRectanglesAreTheGridsCorners) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,10 +20,12 @@
 #include "geo/mrizka.h"
 #include "geo/urovne.h"
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 #include "tools/import/operace.h"
+#include "tools/import/preruseni.h"
+#include "tools/import/slozka.h"
 #include "tools/import/uroven.h"
 #include "tools/import/zapis.h"
-#include "tools/import/preruseni.h"
 #include "tools/import/zdroj.h"
 #include "tools/import/zpravy.h"
 
@@ -37,6 +40,7 @@ constexpr int64_t kCacheBytes = 128ll << 20;
 // The source is named by the user as a file: an absolute path on disk, never one of GDAL's
 // virtual file systems (which could reach the network).
 std::string cesta_zdroje(const std::string& jmeno) {
+  over_jmeno_zdroje(jmeno);
   std::error_code ec;
   const fs::path absolutni = fs::absolute(jmeno, ec);
   struct stat st {};
@@ -53,35 +57,47 @@ std::string cesta_zdroje(const std::string& jmeno) {
   return cesta;
 }
 
-// Everything before the first level: the source opened once to learn its CRS, the two systems as
-// WKT and the coordinate operation. One capture spans it, from GDAL's start.
+// Everything before the first level: the source checked, opened once to learn its CRS and how its
+// values become 8-bit, the two systems as WKT, the coordinate operation, and the levels it meets.
+// One capture spans it, from GDAL's start.
 TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka) {
   TZachyceni zpravy;
   // Nothing of GDAL's beside the source: no .aux.xml written next to it.
   CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
   GDALSetCacheMax64(kCacheBytes);
-  GDALAllRegister();
+  omez_gdal();
 
   TUloha u;
   u.cesta = cesta;
   u.jmeno = v.zdroj;
   u.prevzorkovani = v.prevzorkovani;
+  u.vrt = v.allow_vrt;
   u.postup = !v.quiet && ::isatty(STDERR_FILENO);
-  TSrs srs;
-  {
-    const TZdroj z = otevri_zdroj(cesta, u.jmeno, -1, zpravy);
-    srs = crs_zdroje(v, z.ds.get(), u.jmeno);
-    u.src_wkt = wkt2(srs.get(), zpravy);
-    const TSrs wgs84(OSRNewSpatialReference(nullptr));
-    OSRImportFromEPSG(wgs84.get(), 4326);
-    OSRSetAxisMappingStrategy(wgs84.get(), OAMS_TRADITIONAL_GIS_ORDER);
-    u.dst_wkt = wkt2(wgs84.get(), zpravy);
-  }
+  over_zdroj(cesta, u.jmeno, u.vrt);
+  TDataset d = otevri_soubor(cesta, u.jmeno, -1, u.vrt, zpravy);
+  const TSrs srs = crs_zdroje(v, d.get(), u.jmeno);
+  u.src_wkt = wkt2(srs.get(), zpravy);
+  const TSrs wgs84(OSRNewSpatialReference(nullptr));
+  OSRImportFromEPSG(wgs84.get(), 4326);
+  OSRSetAxisMappingStrategy(wgs84.get(), OAMS_TRADITIONAL_GIS_ORDER);
+  u.dst_wkt = wkt2(wgs84.get(), zpravy);
 
-  // A map in the way is reported before any work: it needs the user's decision, not a wait.
+  // A file in the folder's way or a map in a target's is reported before any work: it needs the
+  // user's decision, not a wait.
+  over_cestu_slozky(slozka);
   zkontroluj_cile(v.urovne, v.force, slozka);
 
   u.operace = vyber_operaci(srs.get(), v.allow_ballpark, u.jmeno, zpravy);
+  // A level the picture does not reach is known now, not after warping the others.
+  TObdelnik poloha{};
+  if (poloha_zdroje(u, d.get(), poloha)) {
+    u.poloha = popis_obdelniku(poloha);
+    over_pokryti(u.jmeno, poloha, v.urovne);
+  }
+  // Last, as it may read the whole picture: how its values become 8-bit, and its bands readied
+  // once to see that they make a picture.
+  u.prevod = zmer_prevod(d.get(), v.roztazeni, u.jmeno, zpravy);
+  priprav_zdroj(std::move(d), u.jmeno, u.prevod, zpravy);
   return u;
 }
 
@@ -94,9 +110,11 @@ void ohlas_operaci(const TOperace& o) {
   std::fflush(stdout);
 }
 
-// Level `t`'s map, written to a temporary file in `slozka`; returns its coverage.
-double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& slozka) {
-  const TVysledek r = udelej_uroven(u, m);
+// Level `t`'s map, the `poradi`-th of `pocet`, written to a temporary file in `slozka`; returns
+// its coverage.
+double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& slozka,
+                    int poradi, int pocet) {
+  const TVysledek r = udelej_uroven(u, m, poradi, pocet);
   std::string vzor = jmeno_docasneho(slozka, t.u->soubor, ".XXXXXX");
   const int fd = ::mkstemp(vzor.data());
   if (fd < 0)
@@ -146,29 +164,42 @@ int importuj(const TVolby& v) {
   const std::string cesta = cesta_zdroje(v.zdroj);
   const fs::path slozka = v.out.empty() ? vychozi_slozka() : fs::absolute(v.out);
   const TUloha u = priprav(v, cesta, slozka);
-  ohlas_operaci(u.operace);
 
   const std::vector<fs::path> vytvorene = vytvor_slozku(slozka);
   pri_preruseni_odstran(vytvorene);
-  odstran_zbytky(slozka);
+  std::optional<TZamekSlozky> zamek;
   std::vector<TCil> cile;
   std::vector<double> pokryti;
   try {
+    // Nothing in the folder is touched before the lock is held, not even the litter of dead runs.
+    zamek.emplace(slozka);
+    over_zapis(slozka);
+    odstran_zbytky(slozka);
+    ohlas_operaci(u.operace);
+    if (const std::string p = popis_prevodu(u.prevod, u.jmeno); !p.empty()) {
+      std::fprintf(stderr, "%s: warning: %s\n", kProgram, p.c_str());
+    }
     cile = zkontroluj_cile(v.urovne, v.force, slozka);
-    for (TCil& t : cile) {
-      pokryti.push_back(zapis_uroven(u, mrizka_urovne(*t.u), t, slozka));
+    for (size_t i = 0; i < cile.size(); ++i) {
+      TCil& t = cile[i];
+      pokryti.push_back(zapis_uroven(u, mrizka_urovne(*t.u), t, slozka, static_cast<int>(i) + 1,
+                                     static_cast<int>(cile.size())));
     }
     const TOdlozenePreruseni naraz;
+    prekontroluj_cile(cile, v.force);
     umisti(cile);
     // In place: an interruption from now on takes nothing away.
     pri_preruseni_nic();
   } catch (...) {
     const TOdlozenePreruseni pri_uklidu;
     uklid(cile);
+    // The lock file goes before the folders it may sit in.
+    zamek.reset();
     for (auto it = vytvorene.rbegin(); it != vytvorene.rend(); ++it) ::rmdir(it->c_str());
     pri_preruseni_nic();
     throw;
   }
+  zamek.reset();
   ohlas_mapy(cile, pokryti, v.zdroj);
   return 0;
 }

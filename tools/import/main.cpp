@@ -1,7 +1,8 @@
 // vysilmapa-import: turns a georeferenced picture into the three level maps the window reads.
 //
 //   vysilmapa-import [--srs CRS] [--out DIR] [--levels 1,2,3] [--resampling cubic|bilinear|
-//                    lanczos|near] [--force] [--allow-ballpark] [--quiet] SOURCE
+//                    lanczos|near] [--stretch percent|minmax|none] [--force] [--allow-ballpark]
+//                    [--allow-vrt] [--quiet] [--verbose] SOURCE
 //
 // Each map covers exactly its level's rectangle at its level's size (geo/urovne.h), with map
 // column c centred on the longitude the window's calibration gives column c (rows alike;
@@ -38,8 +39,7 @@ std::string jeden_radek(std::string s) {
   return s;
 }
 
-int spust(int argc, char** argv) {
-  TVolby v;
+int spust(int argc, char** argv, TVolby& v) {
   switch (cti_volby(argc, argv, v)) {
     case TPrikaz::napoveda:
       std::fputs(kNapoveda, stdout);
@@ -61,8 +61,17 @@ int main(int argc, char** argv) {
   int vysledek = 1;
   {
     const TPresmerovaniGdal presmerovani;
+    TVolby v;
     try {
-      vysledek = spust(argc, argv);
+      vysledek = spust(argc, argv, v);
+    } catch (const TChyba& e) {
+      std::string radek = jeden_radek(e.what());
+      if (!e.duvod.empty() && !v.verbose) radek += " (--verbose shows why)";
+      std::fprintf(stderr, "%s: %s\n", kProgram, radek.c_str());
+      if (!e.duvod.empty() && v.verbose) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, jeden_radek(e.duvod).c_str());
+      }
+      vysledek = 1;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", kProgram, jeden_radek(e.what()).c_str());
       vysledek = 1;

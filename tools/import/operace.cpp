@@ -1,6 +1,7 @@
 #include "tools/import/operace.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <proj.h>
 
@@ -47,6 +48,29 @@ TPj prvni_pouzitelna(PJ_CONTEXT* ctx, PJ_OBJ_LIST* seznam) {
   return nullptr;
 }
 
+// The CRS's name as PROJ knows it; for one made from a PROJ string, which PROJ calls "unknown",
+// what it is made of: "Krovak (North Orientated) on the Bessel 1841 ellipsoid".
+std::string nazev_crs(PJ_CONTEXT* ctx, const PJ* crs) {
+  // A CRS with a datum shift attached (+towgs84) is named by the CRS it is attached to.
+  TPj zaklad(proj_get_type(crs) == PJ_TYPE_BOUND_CRS ? proj_get_source_crs(ctx, crs) : nullptr);
+  const PJ* c = zaklad ? zaklad.get() : crs;
+  const char* nazev = proj_get_name(c);
+  if (nazev != nullptr && *nazev != '\0' && std::string_view(nazev) != "unknown") return nazev;
+  std::string metoda = "longitude and latitude";
+  if (const TPj konverze(proj_crs_get_coordoperation(ctx, c)); konverze) {
+    const char* m = nullptr;
+    if (proj_coordoperation_get_method_info(ctx, konverze.get(), &m, nullptr, nullptr) && m) {
+      metoda = m;
+    }
+  }
+  const TPj elipsoid(proj_get_ellipsoid(ctx, c));
+  const char* e = elipsoid ? proj_get_name(elipsoid.get()) : nullptr;
+  if (e == nullptr || *e == '\0' || std::string_view(e) == "unknown") {
+    return metoda + " on an unnamed ellipsoid";
+  }
+  return metoda + " on the " + e + " ellipsoid";
+}
+
 }  // namespace
 
 TOperace vyber_operaci(OGRSpatialReferenceH zdroj, bool allow_ballpark, const std::string& jmeno,
@@ -57,14 +81,16 @@ TOperace vyber_operaci(OGRSpatialReferenceH zdroj, bool allow_ballpark, const st
 
   const TPj src(proj_create(ctx.get(), wkt2(zdroj, zpravy).c_str()));
   const TPj dst(proj_create(ctx.get(), "EPSG:4326"));
-  if (!src || !dst) throw zpravy.chyba(jmeno + ": PROJ cannot read its coordinate reference system");
+  if (!src || !dst) {
+    throw zpravy.chyba(jmeno + ": PROJ cannot read its coordinate reference system");
+  }
 
   const TPjSeznam seznam = kandidati(ctx.get(), src.get(), dst.get());
   const TPj op = prvni_pouzitelna(ctx.get(), seznam.get());
-  const std::string nazev_crs = proj_get_name(src.get()) ? proj_get_name(src.get()) : "its CRS";
-  if (!op) throw zpravy.chyba(jmeno + ": PROJ knows no way from " + nazev_crs + " to WGS 84");
+  const std::string crs = nazev_crs(ctx.get(), src.get());
+  if (!op) throw zpravy.chyba(jmeno + ": PROJ knows no way from " + crs + " to WGS 84");
   if (proj_coordoperation_has_ballpark_transformation(ctx.get(), op.get()) && !allow_ballpark) {
-    throw TChyba(jmeno + ": PROJ knows no datum shift from " + nazev_crs +
+    throw TChyba(jmeno + ": PROJ knows no datum shift from " + crs +
                  " to WGS 84, only a ballpark one (errors of 100 m and more); for S-JTSK name "
                  "the CRS as --srs EPSG:5514, or accept the error with --allow-ballpark");
   }

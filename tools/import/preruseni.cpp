@@ -24,10 +24,14 @@ char g_soubory[kMaxSouboru][PATH_MAX];
 std::atomic<int> g_souboru{0};
 char g_slozky[kMaxSlozek][PATH_MAX];
 std::atomic<int> g_slozek{0};
+char g_zamek[PATH_MAX];
+std::atomic<bool> g_drzi_zamek{false};
 std::atomic<bool> g_odlozit{false};
 std::atomic<int> g_signal{0};
 
 void uklid_a_skonci(int signal) {
+  // While the file is held no other run can have replaced it, so it is this run's to remove.
+  if (g_drzi_zamek.load()) ::unlink(g_zamek);
   for (int i = 0; i < g_souboru.load(); ++i) {
     if (g_soubory[i][0] != '\0') ::unlink(g_soubory[i]);
   }
@@ -74,6 +78,13 @@ void pri_preruseni_nic() {
   g_slozek.store(0);
 }
 
+void pri_preruseni_odemkni(const std::string& zamek) {
+  g_drzi_zamek.store(false);
+  if (zamek.empty() || zamek.size() >= PATH_MAX) return;
+  std::memcpy(g_zamek, zamek.c_str(), zamek.size() + 1);
+  g_drzi_zamek.store(true);
+}
+
 TOdlozenePreruseni::TOdlozenePreruseni() { g_odlozit.store(true); }
 
 TOdlozenePreruseni::~TOdlozenePreruseni() {
@@ -82,12 +93,13 @@ TOdlozenePreruseni::~TOdlozenePreruseni() {
 }
 
 void odstran_zbytky(const fs::path& slozka) {
+  // ".pardubice_N.bmp.<process>.<anything>", ".vysilmapa-import.<process>.probe"
+  std::vector<std::string> zacatky{".vysilmapa-import."};
+  for (const TUroven& u : kUrovne) zacatky.push_back("." + std::string(u.soubor) + ".");
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(slozka, ec)) {
     const std::string jmeno = e.path().filename().string();
-    for (const TUroven& u : kUrovne) {
-      // ".pardubice_N.bmp.<process>.<anything>"
-      const std::string zacatek = "." + std::string(u.soubor) + ".";
+    for (const std::string& zacatek : zacatky) {
       if (jmeno.rfind(zacatek, 0) != 0) continue;
       const size_t od = zacatek.size(), tecka = jmeno.find('.', od);
       if (tecka == std::string::npos || tecka == od) continue;

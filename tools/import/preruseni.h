@@ -16,6 +16,9 @@ void pri_preruseni_smaz(const std::string& soubor);
 void pri_preruseni_odstran(const std::vector<std::filesystem::path>& slozky);
 // The run has ended, done or failed and cleaned up: an interruption now leaves all as it is.
 void pri_preruseni_nic();
+// The folder's lock file this run holds, removed first should the run be interrupted; "" when it
+// holds none (any more). Apart from the tables above, as the lock outlives them.
+void pri_preruseni_odemkni(const std::string& zamek);
 
 // While it lives, a signal waits; at its end a signal that came meanwhile ends the run, with
 // nothing left to take away but what the tables still hold.
@@ -27,6 +30,6 @@ class TOdlozenePreruseni {
   TOdlozenePreruseni& operator=(const TOdlozenePreruseni&) = delete;
 };
 
-// Removes the temporary files that runs no longer alive left in `slozka` (their names carry the
-// run's process number).
+// Removes the temporary files and probes that runs no longer alive left in `slozka` (their names
+// carry the run's process number).
 void odstran_zbytky(const std::filesystem::path& slozka);

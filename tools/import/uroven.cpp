@@ -11,6 +11,7 @@
 #include <cpl_string.h>
 #include <gdal_alg.h>
 
+#include "geo/urovne.h"
 #include "tools/import/chyba.h"
 #include "tools/import/zdroj.h"
 #include "tools/import/zpravy.h"
@@ -31,6 +32,7 @@ constexpr double kTransformError = 0.05;
 struct TPostup {
   bool zobrazit;
   int32_t uroven;
+  int poradi, pocet;  // the level is the poradi-th of the pocet the run makes
   int posledni = -1;
 };
 
@@ -45,7 +47,13 @@ int CPL_STDCALL ukaz_postup(double podil, const char*, void* data) {
   const int plnych = procent * kSirka / 100;
   for (int i = 0; i < kSirka; ++i) pruh[i] = i < plnych ? '#' : '.';
   pruh[kSirka] = 0;
-  std::fprintf(stderr, "\rlevel %d [%s] %3d %%", p->uroven, pruh, procent);
+  // All three levels: "level 2 of 3"; fewer: which of them this is.
+  if (p->pocet == static_cast<int>(kUrovne.size())) {
+    std::fprintf(stderr, "\rlevel %d of %d [%s] %3d %%", p->uroven, p->pocet, pruh, procent);
+  } else {
+    std::fprintf(stderr, "\rlevel %d (map %d of %d) [%s] %3d %%", p->uroven, p->poradi, p->pocet,
+                 pruh, procent);
+  }
   if (procent == 100) std::fputc('\n', stderr);
   std::fflush(stderr);
   return TRUE;
@@ -62,6 +70,7 @@ struct TVstup {
   double pomer = 1;  // source pixels per map pixel, in the source (or overview) read
 };
 
+// From the source's pixels to the map's, or to degrees when `dst` is null.
 TTransformace vytvor_transformaci(const TUloha& u, GDALDatasetH src, GDALDatasetH dst,
                                   const TZachyceni& zpravy) {
   CPLStringList volby;
@@ -125,7 +134,7 @@ int vyber_prehled(GDALDatasetH zdroj, double pomer, double& faktor) {
 TVstup priprav_vstup(const TUloha& u, const TMrizka& m) {
   const TZachyceni zpravy;
   TVstup v;
-  v.zdroj = otevri_zdroj(u.cesta, u.jmeno, -1, zpravy);
+  v.zdroj = otevri_zdroj(u.cesta, u.jmeno, -1, u.vrt, u.prevod, zpravy);
   v.mapa = nova_mapa(u, m, v.zdroj.barevnych + 1, zpravy);
   v.transformace = vytvor_transformaci(u, v.zdroj.h(), v.mapa.get(), zpravy);
   v.pomer = zdrojovych_na_pixel(v.transformace.get(), m);
@@ -133,7 +142,7 @@ TVstup priprav_vstup(const TUloha& u, const TMrizka& m) {
   const int prehled = vyber_prehled(v.zdroj.ds.get(), v.pomer, faktor);
   if (prehled >= 0) {
     v.transformace.reset();
-    v.zdroj = otevri_zdroj(u.cesta, u.jmeno, prehled, zpravy);
+    v.zdroj = otevri_zdroj(u.cesta, u.jmeno, prehled, u.vrt, u.prevod, zpravy);
     v.transformace = vytvor_transformaci(u, v.zdroj.h(), v.mapa.get(), zpravy);
     v.pomer /= faktor;
   }
@@ -184,16 +193,14 @@ TWarpVolby nastav_warp(const TUloha& u, const TVstup& v, void* priblizna, TPostu
 void warpuj(const TUloha& u, const TMrizka& m, const GDALWarpOptions* wo, const TPostup& postup) {
   const TZachyceni zpravy;
   TWarp op(GDALCreateWarpOperation(wo));
-  if (!op) throw zpravy.chyba(u.jmeno + ": cannot be warped onto level " + std::to_string(m.uroven));
+  const std::string uroven = std::to_string(m.uroven);
+  if (!op) throw zpravy.chyba(u.jmeno + ": cannot be warped onto level " + uroven);
   const CPLErr e = GDALChunkAndWarpImage(op.get(), 0, 0, m.sirka, m.vyska);
   op.reset();  // what it says on the way out counts as the warp's
-  if (e != CE_None) {
+  if (e != CE_None || !zpravy.prvni().empty()) {
     if (postup.zobrazit && postup.posledni >= 0 && postup.posledni < 100) std::fputc('\n', stderr);
-    throw zpravy.chyba(u.jmeno + ": cannot be read or transformed for level " +
-                       std::to_string(m.uroven));
+    throw zpravy.chyba(u.jmeno + ": cannot be read or transformed for level " + uroven);
   }
-  const std::string pozdni = zpravy.prvni();
-  if (!pozdni.empty()) throw TChyba(u.jmeno + ": " + pozdni);
 }
 
 // ---- Stage 3: the coverage ----------------------------------------------------------------------
@@ -215,29 +222,116 @@ double zmer_pokryti(const TUloha& u, const TMrizka& m, GDALDatasetH mapa, int pa
   }
   if (soucet == 0) {
     throw TChyba(u.jmeno + ": does not cover level " + std::to_string(m.uroven) + "'s rectangle (" +
-                 popis_obdelniku(m) + ")");
+                 popis_obdelniku(m) + ")" +
+                 (u.poloha.empty() ? "" : "; the picture lies at " + u.poloha));
   }
   return 100.0 * static_cast<double>(soucet) /
          (255.0 * static_cast<double>(w) * static_cast<double>(h));
 }
 
-}  // namespace
-
-std::string popis_obdelniku(const TMrizka& m) {
-  const TObdelnik r = rohy(m);
-  char t[160];
-  std::snprintf(t, sizeof t, "%.4f to %.4f E, %.4f to %.4f N", r.zapad, r.vychod, r.jih, r.sever);
+// "15.6815 to 15.8766 E", "0.1000 W to 0.2000 E", "97.5000 to 97.2000 W".
+std::string rozpeti(double od, double po, char kladne, char zaporne) {
+  char t[96];
+  if (od >= 0 || po < 0) {
+    const char k = od >= 0 ? kladne : zaporne;
+    std::snprintf(t, sizeof t, "%.4f to %.4f %c", std::fabs(od), std::fabs(po), k);
+  } else {
+    std::snprintf(t, sizeof t, "%.4f %c to %.4f %c", -od, zaporne, po, kladne);
+  }
   return t;
 }
 
-TVysledek udelej_uroven(const TUloha& u, const TMrizka& m) {
+bool protinaji(const TObdelnik& a, const TObdelnik& b) {
+  return a.zapad < b.vychod && b.zapad < a.vychod && a.jih < b.sever && b.jih < a.sever;
+}
+
+// "1,2" for --levels, or "1, 2 and 3" for a sentence.
+std::string seznam_urovni(const std::vector<int32_t>& urovne, bool veta) {
+  std::string s;
+  for (size_t i = 0; i < urovne.size(); ++i) {
+    if (i > 0) s += !veta ? "," : i + 1 == urovne.size() ? " and " : ", ";
+    s += std::to_string(urovne[i]);
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string popis_obdelniku(const TObdelnik& r) {
+  return rozpeti(r.zapad, r.vychod, 'E', 'W') + ", " + rozpeti(r.jih, r.sever, 'N', 'S');
+}
+
+std::string popis_obdelniku(const TMrizka& m) { return popis_obdelniku(rohy(m)); }
+
+bool poloha_zdroje(const TUloha& u, GDALDatasetH zdroj, TObdelnik& r) {
+  const TZachyceni zpravy;
+  TTransformace t;
+  try {
+    t = vytvor_transformaci(u, zdroj, nullptr, zpravy);
+  } catch (const TChyba&) {
+    return false;
+  }
+  // Along each edge, so that a curved edge (a rotated or far-off projection) is bounded too.
+  constexpr int kBodu = 32;
+  const double w = GDALGetRasterXSize(zdroj), h = GDALGetRasterYSize(zdroj);
+  std::vector<double> x, y, z(4 * (kBodu + 1), 0.0);
+  for (int i = 0; i <= kBodu; ++i) {
+    const double f = static_cast<double>(i) / kBodu;
+    x.insert(x.end(), {f * w, f * w, 0.0, w});
+    y.insert(y.end(), {0.0, h, f * h, f * h});
+  }
+  std::vector<int> ok(x.size(), 0);
+  GDALGenImgProjTransform(t.get(), FALSE, static_cast<int>(x.size()), x.data(), y.data(), z.data(),
+                          ok.data());
+  r = TObdelnik{180, -180, -90, 90};
+  bool nejaky = false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (!ok[i] || !std::isfinite(x[i]) || !std::isfinite(y[i])) continue;
+    nejaky = true;
+    r.zapad = std::min(r.zapad, x[i]);
+    r.vychod = std::max(r.vychod, x[i]);
+    r.jih = std::min(r.jih, y[i]);
+    r.sever = std::max(r.sever, y[i]);
+  }
+  return nejaky;
+}
+
+void over_pokryti(const std::string& jmeno, const TObdelnik& poloha,
+                  const std::vector<int32_t>& urovne) {
+  std::vector<int32_t> potkane, pozadane;
+  for (const TUroven& u : kUrovne) {
+    if (!protinaji(okraje(mrizka_urovne(u)), poloha)) continue;
+    potkane.push_back(u.cislo);
+    if (std::find(urovne.begin(), urovne.end(), u.cislo) != urovne.end()) {
+      pozadane.push_back(u.cislo);
+    }
+  }
+  for (int32_t c : urovne) {
+    if (std::find(potkane.begin(), potkane.end(), c) != potkane.end()) continue;
+    std::string text = jmeno + ": does not cover level " + std::to_string(c) + "'s rectangle (" +
+                       popis_obdelniku(mrizka_urovne(*najdi_uroven(c))) +
+                       "); the picture lies at " + popis_obdelniku(poloha);
+    if (potkane.empty()) {
+      text += ", away from all three levels: is it of Pardubice, and is its CRS right (--srs)?";
+    } else {
+      // The levels asked for that it meets; failing those, all it meets.
+      const std::vector<int32_t>& lze = pozadane.empty() ? potkane : pozadane;
+      text += "; it meets level" + std::string(lze.size() > 1 ? "s " : " ") +
+              seznam_urovni(lze, true) + ": make " + (lze.size() > 1 ? "those" : "that") +
+              " alone with --levels " + seznam_urovni(lze, false);
+    }
+    throw TChyba(text);
+  }
+}
+
+TVysledek udelej_uroven(const TUloha& u, const TMrizka& m, int poradi, int pocet) {
   TVstup v = priprav_vstup(u, m);
   // The approximation's error is measured in source pixels (the warp maps map pixels to source
   // pixels); where a source pixel spans several map pixels, the bound shrinks to match.
   const double chyba = kTransformError * std::min(1.0, v.pomer);
   const TPriblizna priblizna(
       GDALCreateApproxTransformer(GDALGenImgProjTransform, v.transformace.get(), chyba));
-  TPostup postup{u.postup, m.uroven};
+  TPostup postup{u.postup, m.uroven, poradi, pocet};
   const TWarpVolby wo = nastav_warp(u, v, priblizna.get(), postup);
   warpuj(u, m, wo.get(), postup);
 

@@ -13,8 +13,9 @@ const char* const kNapoveda =
     "Turns a georeferenced picture into the three maps of Vysilmapa (pardubice_1.bmp to\n"
     "pardubice_3.bmp), each covering exactly its zoom level's rectangle at its level's size.\n"
     "\n"
-    "SOURCE is any raster GDAL reads with its coordinate reference system (GeoTIFF, JPEG 2000,\n"
-    "...), or a picture with a world file (.pgw, .jgw, .wld, ...) whose CRS --srs names.\n"
+    "SOURCE is a picture file with its coordinate reference system (GeoTIFF, JPEG 2000, PNG,\n"
+    "JPEG, WebP, BMP, GIF or Erdas Imagine), or a picture with a world file (.pgw, .jgw, .wld,\n"
+    "...) whose CRS --srs names. Nothing is read from the network.\n"
     "\n"
     "  --srs CRS          the source's CRS: an EPSG code (EPSG:5514 for S-JTSK), WKT, a PROJ\n"
     "                     string or a .prj file; overrides a CRS the file holds\n"
@@ -22,18 +23,26 @@ const char* const kNapoveda =
     "                     ~/.local/share/vysilmapa, where the launcher starts the program)\n"
     "  --levels LIST      the levels to make, from 1,2,3 (default all three)\n"
     "  --resampling ALG   cubic (default), bilinear, lanczos or near\n"
+    "  --stretch HOW      for a picture of 16-bit or floating-point values: how they become\n"
+    "                     8-bit; percent (default: linearly from its 2-98 % range, each band\n"
+    "                     apart), minmax (from its least to its greatest value) or none (the\n"
+    "                     values as they are, cut to 0-255)\n"
     "  --force            replace maps that are regular files; the old ones are kept as\n"
     "                     pardubice_N.bmp.bak (links to the sample maps are replaced anyway)\n"
     "  --allow-ballpark   accept a transformation without a known datum shift (errors of\n"
     "                     100 m and more)\n"
+    "  --allow-vrt        read a VRT (GDAL's virtual raster), refused by default as it can make\n"
+    "                     GDAL read other files; never raw bands, never the network\n"
     "  --quiet            no progress bar\n"
+    "  --verbose          on a failure, what GDAL or PROJ said, as a second line\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "The maps are written all or nothing: to temporary files, renamed into place only when\n"
-    "every level succeeded. Exit status: 0 when every level was written; 1 on an error, with\n"
-    "one line on stderr and nothing written; 128 + the signal's number (130 for Ctrl-C) when\n"
-    "SIGINT, SIGTERM or SIGHUP ended the run, which then takes away what it wrote.\n"
+    "every level succeeded. One run at a time writes into a folder; a second one fails at once.\n"
+    "Exit status: 0 when every level was written; 1 on an error, with one line on stderr and\n"
+    "nothing written; 128 + the signal's number (130 for Ctrl-C) when SIGINT, SIGTERM or SIGHUP\n"
+    "ended the run, which then takes away what it wrote.\n"
     "\n"
     "Example: vysilmapa-import ortofoto_sjtsk.tif\n"
     "         vysilmapa-import --srs EPSG:5514 mapa.png   (with mapa.pgw beside it)\n";
@@ -65,6 +74,13 @@ GDALResampleAlg cti_prevzorkovani(const std::string& text) {
   throw TChyba("--resampling '" + text + "': choose cubic, bilinear, lanczos or near");
 }
 
+TRoztazeni cti_roztazeni(const std::string& text) {
+  if (text == "percent") return TRoztazeni::kProcenta;
+  if (text == "minmax") return TRoztazeni::kMinMax;
+  if (text == "none") return TRoztazeni::kZadne;
+  throw TChyba("--stretch '" + text + "': choose percent, minmax or none");
+}
+
 }  // namespace
 
 TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
@@ -92,7 +108,8 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
       // A switch is on by its name alone; "--force=yes" would read as if "--force=no" could
       // turn it off.
       for (const char* prepinac :
-           {"--help", "--version", "--force", "--allow-ballpark", "--quiet"}) {
+           {"--help", "--version", "--force", "--allow-ballpark", "--allow-vrt", "--quiet",
+            "--verbose"}) {
         if (ma_hodnotu && a == prepinac) {
           throw TChyba(a + " takes no value: give " + a + " alone (see --help)");
         }
@@ -111,12 +128,18 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
         v.urovne = cti_urovne(dalsi());
       } else if (a == "--resampling") {
         v.prevzorkovani = cti_prevzorkovani(dalsi());
+      } else if (a == "--stretch") {
+        v.roztazeni = cti_roztazeni(dalsi());
       } else if (a == "--force" && !ma_hodnotu) {
         v.force = true;
       } else if (a == "--allow-ballpark" && !ma_hodnotu) {
         v.allow_ballpark = true;
+      } else if (a == "--allow-vrt" && !ma_hodnotu) {
+        v.allow_vrt = true;
       } else if (a == "--quiet" && !ma_hodnotu) {
         v.quiet = true;
+      } else if (a == "--verbose" && !ma_hodnotu) {
+        v.verbose = true;
       } else {
         throw TChyba("unknown option " + a + " (see --help)");
       }

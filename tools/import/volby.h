@@ -1,7 +1,8 @@
 // The importer's command line.
 //
 //   vysilmapa-import [--srs CRS] [--out DIR] [--levels 1,2,3] [--resampling cubic|bilinear|
-//                    lanczos|near] [--force] [--allow-ballpark] [--quiet] SOURCE
+//                    lanczos|near] [--stretch percent|minmax|none] [--force] [--allow-ballpark]
+//                    [--allow-vrt] [--quiet] [--verbose] SOURCE
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,23 @@
 
 #include <gdalwarper.h>
 
+// --stretch: how a picture of other than 8-bit values becomes 8-bit. Linearly, from its 2nd to
+// its 98th percentile, from its least to its greatest value, or not at all (the values as they
+// are, cut to 0 to 255).
+enum class TRoztazeni { kProcenta, kMinMax, kZadne };
+
 struct TVolby {
   std::string srs;
   bool ma_srs = false;
   std::string out;
   std::vector<int32_t> urovne{1, 2, 3};
   GDALResampleAlg prevzorkovani = GRA_Cubic;
+  TRoztazeni roztazeni = TRoztazeni::kProcenta;
   bool force = false;
   bool allow_ballpark = false;
+  bool allow_vrt = false;
   bool quiet = false;
+  bool verbose = false;
   std::string zdroj;
 };
 

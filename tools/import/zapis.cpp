@@ -106,6 +106,17 @@ std::vector<TCil> zkontroluj_cile(const std::vector<int32_t>& urovne, bool force
   return cile;
 }
 
+void prekontroluj_cile(std::vector<TCil>& cile, bool force) {
+  if (cile.empty()) return;
+  std::vector<int32_t> urovne;
+  for (const TCil& t : cile) urovne.push_back(t.u->cislo);
+  const std::vector<TCil> ted = zkontroluj_cile(urovne, force, cile[0].cesta.parent_path());
+  for (size_t i = 0; i < cile.size(); ++i) {
+    cile[i].byl = ted[i].byl;
+    cile[i].odkaz = ted[i].odkaz;
+  }
+}
+
 void uklid(std::vector<TCil>& cile) {
   for (TCil& t : cile) {
     if (!t.docasny.empty()) ::unlink(t.docasny.c_str());
@@ -171,12 +182,17 @@ std::vector<fs::path> vytvor_slozku(const fs::path& slozka) {
   std::reverse(chybi.begin(), chybi.end());
   std::vector<fs::path> vytvorene;
   for (const fs::path& p : chybi) {
-    if (::mkdir(p.c_str(), 0755) != 0 && errno != EEXIST) {
-      const std::string duvod = std::strerror(errno);
-      for (auto it = vytvorene.rbegin(); it != vytvorene.rend(); ++it) ::rmdir(it->c_str());
-      throw TChyba(p.string() + ": cannot be created (" + duvod + ")");
+    if (::mkdir(p.c_str(), 0755) == 0) {
+      vytvorene.push_back(p);
+      continue;
     }
-    vytvorene.push_back(p);
+    // Made meanwhile by someone else (another run into the same folder): theirs, not to be taken
+    // away with ours.
+    struct stat st {};
+    if (errno == EEXIST && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    const std::string duvod = std::strerror(errno);
+    for (auto it = vytvorene.rbegin(); it != vytvorene.rend(); ++it) ::rmdir(it->c_str());
+    throw TChyba(p.string() + ": cannot be created (" + duvod + ")");
   }
   return vytvorene;
 }

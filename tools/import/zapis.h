@@ -35,6 +35,11 @@ std::string jmeno_docasneho(const std::filesystem::path& slozka, const std::stri
 std::vector<TCil> zkontroluj_cile(const std::vector<int32_t>& urovne, bool force,
                                   const std::filesystem::path& slozka);
 
+// The targets checked again just before the renames: what the user (not another import, which
+// the folder's lock keeps out) put in their place meanwhile is judged as before the work, and a
+// map of their own that came meanwhile is kept like one that was there.
+void prekontroluj_cile(std::vector<TCil>& cile, bool force);
+
 // Takes away the temporary files of a failed import.
 void uklid(std::vector<TCil>& cile);
 

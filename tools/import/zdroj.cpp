@@ -1,9 +1,13 @@
 #include "tools/import/zdroj.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include <cpl_string.h>
 #include <gdal_utils.h>
 
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 
 TZdroj& TZdroj::operator=(TZdroj&& o) noexcept {
   rozbaleny.reset();
@@ -34,25 +38,158 @@ void rozbal_paletu(TZdroj& z, const std::string& jmeno, const TZachyceni& zpravy
   z.alfa = pruhledna ? 4 : 0;
 }
 
-}  // namespace
-
-TZdroj otevri_zdroj(const std::string& cesta, const std::string& jmeno, int prehled,
-                    const TZachyceni& zpravy) {
-  TZdroj z;
-  CPLStringList volby;
-  if (prehled >= 0) volby.SetNameValue("OVERVIEW_LEVEL", std::to_string(prehled).c_str());
-  z.ds.reset(GDALOpenEx(cesta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
-                        nullptr, volby.List(), nullptr));
-  if (!z.ds) throw zpravy.chyba(jmeno + ": not a picture GDAL can read");
+// The values of `p`'s 1 or 3 bands made 8-bit in a VRT over the source; the source's nodata or
+// mask becomes an alpha band after them.
+void preved(TZdroj& z, const std::string& jmeno, const TPrevod& p, const TZachyceni& zpravy) {
   GDALDatasetH d = z.ds.get();
   const int pasem = GDALGetRasterCount(d);
-  if (pasem == 0) throw TChyba(jmeno + ": has no picture in it (no raster bands)");
+  CPLStringList a;
+  for (const char* s : {"-of", "VRT", "-ot", "Byte"}) a.AddString(s);
   for (int b = 1; b <= pasem; ++b) {
-    const GDALDataType t = GDALGetRasterDataType(GDALGetRasterBand(d, b));
-    if (t != GDT_Byte) {
-      throw TChyba(jmeno + ": its values are " + GDALGetDataTypeName(t) +
-                   ", not 8-bit colours: an elevation model or other measurements, not a picture");
+    a.AddString("-b");
+    a.AddString(std::to_string(b).c_str());
+    if (p.roztazeni == TRoztazeni::kZadne) continue;
+    const TPrevod::TRozsah& r = p.rozsahy.at(static_cast<size_t>(b - 1));
+    a.AddString(("-scale_" + std::to_string(b)).c_str());
+    for (const double x : {r.od, r.po, 0.0, 255.0}) a.AddString(CPLSPrintf("%.17g", x));
+  }
+  const bool maska = (GDALGetMaskFlags(GDALGetRasterBand(d, 1)) & GMF_ALL_VALID) == 0;
+  if (maska) {
+    for (const char* s : {"-b", "mask", "-a_nodata", "none"}) a.AddString(s);
+  }
+  const TTranslateVolby o(GDALTranslateOptionsNew(a.List(), nullptr));
+  int chyba = 0;
+  z.rozbaleny.reset(GDALTranslate("", d, o.get(), &chyba));
+  if (!z.rozbaleny || chyba) throw zpravy.chyba(jmeno + ": its values cannot be made 8-bit");
+  z.barevnych = pasem;
+  z.alfa = maska ? pasem + 1 : 0;
+}
+
+// The range band `b`'s values are stretched from: its least and greatest value or its 2nd and
+// 98th percentile, nodata left out. Integers of a span below 65536 are counted one by one, so
+// that the percentiles are exact; other values in 65536 steps.
+TPrevod::TRozsah rozsah_pasma(GDALRasterBandH b, TRoztazeni r, const std::string& jmeno,
+                              const TZachyceni& zpravy) {
+  double mm[2] = {0, 0};
+  if (GDALComputeRasterMinMax(b, FALSE, mm) != CE_None) {
+    throw zpravy.chyba(jmeno + ": its values cannot be read, or all of them are nodata");
+  }
+  TPrevod::TRozsah v{mm[0], mm[1]};
+  if (r == TRoztazeni::kProcenta && mm[1] > mm[0]) {
+    const bool cela = GDALDataTypeIsInteger(GDALGetRasterDataType(b)) && mm[1] - mm[0] < 65536;
+    const int kosu = cela ? static_cast<int>(mm[1] - mm[0]) + 1 : 65536;
+    const double od = cela ? mm[0] - 0.5 : mm[0], po = cela ? mm[1] + 0.5 : mm[1];
+    std::vector<GUIntBig> pocty(static_cast<size_t>(kosu));
+    if (GDALGetRasterHistogramEx(b, od, po, kosu, pocty.data(), TRUE, FALSE, nullptr, nullptr) !=
+        CE_None) {
+      throw zpravy.chyba(jmeno + ": its values cannot be read");
     }
+    double celkem = 0;
+    for (const GUIntBig n : pocty) celkem += static_cast<double>(n);
+    const double krok = (po - od) / kosu;
+    double soucet = 0, dolni = NAN, horni = NAN;
+    for (int i = 0; i < kosu; ++i) {
+      soucet += static_cast<double>(pocty[static_cast<size_t>(i)]);
+      const double hodnota = od + (i + 0.5) * krok;
+      if (std::isnan(dolni) && soucet > 0.02 * celkem) dolni = hodnota;
+      if (soucet >= 0.98 * celkem) {
+        horni = hodnota;
+        break;
+      }
+    }
+    // A picture almost all of one value has no such range; its whole range serves.
+    if (dolni < horni) v = {dolni, horni};
+  }
+  if (v.po <= v.od) v.po = v.od + 1;
+  return v;
+}
+
+}  // namespace
+
+TDataset otevri_soubor(const std::string& cesta, const std::string& jmeno, int prehled, bool vrt,
+                       const TZachyceni& zpravy) {
+  CPLStringList volby;
+  if (prehled >= 0) volby.SetNameValue("OVERVIEW_LEVEL", std::to_string(prehled).c_str());
+  const CPLStringList ovladace = ovladace_zdroje(vrt);
+  TDataset d(GDALOpenEx(cesta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                        ovladace.List(), volby.List(), nullptr));
+  if (!d) {
+    throw zpravy.chyba(jmeno +
+                       ": not a picture the importer can read (GeoTIFF, JPEG 2000, PNG, JPEG, "
+                       "WebP, BMP, GIF or Erdas Imagine)");
+  }
+  if (GDALGetRasterCount(d.get()) == 0) {
+    throw TChyba(jmeno + ": has no picture in it (no raster bands)");
+  }
+  return d;
+}
+
+TPrevod zmer_prevod(GDALDatasetH d, TRoztazeni r, const std::string& jmeno,
+                    const TZachyceni& zpravy) {
+  TPrevod p;
+  p.roztazeni = r;
+  const int pasem = GDALGetRasterCount(d);
+  for (int b = 1; b <= pasem && p.typ == GDT_Byte; ++b) {
+    p.typ = GDALGetRasterDataType(GDALGetRasterBand(d, b));
+  }
+  if (p.typ == GDT_Byte) return p;
+  const std::string typ = GDALGetDataTypeName(p.typ);
+  if (GDALDataTypeIsComplex(p.typ)) {
+    throw TChyba(jmeno + ": its values are " + typ +
+                 ", complex numbers (radar or other measurements), not a picture");
+  }
+  if (pasem != 1 && pasem != 3) {
+    throw TChyba(jmeno + ": has " + std::to_string(pasem) + " bands of " + typ +
+                 " values; of such values the importer takes 1 or 3 bands, without alpha (keep "
+                 "the colour bands with gdal_translate -b 1 -b 2 -b 3)");
+  }
+  if (GDALGetRasterColorTable(GDALGetRasterBand(d, 1)) != nullptr) {
+    throw TChyba(jmeno + ": has a palette of " + typ +
+                 " indices; expand it first (gdal_translate -expand rgb)");
+  }
+  if (r == TRoztazeni::kZadne) return p;
+  for (int b = 1; b <= pasem; ++b) {
+    p.rozsahy.push_back(rozsah_pasma(GDALGetRasterBand(d, b), r, jmeno, zpravy));
+  }
+  return p;
+}
+
+std::string popis_prevodu(const TPrevod& p, const std::string& jmeno) {
+  if (p.typ == GDT_Byte) return "";
+  std::string text =
+      jmeno + " holds " + GDALGetDataTypeName(p.typ) + " values, not 8-bit colours: ";
+  if (p.roztazeni == TRoztazeni::kZadne) {
+    return text + "taken as they are, those outside 0 to 255 cut to it (--stretch percent or " +
+           "minmax stretches them)";
+  }
+  text += p.roztazeni == TRoztazeni::kProcenta
+              ? "stretched linearly to 0-255 from its 2-98 % range, "
+              : "stretched linearly to 0-255 from its least to its greatest value, ";
+  const char* const barvy[] = {"red ", "green ", "blue "};
+  for (size_t i = 0; i < p.rozsahy.size(); ++i) {
+    if (i > 0) text += ", ";
+    if (p.rozsahy.size() == 3) text += barvy[i];
+    text += CPLSPrintf("%.10g to %.10g", p.rozsahy[i].od, p.rozsahy[i].po);
+  }
+  return text + (p.roztazeni == TRoztazeni::kProcenta
+                     ? " (--stretch minmax or none for another way)"
+                     : " (--stretch percent or none for another way)");
+}
+
+TZdroj otevri_zdroj(const std::string& cesta, const std::string& jmeno, int prehled, bool vrt,
+                    const TPrevod& p, const TZachyceni& zpravy) {
+  return priprav_zdroj(otevri_soubor(cesta, jmeno, prehled, vrt, zpravy), jmeno, p, zpravy);
+}
+
+TZdroj priprav_zdroj(TDataset ds, const std::string& jmeno, const TPrevod& p,
+                     const TZachyceni& zpravy) {
+  TZdroj z;
+  z.ds = std::move(ds);
+  GDALDatasetH d = z.ds.get();
+  const int pasem = GDALGetRasterCount(d);
+  if (p.typ != GDT_Byte) {
+    preved(z, jmeno, p, zpravy);
+    return z;
   }
   auto je_alfa = [&](int b) {
     return GDALGetRasterColorInterpretation(GDALGetRasterBand(d, b)) == GCI_AlphaBand;

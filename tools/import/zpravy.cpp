@@ -13,13 +13,13 @@ TZachyceni* g_otevrena = nullptr;
 void CPL_STDCALL TZachyceni::zachyt_gdal(CPLErr trida, CPLErrorNum, const char* zprava) {
   if (trida < CE_Failure || zprava == nullptr) return;
   std::lock_guard<std::mutex> z(g_zamek);
-  if (g_otevrena != nullptr) g_otevrena->zapis(zprava);
+  if (g_otevrena != nullptr) g_otevrena->zapis("GDAL", zprava);
 }
 
 void TZachyceni::zachyt_proj(void* zachyceni, int uroven, const char* zprava) {
   if (uroven != PJ_LOG_ERROR || zprava == nullptr) return;
   std::lock_guard<std::mutex> z(g_zamek);
-  static_cast<TZachyceni*>(zachyceni)->zapis(zprava);
+  static_cast<TZachyceni*>(zachyceni)->zapis("PROJ", zprava);
 }
 
 TZachyceni::TZachyceni() {
@@ -36,8 +36,10 @@ TZachyceni::~TZachyceni() {
 void TZachyceni::sleduj(PJ_CONTEXT* ctx) { proj_log_func(ctx, this, zachyt_proj); }
 
 // Called with g_zamek held.
-void TZachyceni::zapis(const char* zprava) {
-  if (prvni_.empty()) prvni_ = zprava;
+void TZachyceni::zapis(const char* odkud, const char* zprava) {
+  if (!prvni_.empty()) return;
+  prvni_ = zprava;
+  odkud_ = odkud;
 }
 
 std::string TZachyceni::prvni() const {
@@ -46,9 +48,8 @@ std::string TZachyceni::prvni() const {
 }
 
 TChyba TZachyceni::chyba(std::string text) const {
-  const std::string d = prvni();
-  if (!d.empty()) text += " (" + d + ")";
-  return TChyba(text);
+  std::lock_guard<std::mutex> z(g_zamek);
+  return TChyba(text, prvni_.empty() ? "" : std::string(odkud_) + ": " + prvni_);
 }
 
 TPresmerovaniGdal::TPresmerovaniGdal() {

@@ -1,7 +1,8 @@
 // GDAL's and PROJ's messages. GDAL reports failures through a handler, not through results
-// alone; the first failure reported while an operation runs becomes the reason in the user's one
-// line. An operation opens a capture for its span; the failure it throws reads the capture, and
-// what the capture holds ends with it, so no message outlives the operation it came from.
+// alone; the first failure reported while an operation runs becomes the reason the user sees
+// under --verbose. An operation opens a capture for its span; the failure it throws reads the
+// capture, and what the capture holds ends with it, so no message outlives the operation it came
+// from.
 #pragma once
 
 #include <string>
@@ -25,7 +26,8 @@ class TZachyceni {
 
   // The first failure reported, "" when none.
   std::string prvni() const;
-  // The failure for the user: `text`, with the first failure reported as its reason.
+  // The failure for the user: `text`, with the first failure reported as its reason ("GDAL: ..."
+  // or "PROJ: ...").
   TChyba chyba(std::string text) const;
 
   // The handlers GDAL and PROJ call.
@@ -33,9 +35,10 @@ class TZachyceni {
   static void zachyt_proj(void* zachyceni, int uroven, const char* zprava);
 
  private:
-  void zapis(const char* zprava);
+  void zapis(const char* odkud, const char* zprava);
 
   std::string prvni_;
+  const char* odkud_ = "";
   TZachyceni* vnejsi_;
 };
 
