@@ -111,7 +111,8 @@ void TForm1::ListBox1Select() {
   zmen_stav(vyber(stav_, ListBox1.ItemIndex() + 1));
   if (stav_.vybrany != 0) {
     // A transmitter out of sight is brought to the middle of the view, as the user would pan.
-    const TMapovyBod& bod = stav_.vysilace[static_cast<size_t>(stav_.vybrany - 1)].poloha;
+    // A copy: the first pan replaces the state the transmitter is read from.
+    const TMapovyBod bod = stav_.vysilace[static_cast<size_t>(stav_.vybrany - 1)].poloha;
     const int64_t vx = v_pohledu(bod.x, stav_.x), vy = v_pohledu(bod.y, stav_.y);
     const int64_t okraj = kPolomerVyberu + 1;
     if (vx < okraj || vy < okraj || vx >= kSirkaPohledu - okraj || vy >= kVyskaPohledu - okraj) {
