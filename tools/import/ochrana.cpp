@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -269,9 +271,14 @@ void omez_gdal() {
     c->open = odmitni_open;
     return c;
   }();
+  // GDAL 3.6's plugin handler keeps the pointer to its prefix, not a copy: the texts live as long
+  // as the process (a deque never moves what it holds).
+  static auto* const kPrefixy = new std::deque<std::string>();
   const CPLStringList prefixy(VSIGetFileSystemsPrefixes());
   for (int i = 0; i < prefixy.size(); ++i) {
-    if (!mistni_prefix(prefixy[i])) VSIInstallPluginHandler(prefixy[i], kOdmitnuti);
+    if (mistni_prefix(prefixy[i])) continue;
+    kPrefixy->emplace_back(prefixy[i]);
+    VSIInstallPluginHandler(kPrefixy->back().c_str(), kOdmitnuti);
   }
   CPLHTTPSetFetchCallback(odmitni_http, nullptr);
   OSRSetPROJEnableNetwork(FALSE);
