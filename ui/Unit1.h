@@ -141,6 +141,8 @@ class TForm1 : public TForm {
   // Editing.
   // An edit: the transmitters as they become and the one selected, recorded for undo.
   void uprav(const std::string& popis, std::vector<TVysilac> vysilace, int32_t vybrany);
+  // Records the step from `pred` (with `vybrany_pred` selected) to the transmitters shown now.
+  void zaznamenej(const std::string& popis, std::vector<TVysilac> pred, int32_t vybrany_pred);
   // The transmitters of an undo or redo step.
   void obnov_vysilace(const std::vector<TVysilac>& vysilace, int32_t vybrany);
   // The list shows the transmitters, its selection the selected one.
@@ -165,9 +167,7 @@ class TForm1 : public TForm {
     int32_t cislo = 0;
     int32_t x0 = 0, y0 = 0;
     TMapovyBod bod0;
-    bool pohnuto = false;
     std::vector<TVysilac> pred;
-    int32_t vybrany_pred = 0;
   };
   std::optional<TTah> tah_;
   TUndoStack zpet_;

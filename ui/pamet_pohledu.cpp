@@ -495,14 +495,14 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
                   oblast);
   };
 
-  // Every pixel transmitter i of view p writes within `plocha`, with what it writes there: each
-  // only where nothing drawn later lies over it (the ring lies over everything).
+  // Every pixel transmitter i of view p writes within `v`, with what it writes there: each only
+  // where nothing drawn later lies over it (the ring lies over everything).
   auto kresba = [&](const TPohled& p, const std::vector<std::pair<TRect, TColor>>& kruhy,
-                    const TRect& plocha, auto&& f) {
+                    const TRect& v, auto&& f) {
     if (!kresli_bod(p, p.body[i])) return;
     const TBodPohledu& bod = p.body[i];
     const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
-    const TRect z = prunik(box_znacky(bod, p), plocha);
+    const TRect z = prunik(box_znacky(bod, p), v);
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
       for (int32_t x = z.Left; x < z.Right; ++x) {
         const uint32_t px = tah_.znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
@@ -515,7 +515,7 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
       const bool nahore = k + prstenu >= kruhy.size();
       const TRect& box = kruhy[k].first;
       CircleOutlineRuns(
-          box.Left, box.Top, box.Right, box.Bottom, plocha,
+          box.Left, box.Top, box.Right, box.Bottom, v,
           [&](int32_t y, int32_t x0, int32_t x1) {
             const uint8_t* nad = &tah_.nad[index(x0, y)];
             for (int32_t x = x0; x <= x1; ++x, ++nad) {
@@ -541,7 +541,6 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
       tah_.moje_seznam.push_back(static_cast<uint32_t>(k));
     });
   }
-  tah_.moje_platne = false;
   auto prebarvi = [&] {
     // The marks' outlines in the pen this composition starts with, where the transmitter does
     // not lie over them.

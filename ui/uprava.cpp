@@ -126,10 +126,8 @@ void TForm1::ListBox1Select() {
   prekresli();
 }
 
-void TForm1::Image1Click(int32_t X, int32_t Y) {
+void TForm1::Image1Click(int32_t, int32_t) {
   // A click that took no mark lies on empty map.
-  (void)X;
-  (void)Y;
   if (stav_.vybrany == 0) return;
   zmen_stav(vyber(stav_, 0));
   ListBox1.SetItemIndex(-1);
@@ -141,8 +139,7 @@ void TForm1::Image1Click(int32_t X, int32_t Y) {
 bool TForm1::Image1Grab(int32_t X, int32_t Y) {
   const int32_t cislo = vysilac_u(X, Y);
   if (cislo == 0) return false;
-  tah_ = TTah{cislo, X, Y, stav_.vysilace[static_cast<size_t>(cislo - 1)].poloha, false,
-              stav_.vysilace, stav_.vybrany};
+  tah_ = TTah{cislo, X, Y, stav_.vysilace[static_cast<size_t>(cislo - 1)].poloha, stav_.vysilace};
   if (stav_.vybrany != cislo) {
     zmen_stav(vyber(stav_, cislo));
     ListBox1.SetItemIndex(cislo - 1);
@@ -155,7 +152,6 @@ void TForm1::Image1GrabMove(int32_t X, int32_t Y) {
   if (!tah_) return;
   // The picture reports moves only past the drag distance: a click moves nothing.
   const int64_t dx = int64_t{X} - tah_->x0, dy = int64_t{Y} - tah_->y0;
-  tah_->pohnuto = true;
   const TMapovyBod bod{WrapInt32(tah_->bod0.x + dx), WrapInt32(tah_->bod0.y + dy)};
   const size_t i = static_cast<size_t>(tah_->cislo - 1);
   if (i >= stav_.vysilace.size() || stav_.vysilace[i].poloha == bod) return;
@@ -175,25 +171,19 @@ void TForm1::Image1GrabMove(int32_t X, int32_t Y) {
   prekresli();
 }
 
-void TForm1::Image1GrabRelease(int32_t X, int32_t Y) {
-  (void)X;
-  (void)Y;
+void TForm1::Image1GrabRelease(int32_t, int32_t) {
   if (!tah_) return;
   TTah tah = std::move(*tah_);
   tah_.reset();
-  if (!tah.pohnuto || tah.pred == stav_.vysilace) return;
-  std::vector<TVysilac> po = stav_.vysilace;
-  const int32_t vybrany = stav_.vybrany;
-  zpet_.Push(
-      "Přesun vysílače", [this, po, vybrany] { obnov_vysilace(po, vybrany); },
-      [this, pred = std::move(tah.pred), v = tah.cislo] { obnov_vysilace(pred, v); });
+  // A press and release in place moved nothing.
+  if (tah.pred != stav_.vysilace) zaznamenej("Přesun vysílače", std::move(tah.pred), tah.cislo);
 }
 
 void TForm1::Image1GrabCancel() {
   if (!tah_) return;
   TTah tah = std::move(*tah_);
   tah_.reset();
-  if (tah.pohnuto && tah.pred != stav_.vysilace) obnov_vysilace(tah.pred, tah.cislo);
+  if (tah.pred != stav_.vysilace) obnov_vysilace(tah.pred, tah.cislo);
 }
 
 // ---- Edits ----------------------------------------------------------------------------------
@@ -204,8 +194,13 @@ void TForm1::uprav(const std::string& popis, std::vector<TVysilac> vysilace, int
   zmen_stav(zmen_vysilace(stav_, std::move(vysilace), vybrany));
   zobraz_seznam();
   prekresli();
+  zaznamenej(popis, std::move(pred), vybrany_pred);
+}
+
+void TForm1::zaznamenej(const std::string& popis, std::vector<TVysilac> pred,
+                        int32_t vybrany_pred) {
   zpet_.Push(
-      popis, [this, po = stav_.vysilace, vybrany] { obnov_vysilace(po, vybrany); },
+      popis, [this, po = stav_.vysilace, vybrany = stav_.vybrany] { obnov_vysilace(po, vybrany); },
       [this, pred = std::move(pred), vybrany_pred] { obnov_vysilace(pred, vybrany_pred); });
 }
 
