@@ -116,11 +116,16 @@ double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& 
                     int poradi, int pocet) {
   const TVysledek r = udelej_uroven(u, m, poradi, pocet);
   std::string vzor = jmeno_docasneho(slozka, t.u->soubor, ".XXXXXX");
-  const int fd = ::mkstemp(vzor.data());
+  int fd = -1, chyba = 0;
+  {
+    const TOdlozenePreruseni naraz;
+    fd = ::mkstemp(vzor.data());
+    chyba = errno;
+    if (fd >= 0) pri_preruseni_smaz(vzor);
+  }
   if (fd < 0)
-    throw TChyba(slozka.string() + ": cannot write a map there (" + std::strerror(errno) + ")");
+    throw TChyba(slozka.string() + ": cannot write a map there (" + std::strerror(chyba) + ")");
   t.docasny = vzor;
-  pri_preruseni_smaz(vzor);
   try {
     const mode_t maska = ::umask(0);
     ::umask(maska);
@@ -165,15 +170,25 @@ int importuj(const TVolby& v) {
   const fs::path slozka = v.out.empty() ? vychozi_slozka() : fs::absolute(v.out);
   const TUloha u = priprav(v, cesta, slozka);
 
-  const std::vector<fs::path> vytvorene = vytvor_slozku(slozka);
-  pri_preruseni_odstran(vytvorene);
+  // What the run makes is entered in the tables in the same step, with a signal waiting
+  // meanwhile: one that came between the two would leave a folder, lock or probe nobody removes.
+  std::vector<fs::path> vytvorene;
+  {
+    const TOdlozenePreruseni naraz;
+    vytvorene = vytvor_slozku(slozka);
+    pri_preruseni_odstran(vytvorene);
+  }
   std::optional<TZamekSlozky> zamek;
   std::vector<TCil> cile;
   std::vector<double> pokryti;
   try {
-    // Nothing in the folder is touched before the lock is held, not even the litter of dead runs.
-    zamek.emplace(slozka);
-    over_zapis(slozka);
+    {
+      // Nothing in the folder is touched before the lock is held, not even the litter of dead
+      // runs.
+      const TOdlozenePreruseni naraz;
+      zamek.emplace(slozka);
+      over_zapis(slozka);
+    }
     odstran_zbytky(slozka);
     ohlas_operaci(u.operace);
     if (const std::string p = popis_prevodu(u.prevod, u.jmeno); !p.empty()) {
