@@ -29,15 +29,66 @@ inline void circle_half_widths(int64_t w, int64_t first, int64_t count, int32_t*
   if (first + count - 1 > w - 1) out[count - 1] = -1;  // the row below a 1-pixel box
 }
 
+// The outline's runs of rows from..to of the box (0-based, within it), each row on its own: the
+// row's span of the shape less the pixels whose four neighbours all lie inside. `emit(line, a, b)`
+// gets pixels a..b of the line (box-relative, before clipping), left run then right run; one run
+// when they meet. By the shape's symmetry the same numbers give columns.
+template <class Emit>
+void outline_circle_lines(int64_t w, int64_t from, int64_t to, Emit&& emit) {
+  const int64_t far = w - 1;
+  constexpr int64_t kBatch = 128;
+  int32_t widths[kBatch + 2];  // lines j-1 .. j+kBatch
+  for (int64_t j0 = from; j0 <= to; j0 += kBatch) {
+    const int64_t j1 = std::min(to, j0 + kBatch - 1);
+    circle_half_widths(w, j0 - 1, j1 - j0 + 3, widths);
+    for (int64_t j = j0; j <= j1; ++j) {
+      const int64_t above = widths[j - j0], here = widths[j - j0 + 1], below = widths[j - j0 + 2];
+      if (here < 0) continue;
+      const int64_t start = (far - here) / 2;
+      const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
+      if (inner < 0) {
+        emit(j, start, far - start);
+        continue;
+      }
+      const int64_t end = (far - inner) / 2 - 1;
+      emit(j, start, end);
+      emit(j, far - end, far - start);
+    }
+  }
+}
+
 // The outline of a circle (box W x W) without fill. The shape, and so its outline, is the same
 // after swapping x and y within the box, so only the rows from the top down to the 45-degree
 // point are computed: each gives its run of the row and, transposed, the same run down a column,
 // both mirrored to the four quadrants. Only rows whose row or column meets the area count.
 // `span(y, from, to)` gets pixels from..to of row y, `column(x, from, to)` rows from..to of
 // column x, each already within the area; runs may overlap.
+// An area that holds only a band of the circle's rows (a strip of a pan) or of its columns takes
+// the band line by line instead: its cost is the band's, not the circle's.
 template <class Span, class Column>
 void outline_circle_runs(int64_t left, int64_t top, int64_t w, int64_t bx0, int64_t bx1,
                          int64_t by0, int64_t by1, Span&& span, Column&& column) {
+  const int64_t row0 = std::max(by0, top), row1 = std::min(by1, top + w);
+  const int64_t col0 = std::max(bx0, left), col1 = std::min(bx1, left + w);
+  if (row0 >= row1 || col0 >= col1) return;
+  // A line costs about a quarter of what a step of the octant does (two runs, not eight), and
+  // the octant takes a seventh of the box's lines.
+  if ((row1 - row0) * 4 <= w) {
+    outline_circle_lines(w, row0 - top, row1 - 1 - top, [&](int64_t j, int64_t a, int64_t b) {
+      a = std::max(left + a, bx0);
+      b = std::min(left + b, bx1 - 1);
+      if (a <= b) span(top + j, a, b);
+    });
+    return;
+  }
+  if ((col1 - col0) * 4 <= w) {
+    outline_circle_lines(w, col0 - left, col1 - 1 - left, [&](int64_t j, int64_t a, int64_t b) {
+      a = std::max(top + a, by0);
+      b = std::min(top + b, by1 - 1);
+      if (a <= b) column(left + j, a, b);
+    });
+    return;
+  }
   const int64_t middle = (w - 1) / 2, far = w - 1;
   std::array<std::pair<int64_t, int64_t>, 4> ranges{{
       {by0 - top, by1 - 1 - top},

@@ -227,4 +227,22 @@ TEST(EllipseIdentity, ViewportCircles) {
   }
 }
 
+// The strips a pan composes: a band of rows or columns across the viewport, from one line to a
+// quarter of the circle and past it, where the outline is drawn line by line.
+TEST(EllipseIdentity, CirclesInStrips) {
+  std::mt19937 rng(4096);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int i = 0; i < 600; ++i) {
+    const int32_t r = pick(1, 600), cx = pick(-300, 1173), cy = pick(-300, 1013);
+    const bool odd = pick(0, 1) != 0;
+    const int32_t band = pick(0, 3) == 0 ? pick(1, 4) : pick(1, 400);
+    const bool rows = pick(0, 1) != 0;
+    const int32_t at = pick(-band, rows ? 713 : 873);
+    const TRect clip = rows ? TRect{0, at, 873, at + band} : TRect{at, 0, at + band, 713};
+    const TCase c{873, 713, true, clip, true, cx - r, cy - r, cx + r + (odd ? 1 : 0),
+                  cy + r + (odd ? 1 : 0)};
+    ASSERT_TRUE(same_pixels(c)) << describe(c);
+  }
+}
+
 }  // namespace
