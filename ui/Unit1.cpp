@@ -269,12 +269,9 @@ void TForm1::prekresli(TPohled ted) {
   if (pamet_pohledu.obnov(ted, Image1, mapa_)) return;
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
-  // A picture whose composition stopped at an error is not remembered: the next repaint composes
-  // anew and reports it again.
-  if (std::exception_ptr chyba = sloz_pohled(ted, mapa_, Image1.Bitmap())) {
+  if (std::exception_ptr chyba = pamet_pohledu.sloz(std::move(ted), Image1, mapa_)) {
     std::rethrow_exception(chyba);
   }
-  pamet_pohledu.zapamatuj(std::move(ted), Image1);
 }
 
 void TForm1::ScrollBar2Change() {
@@ -373,10 +370,9 @@ void TForm1::Button4Click() {
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
   // Unlike a repaint it always composes, and only a loaded map is copied.
-  if (std::exception_ptr chyba = sloz_pohled(s_kruhy, mapa_, Image1.Bitmap())) {
+  if (std::exception_ptr chyba = pamet_pohledu.sloz(std::move(s_kruhy), Image1, mapa_)) {
     std::rethrow_exception(chyba);
   }
-  pamet_pohledu.zapamatuj(std::move(s_kruhy), Image1);
   zmen_stav(vykresli_kruhy(stav_));
 }
 

@@ -32,24 +32,6 @@ void TPametPohledu::vrat_zalohy(TImage& obraz) {
   zalohy_.clear();
 }
 
-bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
-  TBitmap& b = obraz.Bitmap();
-  if (platna_ && b.ChangeCount() == zmeny_) {
-    if (pohled == pohled_) {
-      vrat_zalohy(obraz);
-      platno_.nastav(obraz.Canvas());
-      zmeny_ = b.ChangeCount();
-      return true;
-    }
-    if (posun(pohled, obraz, mapa)) return true;
-    if (presun_bodu(pohled, obraz, mapa)) return true;
-    if (prekresli_zmeny(pohled, obraz, mapa)) return true;
-  }
-  platna_ = false;
-  zalohy_.clear();
-  return false;
-}
-
 namespace {
 
 // Whether two views differ in their pan position alone.
@@ -57,7 +39,63 @@ bool jen_posun(const TPohled& a, const TPohled& b) {
   TPohled c = b;
   c.x = a.x;
   c.y = a.y;
+  c.platno = a.platno;
   return a == c;
+}
+
+// Whether two views differ in the canvas state they start from alone.
+bool jen_platno(const TPohled& a, const TPohled& b) {
+  TPohled c = b;
+  c.platno = a.platno;
+  return a == c;
+}
+
+// Fills the picture with 0, a value no drawing writes (every colour is opaque).
+void vynuluj(TBitmap& b) {
+  for (int32_t y = 0; y < b.Height(); ++y) {
+    std::memset(b.scanline(y), 0, size_t(b.Width()) * sizeof(uint32_t));
+  }
+}
+
+// The pixels of a mark's 4 x 4 box (from two left of and above its place) that its outline
+// draws, found once by drawing one.
+const std::array<bool, 16>& obrys_znacky() {
+  static const std::array<bool, 16> vzor = [] {
+    TBitmap b(8, 8);
+    vynuluj(b);
+    TCanvas& c = b.Canvas();
+    c.Pen.SetColor(clBlack);
+    c.Brush.SetColor(clRed);
+    c.Brush.SetStyle(bsSolid);
+    c.Ellipse(2, 2, 6, 6);
+    std::array<bool, 16> v{};
+    for (int32_t y = 0; y < 4; ++y) {
+      for (int32_t x = 0; x < 4; ++x) {
+        v[size_t(y * 4 + x)] = std::as_const(b).scanline(y + 2)[x + 2] == ColorToPixel(clBlack);
+      }
+    }
+    return v;
+  }();
+  return vzor;
+}
+
+// A pen that nothing else of the view draws with, nor the view's own pen: composed with it, the
+// marks' boxes show it exactly where their outlines show.
+TColor nahradni_pero(const TPohled& p) {
+  auto pouzita = [&p](TColor c) {
+    const uint32_t px = ColorToPixel(c);
+    if (px == ColorToPixel(clRed) || px == ColorToPixel(p.platno.pero)) return true;
+    for (const auto& [r, barva] : kKruhyVyberu) {
+      if (px == ColorToPixel(barva)) return true;
+    }
+    for (int32_t k = 1; k <= kPolomeruProfilu; ++k) {
+      if (px == ColorToPixel(p.barvy[k])) return true;
+    }
+    return false;
+  };
+  TColor c = 0x00010203;
+  while (pouzita(c)) c += 0x00010101;
+  return c;
 }
 
 // Whether a view draws transmitter `bod`: its mark and circles skip a place left of or above the
@@ -133,31 +171,37 @@ TRect oblast_pohledu(const TPohled& p, const TCanvas& canvas) {
   return oblast;
 }
 
-// Composes the rectangles as the whole composition draws them: in the same order, from the same
-// canvas state. Every step sets the pen and brush as it would, so the canvas ends as after a
-// whole composition.
-void sloz_obdelniky(const TPohled& p, const TBitmap& mapa, TBitmap& b,
-                    const std::vector<TRect>& obdelniky) {
-  TCanvas& canvas = b.Canvas();
-  const bool mel_klip = canvas.HasClipRect();
-  const TRect klip = canvas.ClipRect();
-  for (const TRect& r : obdelniky) {
-    canvas.SetClipRect(r);
-    sloz_pohled(p, mapa, b);
-  }
-  // With nothing to draw, the steps still leave the canvas as a composition would.
-  if (obdelniky.empty()) {
-    canvas.SetClipRect(TRect{0, 0, 0, 0});
-    sloz_pohled(p, mapa, b);
-  }
-  if (mel_klip) {
-    canvas.SetClipRect(klip);
-  } else {
-    canvas.ClearClipRect();
-  }
-}
-
 }  // namespace
+
+bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
+  TBitmap& b = obraz.Bitmap();
+  if (platna_ && b.ChangeCount() == zmeny_) {
+    if (pohled == pohled_) {
+      vrat_zalohy(obraz);
+      platno_.nastav(obraz.Canvas());
+      zmeny_ = b.ChangeCount();
+      return true;
+    }
+    // Another canvas state to start from: the marks' outlines take its pen, nothing else
+    // changes but the state the composition leaves.
+    if ((obrysy_platne_ || pohled.platno.pero == pohled_.platno.pero) &&
+        jen_platno(pohled, pohled_)) {
+      vrat_zalohy(obraz);
+      if (pohled.platno.pero != pohled_.platno.pero) prebarvi_obrysy(obraz, pohled.platno.pero);
+      konec_slozeni(pohled).nastav(obraz.Canvas());
+      pohled_ = pohled;
+      platno_ = TStavPlatna::z(b.Canvas());
+      zmeny_ = b.ChangeCount();
+      return true;
+    }
+    if (posun(pohled, obraz, mapa)) return true;
+    if (presun_bodu(pohled, obraz, mapa)) return true;
+    if (prekresli_zmeny(pohled, obraz, mapa)) return true;
+  }
+  platna_ = false;
+  zalohy_.clear();
+  return false;
+}
 
 bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {
   // Only the overlays' inputs may differ, and neither view may stop at an error.
@@ -168,7 +212,10 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
   c.kruhy = pohled_.kruhy;
   c.barvy = pohled_.barvy;
   c.vybrany = pohled_.vybrany;
+  c.platno = pohled_.platno;
   if (!(c == pohled_) || ma_chybu(pohled) || ma_chybu(pohled_)) return false;
+  const bool jine_pero = pohled.platno.pero != pohled_.platno.pero;
+  if (jine_pero && !obrysy_platne_) return false;
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
   if (prazdny(oblast)) return false;
@@ -192,7 +239,8 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
     return false;
   }
   vrat_zalohy(obraz);
-  sloz_obdelniky(pohled, mapa, b, zmeny);
+  if (jine_pero) prebarvi_obrysy(obraz, pohled.platno.pero);
+  sloz_obdelniky(pohled, mapa, b, zmeny, false);
   for (const TRect& r : zmeny) obraz.Invalidate(r);
   pohled_ = pohled;
   platno_ = TStavPlatna::z(b.Canvas());
@@ -204,6 +252,8 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   if ((pohled.x == pohled_.x && pohled.y == pohled_.y) || !jen_posun(pohled, pohled_)) {
     return false;
   }
+  const bool jine_pero = pohled.platno.pero != pohled_.platno.pero;
+  if (jine_pero && !obrysy_platne_) return false;
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
   const int64_t dx = int64_t{pohled.x} - pohled_.x;
@@ -228,6 +278,19 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   } else {
     for (int32_t y = y1 - 1; y >= y0; --y) radek(y);
   }
+  // The outlines move with their pixels; those moved out of the viewport are gone.
+  const uint32_t bw = uint32_t(b.Width());
+  std::erase_if(obrysy_, [&](uint32_t& k) {
+    const int64_t x = k % bw, y = k / bw;
+    if (x < oblast.Left || x >= oblast.Right || y < oblast.Top || y >= oblast.Bottom) return false;
+    const int64_t nx = x - ix, ny = y - iy;
+    if (nx < oblast.Left || nx >= oblast.Right || ny < oblast.Top || ny >= oblast.Bottom) {
+      return true;
+    }
+    k = static_cast<uint32_t>(ny * bw + nx);
+    return false;
+  });
+  if (jine_pero) prebarvi_obrysy(obraz, pohled.platno.pero);
 
   // Composed anew: the strips that came into view, and the places of transmitters that the pan
   // brought across the first column or row, which the picture drew or left out the other way.
@@ -245,7 +308,7 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
       }
     }
   }
-  sloz_obdelniky(pohled, mapa, b, nove);
+  sloz_obdelniky(pohled, mapa, b, nove, false);
   obraz.Invalidate();
   pohled_ = pohled;
   platno_ = TStavPlatna::z(b.Canvas());
@@ -253,12 +316,112 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   return true;
 }
 
-void TPametPohledu::zapamatuj(TPohled&& pohled, TImage& obraz) {
-  pohled_ = std::move(pohled);
-  platno_ = TStavPlatna::z(obraz.Canvas());
+std::exception_ptr TPametPohledu::sloz(TPohled&& pohled, TImage& obraz, const TBitmap& mapa) {
+  platna_ = false;
   zalohy_.clear();
-  zmeny_ = obraz.Bitmap().ChangeCount();
+  TBitmap& b = obraz.Bitmap();
+  std::exception_ptr chyba = sloz_obdelniky(pohled, mapa, b, {}, true);
+  obrysy_platne_ = !chyba;
+  if (chyba) return chyba;
+  pohled_ = std::move(pohled);
+  platno_ = TStavPlatna::z(b.Canvas());
+  zmeny_ = b.ChangeCount();
   platna_ = true;
+  return nullptr;
+}
+
+std::exception_ptr TPametPohledu::sloz_obdelniky(const TPohled& p, const TBitmap& mapa,
+                                                 TBitmap& b, const std::vector<TRect>& obdelniky,
+                                                 bool cele) {
+  TCanvas& canvas = b.Canvas();
+  const bool mel_klip = canvas.HasClipRect();
+  const TRect klip = canvas.ClipRect();
+  TRect plocha{0, 0, b.Width(), b.Height()};
+  if (mel_klip) plocha = prunik(plocha, klip);
+  // The marks' outlines are drawn with a pen of their own and found by its colour afterwards.
+  TPohled s_nahradnim;
+  if (p.body_kresleny) {
+    s_nahradnim = p;
+    s_nahradnim.platno.pero = nahradni_pero(p);
+  }
+  const TPohled& kresba = p.body_kresleny ? s_nahradnim : p;
+  std::exception_ptr chyba;
+  if (cele) {
+    chyba = sloz_pohled(kresba, mapa, b);
+  } else {
+    for (const TRect& r : obdelniky) {
+      canvas.SetClipRect(r);
+      if (std::exception_ptr e = sloz_pohled(kresba, mapa, b); e && !chyba) chyba = e;
+    }
+    // With nothing to draw, the steps still leave the canvas as a composition would.
+    if (obdelniky.empty()) {
+      canvas.SetClipRect(TRect{0, 0, 0, 0});
+      chyba = sloz_pohled(kresba, mapa, b);
+    }
+    if (mel_klip) {
+      canvas.SetClipRect(klip);
+    } else {
+      canvas.ClearClipRect();
+    }
+  }
+  if (!p.body_kresleny) {
+    if (cele) obrysy_.clear();
+    return chyba;
+  }
+  // A pen no step set is still the stand-in.
+  if (canvas.Pen.Color() == kresba.platno.pero) canvas.Pen.SetColor(p.platno.pero);
+
+  const std::vector<TRect> vse{plocha};
+  const std::vector<TRect>& oblasti = cele ? vse : obdelniky;
+  if (cele) {
+    obrysy_.clear();
+  } else {
+    const int32_t w = b.Width();
+    std::erase_if(obrysy_, [&](uint32_t k) {
+      const int32_t x = static_cast<int32_t>(k % uint32_t(w)), y = static_cast<int32_t>(k / uint32_t(w));
+      return std::any_of(oblasti.begin(), oblasti.end(), [x, y](const TRect& r) {
+        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+      });
+    });
+  }
+  const uint32_t nahradni = ColorToPixel(kresba.platno.pero), pero = ColorToPixel(p.platno.pero);
+  const std::array<bool, 16>& vzor = obrys_znacky();
+  uint32_t* const bity = b.bits();
+  const size_t krok = size_t(b.Width());
+  for (const TBodPohledu& bod : p.body) {
+    const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+    if (vx <= 0 || vy <= 0 || vx - 2 >= plocha.Right || vy - 2 >= plocha.Bottom) continue;
+    const TRect znacka{static_cast<int32_t>(vx - 2), static_cast<int32_t>(vy - 2),
+                       static_cast<int32_t>(vx + 2), static_cast<int32_t>(vy + 2)};
+    for (const TRect& r : oblasti) {
+      const TRect z = prunik(prunik(znacka, r), plocha);
+      for (int32_t y = z.Top; y < z.Bottom; ++y) {
+        for (int32_t x = z.Left; x < z.Right; ++x) {
+          uint32_t& px = bity[size_t(y) * krok + size_t(x)];
+          // Found once: the first rectangle that holds it gives it the pen.
+          if (!vzor[size_t((y - znacka.Top) * 4 + (x - znacka.Left))] || px != nahradni) continue;
+          px = pero;
+          obrysy_.push_back(static_cast<uint32_t>(size_t(y) * krok + size_t(x)));
+        }
+      }
+    }
+  }
+  return chyba;
+}
+
+void TPametPohledu::prebarvi_obrysy(TImage& obraz, TColor pero) {
+  if (obrysy_.empty()) return;
+  TBitmap& b = obraz.Bitmap();
+  uint32_t* const bity = b.bits();
+  const uint32_t px = ColorToPixel(pero), w = uint32_t(b.Width());
+  uint32_t x0 = UINT32_MAX, x1 = 0, y0 = UINT32_MAX, y1 = 0;
+  for (const uint32_t k : obrysy_) {
+    bity[k] = px;
+    const uint32_t x = k % w, y = k / w;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  obraz.Invalidate(TRect{static_cast<int32_t>(x0), static_cast<int32_t>(y0),
+                         static_cast<int32_t>(x1) + 1, static_cast<int32_t>(y1) + 1});
 }
 
 bool TPametPohledu::uschovej(TImage& obraz, const TRect& box) {
@@ -315,13 +478,6 @@ bool kruhy_bodu(const TPohled& p, size_t i, std::vector<std::pair<TRect, TColor>
     }
   }
   return true;
-}
-
-// Fills the picture with 0, a value no drawing writes (every colour is opaque).
-void vynuluj(TBitmap& b) {
-  for (int32_t y = 0; y < b.Height(); ++y) {
-    std::memset(b.scanline(y), 0, size_t(b.Width()) * sizeof(uint32_t));
-  }
 }
 
 }  // namespace
@@ -593,6 +749,7 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
   }
   // The canvas as a whole composition leaves it.
   konec_slozeni(pohled).nastav(b.Canvas());
+  obrysy_platne_ = false;
   pohled_ = pohled;
   platno_ = TStavPlatna::z(b.Canvas());
   zmeny_ = b.ChangeCount();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,10 @@ class TPametPohledu {
   // kresli_pres drew: takes that back, gives the canvas the state the composition left, schedules
   // the paint of the pixels put back and returns true. Otherwise false: compose anew.
   bool obnov(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
-  // The picture now holds the composition of this view, just finished.
-  void zapamatuj(TPohled&& pohled, TImage& obraz);
+  // Composes the view whole into the picture and remembers it; an error of its inputs ends the
+  // composition at that step, as sloz_pohled, and is returned to be reported (such a picture is
+  // not remembered: the next repaint composes anew and reports it again).
+  std::exception_ptr sloz(TPohled&& pohled, TImage& obraz, const TBitmap& mapa);
   // Draws over the picture within `box` (what `kresli` draws must stay inside it): keeps the
   // pixels there for the next repaint to put back, draws, and schedules the paint of the box.
   template <class F>
@@ -47,6 +50,13 @@ class TPametPohledu {
   static void prenes(TBitmap& b, TZaloha& z, bool do_obrazu);
   // Takes back what was drawn over the picture since its composition.
   void vrat_zalohy(TImage& obraz);
+  // Composes the rectangles of the picture (all of it that can be drawn for `cele`) as the whole
+  // composition of `p` draws them, and keeps the list of outline pixels up to date for them. The
+  // canvas ends as that composition leaves it.
+  std::exception_ptr sloz_obdelniky(const TPohled& p, const TBitmap& mapa, TBitmap& b,
+                                    const std::vector<TRect>& obdelniky, bool cele);
+  // The marks' outlines given the pen a composition starts with; schedules their paint.
+  void prebarvi_obrysy(TImage& obraz, TColor pero);
   // The remembered picture moved to the pan position of `pohled`, which differs from the
   // remembered view in nothing else; false where a composition costs no more.
   bool posun(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
@@ -90,6 +100,11 @@ class TPametPohledu {
   TBitmap pracovni_;  // scratch for the layers, the picture's size
   bool platna_ = false;
   TPohled pohled_;
+  // Where the marks' outlines show in the picture (y * width + x), in the pen the composition
+  // started with: the only pixels that pen decides, so that a repaint from another canvas state
+  // (the marker sets the pen between repaints) changes them alone. Not kept by a drag's steps.
+  std::vector<uint32_t> obrysy_;
+  bool obrysy_platne_ = false;
   // The canvas state the composition left.
   TStavPlatna platno_;
   // The picture's change count after the last drawing we know of.

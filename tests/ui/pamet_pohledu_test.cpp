@@ -508,8 +508,8 @@ TEST_F(PametPohledu, PansOfEverySizeAndDirectionMatchTheReference) {
 // ---- Each input on its own ---------------------------------------------------------------------
 
 // Whatever the picture depends on changes between two moves to the same place: the second move
-// must compose anew and match the reference; what the picture does not depend on leaves it to be
-// reused.
+// must compose anew (unless the change composed already) and match the reference; what the
+// picture does not depend on leaves it to be reused.
 TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
   for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
                            Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
@@ -527,31 +527,35 @@ TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
       {"check box off", [](TForm1& f) { f.CheckBox1.SetChecked(false); }, false},
       {"check box on", [](TForm1& f) { f.CheckBox1.SetChecked(true); }, false},
       {"signal group shown", [](TForm1& f) { f.Button5.Click(); }, false},
-      {"pan x", [](TForm1& f) { f.ScrollBar2.UserMove(f.ScrollBar2.Position() + 1); }, true},
-      {"pan y", [](TForm1& f) { f.ScrollBar3.UserMove(f.ScrollBar3.Position() - 1); }, true},
+      // A pan moves the picture; the move after it starts from the canvas state the pan left,
+      // which gives the marks' outlines another pen, and that is all it draws anew.
+      {"pan x", [](TForm1& f) { f.ScrollBar2.UserMove(f.ScrollBar2.Position() + 1); }, false},
+      {"pan y", [](TForm1& f) { f.ScrollBar3.UserMove(f.ScrollBar3.Position() - 1); }, false},
       {"count text", [](TForm1& f) { f.Edit1.SetText("4"); }, true},
       // The count is a number: another text of the same number draws the same picture.
       {"count text of the same number", [](TForm1& f) { f.Edit1.SetText("+4"); }, false},
       {"count text emptied", [](TForm1& f) { f.Edit1.SetText(""); }, true},
       {"still empty", [](TForm1&) {}, true},
       {"count text back", [](TForm1& f) { f.Edit1.SetText("10"); }, true},
-      {"a colour", [this](TForm1& f) { barva(3, 0x00123456)(f); }, true},
-      {"a colour of the tenth circle", [this](TForm1& f) { barva(10, 0x00ABCDEF)(f); }, true},
+      // The colours' OK composes; the move after it only gives the outlines their pen.
+      {"a colour", [this](TForm1& f) { barva(3, 0x00123456)(f); }, false},
+      {"a colour of the tenth circle", [this](TForm1& f) { barva(10, 0x00ABCDEF)(f); }, false},
       {"other radii", nacti(false, "jine_polomery.dat"), true},
       {"the radii back", nacti(false, "polomery.dat"), true},
       {"a type code that is no number", nacti(true, "spatny_typ.dat"), true},
       // The load repaints at once; the move after it finds that picture.
       {"transmitters loaded again", nacti(true, "souradnice.dat"), false},
-      {"the pen", [](TForm1& f) { f.Image1.Canvas().Pen.SetColor(0x00445566); }, true},
-      {"the brush colour", [](TForm1& f) { f.Image1.Canvas().Brush.SetColor(0x00778899); }, true},
+      // The pen decides the marks' outlines alone, the brush no pixel: neither composes.
+      {"the pen", [](TForm1& f) { f.Image1.Canvas().Pen.SetColor(0x00445566); }, false},
+      {"the brush colour", [](TForm1& f) { f.Image1.Canvas().Brush.SetColor(0x00778899); }, false},
       {"a pixel drawn", [](TForm1& f) { f.Image1.Bitmap().SetPixel(5, 5, clBlack); }, true},
-      {"Vykresli", [](TForm1& f) { f.Button4.Click(); }, true},
+      {"Vykresli", [](TForm1& f) { f.Button4.Click(); }, false},
       // A zoom composes once, from the canvas state the marker left; the move after it starts
       // from the state that composition left, which draws the marks' outlines in another pen.
-      {"zoom", [](TForm1& f) { f.ScrollBar1.UserMove(2); }, true},
+      {"zoom", [](TForm1& f) { f.ScrollBar1.UserMove(2); }, false},
       {"huge radii at level 2", nacti(false, "obri_polomery.dat"), true},
       {"huge radii, again", [](TForm1&) {}, true},
-      {"zoom back", [](TForm1& f) { f.ScrollBar1.UserMove(1); }, true},
+      {"zoom back", [](TForm1& f) { f.ScrollBar1.UserMove(1); }, false},
       {"nothing at last", [](TForm1&) {}, false},
   };
   // Two moves settle the canvas state the marker leaves.
@@ -571,7 +575,8 @@ TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
 }
 
 // A move that changes nothing but the marker paints the old and the new marker's box and nothing
-// else of the picture; no paint ever reaches the column and row under the pan bars.
+// else of the picture (from another canvas state, the marks' outlines too); no paint ever reaches
+// the column and row under the pan bars.
 TEST_F(PametPohledu, AMoveRepaintsOnlyTheMarkersBoxes) {
   TForm1& f = *form;
   for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
@@ -605,9 +610,16 @@ TEST_F(PametPohledu, AMoveRepaintsOnlyTheMarkersBoxes) {
     const int32_t vy = bod(f, nej).y - f.ScrollBar3.Position();
     return QRegion(vx - 5, vy - 5, 10, 10) & QRegion(0, 0, 872, 712);
   };
+  // The marks' boxes in view: a move from another canvas state gives their outlines its pen.
+  QRect znacky;
+  for (int32_t i = 1; i <= f.ListBox1.Count(); ++i) {
+    const int32_t vx = bod(f, i).x - f.ScrollBar2.Position();
+    const int32_t vy = bod(f, i).y - f.ScrollBar3.Position();
+    if (vx > 0 && vy > 0) znacky |= QRect(vx - 2, vy - 2, 4, 4) & QRect(0, 0, 872, 712);
+  }
   struct Krok {
     int32_t x, y;
-    bool cele;  // composed anew: all the visible picture
+    bool obrysy;  // the pen the marker left differs from the one the picture started with
   };
   const Krok kroky[] = {{300, 200, true}, {300, 200, true}, {302, 201, false},
                         {600, 500, false}, {100, 650, false}, {101, 650, false}};
@@ -616,9 +628,15 @@ TEST_F(PametPohledu, AMoveRepaintsOnlyTheMarkersBoxes) {
     SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
     malby.oblast = QRegion();
     ASSERT_EQ(proved(pohyb(k.x, k.y)), "");
+    EXPECT_FALSE(znovu);
     QApplication::processEvents();
     const QRegion nova = box(k.x, k.y);
-    EXPECT_EQ(malby.oblast, k.cele ? viditelne : (predchozi | nova));
+    if (k.obrysy) {
+      EXPECT_EQ(malby.oblast & (predchozi | nova), predchozi | nova);
+      EXPECT_EQ(malby.oblast - (predchozi | nova | QRegion(znacky)), QRegion());
+    } else {
+      EXPECT_EQ(malby.oblast, predchozi | nova);
+    }
     EXPECT_EQ(rozdil(), "");
     EXPECT_EQ(ukazano(), "");
     predchozi = nova;
