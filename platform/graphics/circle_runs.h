@@ -30,11 +30,11 @@ inline void circle_half_widths(int64_t w, int64_t first, int64_t count, int32_t*
 }
 
 // The outline's runs of rows from..to of the box (0-based, within it), each row on its own: the
-// row's span of the shape less the pixels whose four neighbours all lie inside. `emit(line, a, b)`
+// row's span of the shape less the pixels whose four neighbours all lie inside. `out(line, a, b)`
 // gets pixels a..b of the line (box-relative, before clipping), left run then right run; one run
 // when they meet. By the shape's symmetry the same numbers give columns.
 template <class Emit>
-void outline_circle_lines(int64_t w, int64_t from, int64_t to, Emit&& emit) {
+void outline_circle_lines(int64_t w, int64_t from, int64_t to, Emit&& out) {
   const int64_t far = w - 1;
   constexpr int64_t kBatch = 128;
   int32_t widths[kBatch + 2];  // lines j-1 .. j+kBatch
@@ -47,12 +47,12 @@ void outline_circle_lines(int64_t w, int64_t from, int64_t to, Emit&& emit) {
       const int64_t start = (far - here) / 2;
       const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
       if (inner < 0) {
-        emit(j, start, far - start);
+        out(j, start, far - start);
         continue;
       }
       const int64_t end = (far - inner) / 2 - 1;
-      emit(j, start, end);
-      emit(j, far - end, far - start);
+      out(j, start, end);
+      out(j, far - end, far - start);
     }
   }
 }
