@@ -34,6 +34,9 @@ void TPametPohledu::vrat_zalohy(TImage& obraz) {
 
 namespace {
 
+// A place that no composition draws: left of and above every viewport.
+constexpr int32_t kNikde = INT32_MIN;
+
 // Whether two views differ in their pan position alone.
 bool jen_posun(const TPohled& a, const TPohled& b) {
   TPohled c = b;
@@ -349,14 +352,33 @@ std::exception_ptr TPametPohledu::sloz_obdelniky(const TPohled& p, const TBitmap
   if (cele) {
     chyba = sloz_pohled(kresba, mapa, b);
   } else {
+    // A rectangle is composed from the transmitters that draw in it alone, in their order: the
+    // others' circles would only be clipped away, at the cost of their arcs.
+    std::vector<TRect> boxy(kresba.body.size());
+    bool chyby_kruhu = ma_chybu(kresba);
+    for (size_t i = 0; i < boxy.size() && !chyby_kruhu; ++i) boxy[i] = box_bodu(kresba, i);
+    TPohled vyber = kresba;
     for (const TRect& r : obdelniky) {
       canvas.SetClipRect(r);
-      if (std::exception_ptr e = sloz_pohled(kresba, mapa, b); e && !chyba) chyba = e;
+      const TPohled* v = &kresba;
+      // Which transmitters draw where is known only when no circle stops at an error.
+      if (!chyby_kruhu) {
+        for (size_t i = 0; i < boxy.size(); ++i) {
+          const bool kresli = !prazdny(prunik(boxy[i], r));
+          vyber.body[i].x = kresli ? kresba.body[i].x : kNikde;
+          vyber.body[i].y = kresli ? kresba.body[i].y : kNikde;
+        }
+        v = &vyber;
+      }
+      if (std::exception_ptr e = sloz_pohled(*v, mapa, b); e && !chyba) chyba = e;
     }
-    // With nothing to draw, the steps still leave the canvas as a composition would.
-    if (obdelniky.empty()) {
+    // The canvas as the whole composition leaves it.
+    if (chyby_kruhu) {
+      // Its steps drawing nothing, up to the error.
       canvas.SetClipRect(TRect{0, 0, 0, 0});
-      chyba = sloz_pohled(kresba, mapa, b);
+      if (std::exception_ptr e = sloz_pohled(kresba, mapa, b); e && !chyba) chyba = e;
+    } else {
+      konec_slozeni(kresba).nastav(canvas);
     }
     if (mel_klip) {
       canvas.SetClipRect(klip);
@@ -446,8 +468,6 @@ bool TPametPohledu::uschovej(TImage& obraz, const TRect& box) {
 
 namespace {
 
-// A place that no composition draws: left of and above every viewport.
-constexpr int32_t kNikde = INT32_MIN;
 
 TPohled bez_bodu(const TPohled& p, size_t i) {
   TPohled bez = p;
