@@ -12,6 +12,7 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
+#include "platform/graphics/circle_runs.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bmpwriter/bmp_writer.h"
 
@@ -53,7 +54,31 @@ void BM_Circles_Canvas(benchmark::State& state) {
 }
 BENCHMARK(BM_Circles_Canvas)->Unit(benchmark::kMillisecond);
 
-// The pointer-move case: outline circles of 10..200 px, 100 centres over the viewport.
+// The pixels the circles' outlines hold within the viewport, each circle's counted once.
+int64_t outline_pixels(const std::vector<TCircle>& all) {
+  int64_t n = 0;
+  std::vector<uint8_t> drawn(size_t(kViewW) * kViewH);
+  for (const TCircle& k : all) {
+    std::vector<size_t> mine;
+    auto mark = [&](int32_t x, int32_t y) {
+      uint8_t& d = drawn[size_t(y) * kViewW + size_t(x)];
+      if (d == 0) d = 1, mine.push_back(size_t(y) * kViewW + size_t(x)), ++n;
+    };
+    CircleOutlineRuns(
+        k.x - k.r, k.y - k.r, k.x + k.r, k.y + k.r, TRect{0, 0, kViewW, kViewH},
+        [&](int32_t y, int32_t a, int32_t b) {
+          for (int32_t x = a; x <= b; ++x) mark(x, y);
+        },
+        [&](int32_t x, int32_t a, int32_t b) {
+          for (int32_t y = a; y <= b; ++y) mark(x, y);
+        });
+    for (const size_t i : mine) drawn[i] = 0;
+  }
+  return n;
+}
+
+// The pointer-move case: outline circles of 10..200 px, 100 centres over the viewport. The
+// counter is the time per outline pixel drawn.
 void BM_Circles_Canvas_Small(benchmark::State& state) {
   static const std::vector<TCircle> small = [] {
     std::vector<TCircle> v;
@@ -75,6 +100,10 @@ void BM_Circles_Canvas_Small(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bmp.bits());
   }
+  // Seconds per pixel, shown with its prefix ("3.2n" is 3.2 ns).
+  state.counters["per_outline_px"] = benchmark::Counter(
+      static_cast<double>(outline_pixels(small)) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Circles_Canvas_Small)->Unit(benchmark::kMicrosecond);
 
@@ -165,5 +194,6 @@ void BM_ViewportCopy(benchmark::State& state) {
 BENCHMARK(BM_ViewportCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
 
 BENCHMARK_MAIN();

@@ -114,6 +114,18 @@ inline void fill_column(uint32_t* bits, int64_t stride, int64_t x, int64_t from,
 
 void outline_circle(uint32_t* bits, int64_t stride, int64_t left, int64_t top, int64_t w,
                     int64_t bx0, int64_t bx1, int64_t by0, int64_t by1, uint32_t pen) {
+  if (left >= bx0 && top >= by0 && left + w <= bx1 && top + w <= by1) {
+    circle_runs::outline_circle_inside(
+        left, top, w,
+        [&](int64_t y, int64_t from, int64_t to) {
+          uint32_t* row = bits + y * stride;
+          for (int64_t x = from; x <= to; ++x) row[x] = pen;
+        },
+        [&](int64_t x, int64_t from, int64_t to) {
+          for (uint32_t* p = bits + from * stride + x; from <= to; ++from, p += stride) *p = pen;
+        });
+    return;
+  }
   circle_runs::outline_circle_runs(
       left, top, w, bx0, bx1, by0, by1,
       [&](int64_t y, int64_t from, int64_t to) {

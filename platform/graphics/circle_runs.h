@@ -57,6 +57,37 @@ void outline_circle_lines(int64_t w, int64_t from, int64_t to, Emit&& out) {
   }
 }
 
+// The outline's runs of a circle whose box lies wholly inside the area, where no run needs
+// cutting: the octant of outline_circle_runs below without its checks, which cost as much as
+// the short runs themselves.
+template <class Span, class Column>
+void outline_circle_inside(int64_t left, int64_t top, int64_t w, Span&& span, Column&& column) {
+  const int64_t middle = (w - 1) / 2, far = w - 1;
+  const int64_t octant = (far - static_cast<int64_t>(0.7071 * static_cast<double>(w))) / 2 + 2;
+  constexpr int64_t kBatch = 128;
+  int32_t widths[kBatch + 2];  // rows j-1 .. j+kBatch
+  for (int64_t j0 = 0; j0 <= middle;) {
+    const int64_t j1 = std::min({middle, j0 + kBatch - 1, std::max(octant, j0 + 7)});
+    circle_half_widths(w, j0 - 1, j1 - j0 + 3, widths);
+    for (int64_t j = j0; j <= j1; ++j) {
+      const int64_t above = widths[j - j0], here = widths[j - j0 + 1], below = widths[j - j0 + 2];
+      const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
+      const int64_t end = inner >= 0 ? (far - inner) / 2 - 1 : (far + here) / 2;
+      if (end < j) return;
+      const int64_t start = std::max((far - here) / 2, j);
+      span(top + j, left + start, left + end);
+      span(top + j, left + far - end, left + far - start);
+      span(top + far - j, left + start, left + end);
+      span(top + far - j, left + far - end, left + far - start);
+      column(left + j, top + start, top + end);
+      column(left + j, top + far - end, top + far - start);
+      column(left + far - j, top + start, top + end);
+      column(left + far - j, top + far - end, top + far - start);
+    }
+    j0 = j1 + 1;
+  }
+}
+
 // The outline of a circle (box W x W) without fill. The shape, and so its outline, is the same
 // after swapping x and y within the box, so only the rows from the top down to the 45-degree
 // point are computed: each gives its run of the row and, transposed, the same run down a column,
