@@ -166,6 +166,50 @@ TRect prunik(const TRect& a, const TRect& b) {
 
 bool prazdny(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 
+// The same pixels as the rectangles, in rectangles that do not overlap: the boxes of the
+// transmitters a pan shows or hides lie over one another and over the strips, and a pixel composed
+// twice costs twice. Bands between the rectangles' edges, each band's runs merged, and a band
+// like the one above it joined to it.
+std::vector<TRect> bez_prekryvu(const std::vector<TRect>& obdelniky) {
+  std::vector<int32_t> hrany;
+  for (const TRect& r : obdelniky) {
+    if (prazdny(r)) continue;
+    hrany.push_back(r.Top);
+    hrany.push_back(r.Bottom);
+  }
+  std::sort(hrany.begin(), hrany.end());
+  hrany.erase(std::unique(hrany.begin(), hrany.end()), hrany.end());
+  std::vector<TRect> vysledek;
+  std::vector<std::pair<int32_t, int32_t>> useky, predchozi;
+  size_t od_predchozich = 0;
+  for (size_t i = 0; i + 1 < hrany.size(); ++i) {
+    const int32_t y0 = hrany[i], y1 = hrany[i + 1];
+    useky.clear();
+    for (const TRect& r : obdelniky) {
+      if (!prazdny(r) && r.Top <= y0 && r.Bottom >= y1) useky.emplace_back(r.Left, r.Right);
+    }
+    std::sort(useky.begin(), useky.end());
+    size_t n = 0;
+    for (const auto& u : useky) {
+      if (n > 0 && u.first <= useky[n - 1].second) {
+        useky[n - 1].second = std::max(useky[n - 1].second, u.second);
+      } else {
+        useky[n++] = u;
+      }
+    }
+    useky.resize(n);
+    if (!useky.empty() && useky == predchozi && vysledek.size() > od_predchozich &&
+        vysledek.back().Bottom == y0) {
+      for (size_t k = od_predchozich; k < vysledek.size(); ++k) vysledek[k].Bottom = y1;
+      continue;
+    }
+    od_predchozich = vysledek.size();
+    for (const auto& [x0, x1] : useky) vysledek.push_back(TRect{x0, y0, x1, y1});
+    predchozi = useky;
+  }
+  return vysledek;
+}
+
 // The rectangle a composition writes: the viewport within the picture and the canvas's clip.
 TRect oblast_pohledu(const TPohled& p, const TCanvas& canvas) {
   const TBitmap& b = canvas.Bitmap();
@@ -243,7 +287,7 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
   }
   vrat_zalohy(obraz);
   if (jine_pero) prebarvi_obrysy(obraz, pohled.platno.pero);
-  sloz_obdelniky(pohled, mapa, b, zmeny, false);
+  sloz_obdelniky(pohled, mapa, b, bez_prekryvu(zmeny), false);
   for (const TRect& r : zmeny) obraz.Invalidate(r);
   pohled_ = pohled;
   platno_ = TStavPlatna::z(b.Canvas());
@@ -311,7 +355,7 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
       }
     }
   }
-  sloz_obdelniky(pohled, mapa, b, nove, false);
+  sloz_obdelniky(pohled, mapa, b, bez_prekryvu(nove), false);
   obraz.Invalidate();
   pohled_ = pohled;
   platno_ = TStavPlatna::z(b.Canvas());
