@@ -25,7 +25,8 @@ class TForm {
   int ClientHeight() const;
   // Shows the window; the first time at its designed place when that fits the available area of
   // the screen it lies on, otherwise moved just enough to fit, and where the window is larger
-  // than that area, with its top-left corner in it.
+  // than that area, with its top-left corner in it. On X11 the frame counts as the window
+  // manager publishes it (_NET_FRAME_EXTENTS); the window moves into place once it does.
   void Show();
   // Closes the window as its close box does: OnCloseQuery is asked first.
   void Close();
