@@ -126,7 +126,8 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter {
         break;
       }
       case XCB_REPARENT_NOTIFY: {
-        // Extents published before the manager took the window in are the ones it gives now.
+        // A manager need not publish the extents again once the frame is there: the ones it
+        // published before count now.
         const auto* notify = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
         if (notify->window == id_) {
           framed_ = notify->parent != root_;
@@ -164,6 +165,7 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter {
     QWindow* handle = window_->windowHandle();
     QScreen* screen = handle != nullptr ? handle->screen() : nullptr;
     if (screen == nullptr) return;
+    // Left, right, top, bottom, in device pixels.
     const auto* value = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
     const QMargins frame = TForm::FrameInLogicalPixels(
         QMargins(static_cast<int>(std::min<uint32_t>(value[0], kMaxFrameExtent)),
