@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libjpeg62-turbo-dev
+  # the window manager's frame extents, read on X11 itself
+  libxcb1-dev
   # the map importer (vysilmapa-import) and its tests and benchmark: GDAL with PROJ, gdalwarp
   libgdal-dev libproj-dev gdal-bin proj-bin
   # rendering the icon at build time
@@ -20,6 +22,8 @@ PACKAGES=(
   locales
   # running the window without a display, end-to-end checks, fonts
   xvfb xauth xdotool x11-apps x11-utils imagemagick
+  # a window manager for the check that the window with its frame fits the screen
+  openbox
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   # the locale sources that tests compile the Czech locale from with localedef
   locales

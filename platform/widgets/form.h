@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QMargins>
 #include <QRect>
 
 #include "platform/widgets/control.h"
@@ -24,7 +25,8 @@ class TForm {
   int ClientHeight() const;
   // Shows the window; the first time at its designed place when that fits the available area of
   // the screen it lies on, otherwise moved just enough to fit, and where the window is larger
-  // than that area, with its top-left corner in it.
+  // than that area, with its top-left corner in it. On X11 the frame counts as the window
+  // manager publishes it (_NET_FRAME_EXTENTS); the window moves into place once it does.
   void Show();
   // Closes the window as its close box does: OnCloseQuery is asked first.
   void Close();
@@ -41,6 +43,10 @@ class TForm {
   // available area of a screen: the designed place when it fits, else moved into the area, the
   // top-left corner kept in it first.
   static QRect PlaceInArea(const QRect& designed, const QRect& available);
+  // A frame the window system gives in device pixels, in logical pixels at the device pixel
+  // ratio given: each side rounded up, so that a frame placed with it is never larger on the
+  // screen than its place; a negative side counts as none.
+  static QMargins FrameInLogicalPixels(const QMargins& device, qreal ratio);
 
   // A key combination of the whole window, in QKeySequence's text ("Ctrl+Z", "Ctrl+Shift+S",
   // "Delete"); the handler runs under Application().Guard. A focused control that uses the keys

@@ -1,7 +1,7 @@
 # Helpers for tests that drive the real program on a virtual X display (sourced, bash): Xvfb picks
 # a free display, screenshots of the whole screen are judged with ImageMagick, the real pointer and
-# keyboard go through xdotool. Used by tests/e2e/e2e.sh, tests/e2e/desktop.sh and
-# tests/package/package_test.sh.
+# keyboard go through xdotool. Used by tests/e2e/e2e.sh, tests/e2e/desktop.sh,
+# tests/e2e/window_manager.sh and tests/package/package_test.sh.
 
 # The arguments of a script that runs the built program: <vysilmapa> <mapgen> <source dir>, as
 # app_exe, mapgen_exe and source_dir (absolute paths).

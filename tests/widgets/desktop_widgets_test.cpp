@@ -51,6 +51,27 @@ TEST(PlaceInArea, TheDesignedPlaceWhenItFitsElseMovedIn) {
   }
 }
 
+TEST(FrameInLogicalPixels, EachSideRoundedUpSoThatTheFramePlacedWithItFits) {
+  struct Case {
+    const char* co;
+    QMargins device;
+    qreal ratio;
+    QMargins logical;
+  };
+  const std::vector<Case> cases = {
+      {"scale 1", {1, 20, 1, 1}, 1, {1, 20, 1, 1}},
+      {"scale 2, openbox's frame", {1, 20, 1, 1}, 2, {1, 10, 1, 1}},
+      {"scale 1.5", {1, 20, 3, 4}, 1.5, {1, 14, 2, 3}},
+      {"no frame", {}, 2, {}},
+      {"a negative side counts as none", {-3, 10, 0, -1}, 1, {0, 10, 0, 0}},
+      {"no ratio counts as 1", {2, 3, 4, 5}, 0, {2, 3, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.co);
+    EXPECT_EQ(TForm::FrameInLogicalPixels(c.device, c.ratio), c.logical);
+  }
+}
+
 TEST(FormOnScreen, OpensAtItsPlaceWhenItFitsOtherwiseOnTheScreen) {
   // The offscreen platform's screen is small (800 x 800): the main window is too wide for it.
   QScreen* screen = QGuiApplication::primaryScreen();
