@@ -177,7 +177,8 @@ TEST_F(ImageEditTest, ARealDoubleClickOnAMarkGrabsReleasesAndOpens) {
   QTest::mouseDClick(parent.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 40));
   EXPECT_EQ(log, (Log{"grab 50,40", "release 50,40", "dbl 50,40"}));
   log.clear();
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(120, 90));
+  const QPoint at(120, 90);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, image.Widget()->mapToGlobal(at));
   QApplication::sendEvent(image.Widget(), &menu);
   EXPECT_EQ(log, Log{"menu 120,90"});
   parent.hide();
@@ -265,7 +266,9 @@ TEST_F(ImageEditTest, ThePointerShowsWhatAPressWouldDo) {
     SCOPED_TRACE(s.name);
     Send(s.type, s.pos, s.button, s.buttons);
     EXPECT_EQ(w->testAttribute(Qt::WA_SetCursor), s.own_cursor);
-    if (s.own_cursor) EXPECT_EQ(w->cursor().shape(), s.shape);
+    if (s.own_cursor) {
+      EXPECT_EQ(w->cursor().shape(), s.shape);
+    }
   }
 }
 
