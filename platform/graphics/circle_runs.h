@@ -104,22 +104,18 @@ void outline_circle_runs(int64_t left, int64_t top, int64_t w, int64_t bx0, int6
   if (row0 >= row1 || col0 >= col1) return;
   // A line costs about a quarter of what a step of the octant does (two runs, not eight), and
   // the octant takes a seventh of the box's lines.
-  if ((row1 - row0) * 4 <= w) {
-    outline_circle_lines(w, row0 - top, row1 - 1 - top, [&](int64_t j, int64_t a, int64_t b) {
-      a = std::max(left + a, bx0);
-      b = std::min(left + b, bx1 - 1);
-      if (a <= b) span(top + j, a, b);
+  // Lines line0 + from..to of the band, their runs from run0 cut to lo..hi-1: rows, or by the
+  // shape's symmetry columns.
+  auto band = [w](int64_t line0, int64_t from, int64_t to, int64_t run0, int64_t lo, int64_t hi,
+                  auto&& sink) {
+    outline_circle_lines(w, from - line0, to - line0, [&](int64_t j, int64_t a, int64_t b) {
+      a = std::max(run0 + a, lo);
+      b = std::min(run0 + b, hi - 1);
+      if (a <= b) sink(line0 + j, a, b);
     });
-    return;
-  }
-  if ((col1 - col0) * 4 <= w) {
-    outline_circle_lines(w, col0 - left, col1 - 1 - left, [&](int64_t j, int64_t a, int64_t b) {
-      a = std::max(top + a, by0);
-      b = std::min(top + b, by1 - 1);
-      if (a <= b) column(left + j, a, b);
-    });
-    return;
-  }
+  };
+  if ((row1 - row0) * 4 <= w) return band(top, row0, row1 - 1, left, bx0, bx1, span);
+  if ((col1 - col0) * 4 <= w) return band(left, col0, col1 - 1, top, by0, by1, column);
   const int64_t middle = (w - 1) / 2, far = w - 1;
   std::array<std::pair<int64_t, int64_t>, 4> ranges{{
       {by0 - top, by1 - 1 - top},
