@@ -102,8 +102,6 @@ void outline_circle_runs(int64_t left, int64_t top, int64_t w, int64_t bx0, int6
   const int64_t row0 = std::max(by0, top), row1 = std::min(by1, top + w);
   const int64_t col0 = std::max(bx0, left), col1 = std::min(bx1, left + w);
   if (row0 >= row1 || col0 >= col1) return;
-  // A line costs about a quarter of what a step of the octant does (two runs, not eight), and
-  // the octant takes a seventh of the box's lines.
   // Lines line0 + from..to of the band, their runs from run0 cut to lo..hi-1: rows, or by the
   // shape's symmetry columns.
   auto band = [w](int64_t line0, int64_t from, int64_t to, int64_t run0, int64_t lo, int64_t hi,
@@ -114,6 +112,8 @@ void outline_circle_runs(int64_t left, int64_t top, int64_t w, int64_t bx0, int6
       if (a <= b) sink(line0 + j, a, b);
     });
   };
+  // A line costs about a quarter of what a step of the octant does (two runs, not eight), and
+  // the octant takes a seventh of the box's lines.
   if ((row1 - row0) * 4 <= w) return band(top, row0, row1 - 1, left, bx0, bx1, span);
   if ((col1 - col0) * 4 <= w) return band(left, col0, col1 - 1, top, by0, by1, column);
   const int64_t middle = (w - 1) / 2, far = w - 1;
