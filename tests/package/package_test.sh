@@ -81,7 +81,7 @@ for f in bin/vysilmapa bin/vysilmapa-start lib/vysilmapa/samplegen \
   share/vysilmapa/pardubice_1.bmp share/vysilmapa/pardubice_2.bmp share/vysilmapa/pardubice_3.bmp \
   share/vysilmapa/souradnice.dat share/vysilmapa/polomery.dat \
   share/icons/hicolor/scalable/apps/vysilmapa.svg share/doc/vysilmapa/changelog.gz \
-  share/man/man1/vysilmapa.1.gz; do
+  share/man/man1/vysilmapa.1.gz share/locale/cs/LC_MESSAGES/vysilmapa.mo; do
   [ -s "$usr/$f" ] || fail "the package has no $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
