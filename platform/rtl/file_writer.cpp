@@ -205,7 +205,9 @@ void WriteFileAtomically(const std::string& path, std::string_view content, bool
   const bool keep_old = backup && target.exists;
   if (keep_old) {
     struct stat info {};
-    if (::lstat(bak.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) Fail(bak, Tr("Is a folder"), EISDIR);
+    if (::lstat(bak.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      Fail(bak, Tr("Is a folder"), EISDIR);
+    }
     if (IsTheTargetItself(bak, target)) Fail(bak, Tr("Is the file itself"), EINVAL);
   }
 

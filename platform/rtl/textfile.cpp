@@ -34,7 +34,8 @@ TTextFile::TTextFile(const std::string& path, bool keep_bytes)
     case TRegularFile::TRefusal::none:
       break;
     case TRegularFile::TRefusal::folder:
-      throw EInOutError(EISDIR, TrFormat("Cannot open file \"%s\". %s", {path_, Tr("Is a folder")}));
+      throw EInOutError(EISDIR,
+                        TrFormat("Cannot open file \"%s\". %s", {path_, Tr("Is a folder")}));
     case TRegularFile::TRefusal::not_regular:
     case TRegularFile::TRefusal::too_large:  // text files have no size bound
       throw EInOutError(EINVAL, TrFormat("Cannot open file \"%s\". %s",

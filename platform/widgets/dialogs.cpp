@@ -108,8 +108,9 @@ std::optional<std::string> QtDialogs::SaveFile(const std::string& proposedPath) 
 void IDialogs::CheckFields(const std::vector<std::string>& labels,
                            const std::vector<std::string>& values) {
   if (labels.size() != values.size()) {
-    throw EInvalidOperation(TrFormat("A form of %s fields cannot show %s values",
-                                     {std::to_string(labels.size()), std::to_string(values.size())}));
+    throw EInvalidOperation(
+        TrFormat("A form of %s fields cannot show %s values",
+                 {std::to_string(labels.size()), std::to_string(values.size())}));
   }
 }
 

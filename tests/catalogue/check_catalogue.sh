@@ -19,7 +19,8 @@ pot=$work/vysilmapa.pot
 bash "$root/po/extract.sh" "$root" "$pot" || fail "extracting the messages failed"
 # A keyword or a folder lost from the extraction would leave nothing to miss.
 count=$(grep -c '^msgid ' "$pot")
-[ "$count" -ge 30 ] || fail "only $count messages extracted from the sources; is po/extract.sh right?"
+[ "$count" -ge 30 ] ||
+  fail "only $count messages extracted from the sources; is po/extract.sh right?"
 
 for language in "$@"; do
   po=$root/po/$language.po
