@@ -16,8 +16,8 @@ namespace {
 // Texts the program asks for, with and without values.
 constexpr const char* kTexts[] = {"", "Disk full", "Confirm", "&Yes", "I/O error %s"};
 
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
+bool Contains(const std::string& text, std::string_view piece) {
+  return text.find(piece) != std::string::npos;
 }
 
 }  // namespace

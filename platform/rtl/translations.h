@@ -57,9 +57,9 @@ class TMessageCatalogue {
   uint32_t translations_ = 0;
 };
 
-// The language part of a locale name (language[_TERRITORY][.codeset][@modifier]), "cs_CZ" for
-// "cs_CZ.UTF-8"; empty for nullptr, "C", "POSIX" or anything that is not such a name. Only letters
-// are taken, so the result can never make a path of a catalogue's name.
+// The language and territory of a locale name (language[_TERRITORY][.codeset][@modifier]),
+// "cs_CZ" for "cs_CZ.UTF-8"; empty for nullptr, "C", "POSIX" or anything that is not such a name.
+// Only letters are taken, so the result can never make a path of a catalogue's name.
 std::string LocaleLanguageName(const char* locale);
 
 // Where the catalogues are looked for when no folder is named: share/locale beside the program's

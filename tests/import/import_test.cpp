@@ -1388,7 +1388,7 @@ TEST(Import, ErrorsInTheSettingsLanguage) {
   EXPECT_EQ(spust({"--help"}, kCesky).out.rfind("Usage: vysilmapa-import", 0), 0u);
 }
 
-// A run's report: the operation, each map, and the warning for a level covered in part.
+// A run's report: the operation, each map, and the warning for a level covered only halfway.
 TEST(Import, ReportInTheSettingsLanguage) {
   TempDir d;
   const TObdelnik r = rohy(mrizka_urovne(kUrovne[0]));
