@@ -12,13 +12,14 @@
 
 #include "app/ikona.h"
 #include "platform/rtl/numbers.h"
+#include "platform/rtl/translations.h"
 #include "platform/widgets/application.h"
 #include "ui/Unit1.h"
 #include "ui/colours/Unit2.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsage = TrNoop(
     "usage: vysilmapa\n"
     "Shows the map of Pardubice with mobile-network transmitters and their coverage.\n"
     "It reads the maps pardubice_1.bmp, pardubice_2.bmp and pardubice_3.bmp from the current\n"
@@ -26,7 +27,7 @@ constexpr const char* kUsage =
     "there. Without a display, run it on a virtual one: xvfb-run vysilmapa\n"
     "\n"
     "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n");
 
 // The program's own arguments, which need no display. An exit status when the command line is
 // all there is to do, nothing when the window is to open.
@@ -34,7 +35,7 @@ std::optional<int> prikazovy_radek(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string_view arg = argv[1];
   if (argc == 2 && (arg == "--help" || arg == "-h")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(TrUtf8(kUsage).c_str(), stdout);
     return 0;
   }
   if (argc == 2 && arg == "--version") {
@@ -45,8 +46,10 @@ std::optional<int> prikazovy_radek(int argc, char** argv) {
   // Named is the first argument that is not one of ours, or what follows one of ours.
   const bool ours = arg == "--help" || arg == "-h" || arg == "--version";
   const char* unexpected = ours ? argv[2] : argv[1];
-  std::fprintf(stderr, "vysilmapa: unexpected argument '%s' (it takes none; see vysilmapa --help)\n",
-               unexpected);
+  std::fprintf(
+      stderr, "vysilmapa: %s\n",
+      TrFormatUtf8("unexpected argument '%s' (it takes none; see vysilmapa --help)", {unexpected})
+          .c_str());
   return 1;
 }
 
@@ -105,11 +108,15 @@ bool ma_displej() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The messages in the user's language, from the catalogue installed beside the program.
+  LoadMessageCatalogue();
   if (const std::optional<int> status = prikazovy_radek(argc, argv)) return *status;
   if (!ma_displej()) {
-    std::fputs("vysilmapa: no display to open the window on (DISPLAY is not set or its X server "
-               "does not answer); to run it without one, use a virtual display: xvfb-run vysilmapa\n",
-               stderr);
+    std::fprintf(stderr, "vysilmapa: %s\n",
+                 TrUtf8("no display to open the window on (DISPLAY is not set or its X server "
+                        "does not answer); to run it without one, use a virtual display: "
+                        "xvfb-run vysilmapa")
+                     .c_str());
     return 1;
   }
   const TSettingsSandbox no_settings;
@@ -118,7 +125,7 @@ int main(int argc, char** argv) {
   app.setWindowIcon(ikona_programu());
   ReadDecimalSeparatorFromLocale();
   InstallLocaleWatcher();
-  // The system dialogs in the user's language; the program's own texts are Czech anyway.
+  // The system dialogs in the user's language, as the program's messages (loaded above).
   InstallQtTranslations();
 
   TForm1 form1;

@@ -19,8 +19,8 @@ cmake --build "$build" -j 2 --target fuzz_all
 # hand-made files under fuzz/corpus; nothing large is kept in the repository.
 seeds=$build/fuzz-seeds
 rm -rf "$seeds" "$build/fuzz-work" "$build/fuzz-logs"
-mkdir -p "$seeds"/{bmp,jpeg,vysilace,polomery,numbers} "$build/fuzz-work" "$build/fuzz-logs" \
-  "$build/fuzz-artifacts"
+mkdir -p "$seeds"/{bmp,jpeg,vysilace,polomery,numbers,catalogue} "$build/fuzz-work" \
+  "$build/fuzz-logs" "$build/fuzz-artifacts"
 if [ -d "$shared/bmpsuite" ]; then
   for d in g b q; do
     [ -d "$shared/bmpsuite/$d" ] && cp "$shared/bmpsuite/$d"/*.bmp "$seeds/bmp/" 2>/dev/null || true
@@ -35,6 +35,10 @@ cp fuzz/corpus/jpeg/* ui/design_picture.jpg "$seeds/jpeg/"
 cp fuzz/corpus/vysilace/* samples/souradnice.dat "$seeds/vysilace/"
 cp fuzz/corpus/polomery/* samples/polomery.dat "$seeds/polomery/"
 cp fuzz/corpus/numbers/* "$seeds/numbers/"
+# Every catalogue the build compiled.
+for mo in "$build"/share/locale/*/LC_MESSAGES/vysilmapa.mo; do
+  cp "$mo" "$seeds/catalogue/$(basename "$(dirname "$(dirname "$mo")")").mo"
+done
 # The seconds and the radii of the sample files, as number texts.
 n=0
 while IFS= read -r line; do
@@ -56,6 +60,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/sanitizers/lsan.sup
 # target  seed folder  runs  longest input
 targets=(
   "fuzz_numbers numbers 200000 256"
+  "fuzz_catalogue catalogue 50000 16384"
   "fuzz_polomery polomery 100000 4096"
   "fuzz_vysilace vysilace 60000 8192"
   "fuzz_bmp bmp 10000 65536"

@@ -16,6 +16,8 @@ PACKAGES=(
   qt6-svg-dev
   # Qt's own translations (the system dialogs in Czech) and the C library's Czech texts
   qt6-translations-l10n libc-l10n
+  # the program's message catalogues: msgfmt builds them, xgettext checks them complete
+  gettext
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the Czech locale's sources, compiled by the decimal-separator test

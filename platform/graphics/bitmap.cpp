@@ -12,6 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/regular_file.h"
 #include "platform/rtl/sys_error.h"
+#include "platform/rtl/translations.h"
 
 TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)) {}
 
@@ -50,7 +51,7 @@ namespace {
   // Messages are windows-1250 like all program text; the file system names files in UTF-8, and
   // the system's reason comes in the character set of the user's settings.
   std::string shown = Utf8ToCp1250(ec ? path : full.lexically_normal().string());
-  throw EFOpenError("Cannot open file \"" + shown + "\". " + reason);
+  throw EFOpenError(TrFormat("Cannot open file \"%s\". %s", {shown, reason}));
 }
 
 [[noreturn]] void raise_open_error(const std::string& path, int err) {
@@ -75,7 +76,7 @@ void TBitmap::LoadFromFile(const std::string& path) {
     case TRegularFile::TRefusal::folder:
       raise_open_error(path, EISDIR);
     case TRegularFile::TRefusal::not_regular:
-      raise_open_error(path, "Not a regular file");
+      raise_open_error(path, Tr("Not a regular file"));
     case TRegularFile::TRefusal::too_large:
       raise_open_error(path, EFBIG);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/translations.h"
 
 template <class T, int32_t Lo, int32_t Hi>
 class TArray {
@@ -21,7 +22,7 @@ class TArray {
 
  private:
   static size_t Index(int32_t i) {
-    if (i < Lo || i > Hi) throw Exception("Range check error");
+    if (i < Lo || i > Hi) throw Exception(Tr("Range check error"));
     return static_cast<size_t>(i - Lo);
   }
   std::array<T, static_cast<size_t>(Hi - Lo + 1)> items_{};

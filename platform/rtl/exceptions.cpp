@@ -3,17 +3,25 @@
 #include <cerrno>
 
 #include "platform/rtl/cp1250.h"
+#include "platform/rtl/translations.h"
+
+EAbort::EAbort() : Exception(Tr("Operation aborted")) {}
+EZeroDivide::EZeroDivide() : EMathError(Tr("Floating point division by zero")) {}
+EInvalidOp::EInvalidOp() : EMathError(Tr("Invalid floating point operation")) {}
+EOverflow::EOverflow() : EMathError(Tr("Floating point overflow")) {}
+EInvalidGraphic::EInvalidGraphic() : Exception(Tr("Bitmap image is not valid")) {}
+EReadError::EReadError() : Exception(Tr("Stream read error")) {}
 
 std::string InOutErrorMessage(int code) {
   switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
+    case 2: return Tr("File not found");
+    case 3: return Tr("Invalid filename");
+    case 4: return Tr("Too many open files");
+    case 5: return Tr("File access denied");
+    case 100: return Tr("Read beyond end of file");
+    case 101: return Tr("Disk full");
+    case 106: return Tr("Invalid numeric input");
+    default: return TrFormat("I/O error %s", {std::to_string(code)});
   }
 }
 
@@ -48,7 +56,7 @@ int OldCode(int err) {
 EInOutError InOutErrorFromErrno(int err) {
   const int code = OldCode(err);
   if (code != 0) return EInOutError(code);
-  return EInOutError(err, "I/O error " + std::to_string(err));
+  return EInOutError(err, TrFormat("I/O error %s", {std::to_string(err)}));
 }
 
 std::string ErrorBoxText(std::string_view message) {

@@ -1,6 +1,7 @@
 // The run-time library's exception classes. Every failure of the program is one of these; what()
 // is the message exactly as the error box shows it before the full-stop rule (ErrorBoxText).
-// Messages are windows-1250 bytes, like all program text.
+// Messages are windows-1250 bytes, like all program text, and come through the message catalogue
+// (platform/rtl/translations.h): the texts named here are the English ones.
 #pragma once
 
 #include <exception>
@@ -42,7 +43,7 @@ class EInOutError : public Exception {
 // for it.
 class EAbort : public Exception {
  public:
-  EAbort() : Exception("Operation aborted") {}
+  EAbort();  // "Operation aborted"
 };
 
 // Floating-point faults, raised explicitly where a division or conversion would produce them.
@@ -52,15 +53,15 @@ class EMathError : public Exception {
 };
 class EZeroDivide : public EMathError {
  public:
-  EZeroDivide() : EMathError("Floating point division by zero") {}
+  EZeroDivide();  // "Floating point division by zero"
 };
 class EInvalidOp : public EMathError {
  public:
-  EInvalidOp() : EMathError("Invalid floating point operation") {}
+  EInvalidOp();  // "Invalid floating point operation"
 };
 class EOverflow : public EMathError {
  public:
-  EOverflow() : EMathError("Floating point overflow") {}
+  EOverflow();  // "Floating point overflow"
 };
 
 // Picture loading.
@@ -70,11 +71,11 @@ class EFOpenError : public Exception {  // "Cannot open file "%s". %s"
 };
 class EInvalidGraphic : public Exception {
  public:
-  EInvalidGraphic() : Exception("Bitmap image is not valid") {}
+  EInvalidGraphic();  // "Bitmap image is not valid"
 };
 class EReadError : public Exception {
  public:
-  EReadError() : Exception("Stream read error") {}
+  EReadError();  // "Stream read error"
 };
 
 // A control property set out of its range ("Scrollbar property out of range").

@@ -15,11 +15,12 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/regular_file.h"
 #include "platform/rtl/sys_error.h"
+#include "platform/rtl/translations.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason, int code) {
-  throw EInOutError(code, "Cannot write file \"" + Utf8ToCp1250(path) + "\". " + reason);
+  throw EInOutError(code, TrFormat("Cannot write file \"%s\". %s", {Utf8ToCp1250(path), reason}));
 }
 
 [[noreturn]] void FailErrno(const std::string& path, int err) {
@@ -28,8 +29,8 @@ namespace {
 
 // Only a regular file may be replaced; the others are refused as TTextFile refuses to read them.
 void RefuseUnlessRegular(const std::string& path, const struct stat& info) {
-  if (S_ISDIR(info.st_mode)) Fail(path, "Is a folder", EISDIR);
-  if (!S_ISREG(info.st_mode)) Fail(path, "Not a regular file", EINVAL);
+  if (S_ISDIR(info.st_mode)) Fail(path, Tr("Is a folder"), EISDIR);
+  if (!S_ISREG(info.st_mode)) Fail(path, Tr("Not a regular file"), EINVAL);
 }
 
 std::string FolderOf(const std::string& file) {
@@ -154,10 +155,10 @@ void CopyInto(TTempFile& copy, const TTarget& target, const std::string& shown) 
     case TRegularFile::TRefusal::system:
       FailErrno(shown, source.error);
     case TRegularFile::TRefusal::folder:
-      Fail(shown, "Is a folder", EISDIR);
+      Fail(shown, Tr("Is a folder"), EISDIR);
     case TRegularFile::TRefusal::not_regular:
     case TRegularFile::TRefusal::too_large:
-      Fail(shown, "Not a regular file", EINVAL);
+      Fail(shown, Tr("Not a regular file"), EINVAL);
   }
   struct TClose {
     int fd;
@@ -204,8 +205,10 @@ void WriteFileAtomically(const std::string& path, std::string_view content, bool
   const bool keep_old = backup && target.exists;
   if (keep_old) {
     struct stat info {};
-    if (::lstat(bak.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) Fail(bak, "Is a folder", EISDIR);
-    if (IsTheTargetItself(bak, target)) Fail(bak, "Is the file itself", EINVAL);
+    if (::lstat(bak.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      Fail(bak, Tr("Is a folder"), EISDIR);
+    }
+    if (IsTheTargetItself(bak, target)) Fail(bak, Tr("Is the file itself"), EINVAL);
   }
 
   const std::string folder = FolderOf(target.file);

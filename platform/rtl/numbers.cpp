@@ -11,6 +11,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/locale_env.h"
+#include "platform/rtl/translations.h"
 #include "platform/rtl/wrap_int32.h"
 
 namespace {
@@ -18,11 +19,11 @@ namespace {
 std::atomic<char> g_separator{'.'};
 
 [[noreturn]] void NotAnInteger(std::string_view text) {
-  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  throw EConvertError(TrFormat("'%s' is not a valid integer value", {text}));
 }
 
 [[noreturn]] void NotAFloat(std::string_view text) {
-  throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  throw EConvertError(TrFormat("'%s' is not a valid floating point value", {text}));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -9,6 +9,7 @@
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/regular_file.h"
+#include "platform/rtl/translations.h"
 
 namespace {
 
@@ -33,10 +34,12 @@ TTextFile::TTextFile(const std::string& path, bool keep_bytes)
     case TRegularFile::TRefusal::none:
       break;
     case TRegularFile::TRefusal::folder:
-      throw EInOutError(EISDIR, "Cannot open file \"" + path_ + "\". Is a folder");
+      throw EInOutError(EISDIR,
+                        TrFormat("Cannot open file \"%s\". %s", {path_, Tr("Is a folder")}));
     case TRegularFile::TRefusal::not_regular:
     case TRegularFile::TRefusal::too_large:  // text files have no size bound
-      throw EInOutError(EINVAL, "Cannot open file \"" + path_ + "\". Not a regular file");
+      throw EInOutError(EINVAL, TrFormat("Cannot open file \"%s\". %s",
+                                         {path_, Tr("Not a regular file")}));
     case TRegularFile::TRefusal::system:
       throw InOutErrorFromErrno(file.error);
   }
@@ -113,9 +116,9 @@ std::string TTextFile::ReadLine() {
         return line;
       }
       Finish();
-      throw EInOutError(EFBIG, "Cannot read file \"" + path_ + "\". Line " +
-                                   std::to_string(lines_) + " is longer than " +
-                                   std::to_string(kMaxLineLength) + " characters");
+      throw EInOutError(EFBIG,
+                        TrFormat("Cannot read file \"%s\". Line %s is longer than %s characters",
+                                 {path_, std::to_string(lines_), std::to_string(kMaxLineLength)}));
     }
     if (length < available) {
       after_cr_ = buffer_[pos_] == '\r';

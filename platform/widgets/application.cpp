@@ -24,6 +24,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/locale_env.h"
 #include "platform/rtl/numbers.h"
+#include "platform/rtl/translations.h"
 #include "platform/widgets/control_helpers.h"
 #include "platform/widgets/controls.h"
 
@@ -105,21 +106,7 @@ void InstallLocaleWatcher() {
 }
 
 std::string MessagesLocaleName() {
-  const char* name = LocaleFromEnvironment("LC_MESSAGES");
-  if (name == nullptr) return {};
-  // language[_territory][.codeset][@modifier]; only letters are taken, so the name can never
-  // make a path of the translation file's name.
-  std::string language, territory;
-  const char* p = name;
-  while (*p >= 'a' && *p <= 'z') language += *p++;
-  if (*p == '_') {
-    ++p;
-    while (*p >= 'A' && *p <= 'Z') territory += *p++;
-  }
-  if (*p != '\0' && *p != '.' && *p != '@') return {};
-  if (language.size() < 2 || language.size() > 3) return {};
-  if (!territory.empty() && territory.size() != 2) return {};
-  return territory.empty() ? language : language + "_" + territory;
+  return LocaleLanguageName(LocaleFromEnvironment("LC_MESSAGES"));
 }
 
 namespace {

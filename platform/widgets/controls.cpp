@@ -17,6 +17,7 @@
 
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/translations.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/control_helpers.h"
 
@@ -238,7 +239,7 @@ TListBox::TListBox(QWidget* parent, int left, int top, int width, int height, in
 
 void TListBox::CheckIndex(int index, int count) const {
   if (index < 0 || index >= count) {
-    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    throw Exception(TrFormat("List index out of bounds (%s)", {std::to_string(index)}));
   }
 }
 

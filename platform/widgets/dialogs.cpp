@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/translations.h"
 #include "platform/widgets/control_helpers.h"
 
 namespace {
@@ -55,11 +56,11 @@ std::optional<TColor> QtDialogs::ChooseColor(TColor initial) {
 
 bool QtDialogs::ConfirmYesNo(const std::string& text) {
   // No parent: the box is centred on the screen, not on the window.
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromUtf8(text),
+  QMessageBox box(QMessageBox::Question, FromUtf8(TrUtf8("Confirm")), FromUtf8(text),
                   QMessageBox::NoButton, nullptr);
   box.setTextFormat(Qt::PlainText);
-  QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+  QPushButton* yes = box.addButton(FromUtf8(TrUtf8("&Yes")), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(FromUtf8(TrUtf8("&No")), QMessageBox::NoRole);
   box.setDefaultButton(yes);
   // Esc and the close box both choose the escape button.
   box.setEscapeButton(no);
@@ -107,8 +108,9 @@ std::optional<std::string> QtDialogs::SaveFile(const std::string& proposedPath) 
 void IDialogs::CheckFields(const std::vector<std::string>& labels,
                            const std::vector<std::string>& values) {
   if (labels.size() != values.size()) {
-    throw EInvalidOperation("A form of " + std::to_string(labels.size()) + " fields cannot show " +
-                            std::to_string(values.size()) + " values");
+    throw EInvalidOperation(
+        TrFormat("A form of %s fields cannot show %s values",
+                 {std::to_string(labels.size()), std::to_string(values.size())}));
   }
 }
 

@@ -21,7 +21,8 @@ class IDialogs {
   // The colour dialog opened on `initial`; the accepted colour, or nothing when cancelled.
   virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
   // A modal box with a question icon, the title "Confirm", the text and the buttons "&Yes"
-  // (default) and "&No" (cancel, Esc, close box). True for Yes.
+  // (default) and "&No" (cancel, Esc, close box), those three in the user's language where the
+  // message catalogue has it ("Potvrzení", "&Ano", "&Ne"). True for Yes.
   virtual bool ConfirmYesNo(const std::string& text) = 0;
   // A modal box with an error icon, an OK button and the caption.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/translations.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/control_helpers.h"
 
@@ -233,7 +234,7 @@ QKeySequence ReadKeys(const std::string& keys) {
   for (int i = 0; i < sequence.count(); ++i) {
     if (sequence[i].key() == Qt::Key_unknown) valid = false;
   }
-  if (!valid) throw EInvalidOperation("Invalid shortcut \"" + keys + "\"");
+  if (!valid) throw EInvalidOperation(TrFormat("Invalid shortcut \"%s\"", {keys}));
   return sequence;
 }
 

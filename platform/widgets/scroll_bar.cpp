@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/translations.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/control_helpers.h"
 
@@ -123,7 +124,7 @@ void TScrollBar::SetPosition(int32_t value) {
 }
 
 void TScrollBar::SetMax(int32_t value) {
-  if (value < min_) throw EInvalidOperation("Scrollbar property out of range");
+  if (value < min_) throw EInvalidOperation(Tr("Scrollbar property out of range"));
   max_ = value;
   const int32_t clamped = std::clamp(position_, min_, max_);
   const bool changed = clamped != position_;
@@ -136,7 +137,7 @@ void TScrollBar::SetMax(int32_t value) {
 }
 
 void TScrollBar::SetRangeAndPosition(int32_t max, int32_t position) {
-  if (max < min_) throw EInvalidOperation("Scrollbar property out of range");
+  if (max < min_) throw EInvalidOperation(Tr("Scrollbar property out of range"));
   max_ = max;
   position_ = std::clamp(position, min_, max_);
   SyncWidget();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/translations.h"
 #include "platform/widgets/control_helpers.h"
 
 using control_helpers::FromUtf8;
@@ -64,16 +65,13 @@ void TUndoStack::NotifyIfChanged(const Snapshot& before) {
   if (handler) handler();
 }
 
-void TUndoStack::CheckNotRunning(const char* what) const {
-  if (running_) {
-    throw EInvalidOperation(std::string("Cannot ") + what +
-                            " while an edit is being undone or redone");
-  }
+void TUndoStack::CheckNotRunning(const char* message) const {
+  if (running_) throw EInvalidOperation(Tr(message));
 }
 
 void TUndoStack::Push(const std::string& text, std::function<void()> redo,
                       std::function<void()> undo) {
-  CheckNotRunning("record an edit");
+  CheckNotRunning(TrNoop("Cannot record an edit while an edit is being undone or redone"));
   const Snapshot before = Take();
   // Qt's push runs the command's redo(), which does nothing: the edit is applied already.
   stack_->push(new Edit(text, std::move(redo), std::move(undo)));
@@ -81,7 +79,7 @@ void TUndoStack::Push(const std::string& text, std::function<void()> redo,
 }
 
 void TUndoStack::Undo() {
-  CheckNotRunning("undo");
+  CheckNotRunning(TrNoop("Cannot undo while an edit is being undone or redone"));
   if (!stack_->canUndo()) return;
   const auto* edit = static_cast<const Edit*>(stack_->command(stack_->index() - 1));
   {
@@ -94,7 +92,7 @@ void TUndoStack::Undo() {
 }
 
 void TUndoStack::Redo() {
-  CheckNotRunning("redo");
+  CheckNotRunning(TrNoop("Cannot redo while an edit is being undone or redone"));
   if (!stack_->canRedo()) return;
   const auto* edit = static_cast<const Edit*>(stack_->command(stack_->index()));
   {
@@ -112,14 +110,14 @@ std::string TUndoStack::UndoText() const { return ToUtf8(stack_->undoText()); }
 std::string TUndoStack::RedoText() const { return ToUtf8(stack_->redoText()); }
 
 void TUndoStack::Clear() {
-  CheckNotRunning("clear the history");
+  CheckNotRunning(TrNoop("Cannot clear the history while an edit is being undone or redone"));
   const Snapshot before = Take();
   stack_->clear();
   NotifyIfChanged(before);
 }
 
 void TUndoStack::SetClean() {
-  CheckNotRunning("mark the saved state");
+  CheckNotRunning(TrNoop("Cannot mark the saved state while an edit is being undone or redone"));
   const Snapshot before = Take();
   stack_->setClean();
   NotifyIfChanged(before);

@@ -48,7 +48,8 @@ class TUndoStack {
   Snapshot Take() const;
   void NotifyIfChanged(const Snapshot& before);
   // Raises when called from inside an edit's function: the history must not change under it.
-  void CheckNotRunning(const char* what) const;
+  // `message` is the English text (marked with TrNoop), translated only when raised.
+  void CheckNotRunning(const char* message) const;
   std::unique_ptr<QUndoStack> stack_;
   bool running_ = false;
 };

@@ -8,6 +8,7 @@ set -uo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11.sh"
 x11_program_arguments "$@"
+x11_english_messages
 
 app_pid=""
 x11_xvfb_pid=""

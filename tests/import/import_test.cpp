@@ -81,8 +81,16 @@ Beh spust(const std::vector<std::string>& argumenty, const std::vector<std::stri
   std::vector<char*> argv;
   for (std::string& s : a) argv.push_back(s.data());
   argv.push_back(nullptr);
-  // The given variables replace the inherited ones of their names.
+  // The given variables replace the inherited ones of their names. The messages are English
+  // unless a test names the language: the machine's own settings could pick a catalogue.
   std::vector<std::string> env = prostredi;
+  const auto dano = [&](std::string_view jmeno) {
+    for (const std::string& p : prostredi) {
+      if (p.rfind(jmeno, 0) == 0 && p.size() > jmeno.size() && p[jmeno.size()] == '=') return true;
+    }
+    return false;
+  };
+  if (!dano("LC_ALL") && !dano("LC_MESSAGES") && !dano("LANG")) env.emplace_back("LC_ALL=C");
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view v(*e);
     bool nahrazena = false;
@@ -1334,6 +1342,91 @@ TEST(Import, RealGeoTiffsFromElsewhereEndInOneClearLine) {
       EXPECT_EQ(b.err.rfind("vysilmapa-import: " + soubor, 0), 0u) << b.err;
       EXPECT_EQ(b.out.find("ERROR"), std::string::npos) << b.out;
       EXPECT_EQ(snimek(out), pred);
+    }
+  }
+}
+
+// ---- The user's language --------------------------------------------------------------------
+
+// Under Czech settings the messages come from the build's catalogue, which the importer finds
+// beside it in the build tree as it finds the installed one; under C they are English as always.
+const std::vector<std::string> kCesky = {"LC_ALL=", "LC_MESSAGES=", "LANG=cs_CZ.UTF-8"};
+const std::vector<std::string> kAnglicky = {"LC_ALL=", "LC_MESSAGES=", "LANG=C"};
+
+TEST(Import, ErrorsInTheSettingsLanguage) {
+  TempDir d;
+  const std::string text = d.Write("notes.tif", "This is not a picture.\n");
+  const std::string slozka = d.path().string();
+  struct Pripad {
+    std::vector<std::string> argumenty;
+    std::string anglicky, cesky;  // the whole line after "vysilmapa-import: "
+  };
+  const std::vector<Pripad> pripady = {
+      {{}, "no SOURCE given (see --help)", "není zadán SOURCE (viz --help)"},
+      {{"--levels", "0", text},
+       "--levels '0': list levels from 1, 2 and 3, separated by commas",
+       "--levels '0': uveďte úrovně z 1, 2 a 3 oddělené čárkami"},
+      {{"--force=yes", text},
+       "--force takes no value: give --force alone (see --help)",
+       "--force nebere žádnou hodnotu: zadejte samotné --force (viz --help)"},
+      {{slozka}, slozka + ": is a folder, not a picture", slozka + ": je složka, ne obrázek"},
+      {{text},
+       text + ": not a picture the importer can read (GeoTIFF, JPEG 2000, PNG, JPEG, WebP, BMP, "
+              "GIF or Erdas Imagine) (--verbose shows why)",
+       text + ": není obrázek, který importér umí přečíst (GeoTIFF, JPEG 2000, PNG, JPEG, WebP, "
+              "BMP, GIF nebo Erdas Imagine) (důvod ukáže --verbose)"},
+  };
+  for (const Pripad& p : pripady) {
+    for (const bool cesky : {false, true}) {
+      SCOPED_TRACE((cesky ? "cs: " : "C: ") + p.anglicky);
+      const Beh b = spust(p.argumenty, cesky ? kCesky : kAnglicky);
+      EXPECT_EQ(b.kod, 1);
+      EXPECT_EQ(b.err, "vysilmapa-import: " + (cesky ? p.cesky : p.anglicky) + "\n");
+    }
+  }
+  // The help stays English: it is long, and so is the manual page.
+  EXPECT_EQ(spust({"--help"}, kCesky).out.rfind("Usage: vysilmapa-import", 0), 0u);
+}
+
+// A run's report: the operation, each map, and the warning for a level covered only halfway.
+TEST(Import, ReportInTheSettingsLanguage) {
+  TempDir d;
+  const TObdelnik r = rohy(mrizka_urovne(kUrovne[0]));
+  Zdroj z{"EPSG:4326"};
+  z.vychod = (r.zapad + r.vychod) / 2.0;
+  z.znacky = false;
+  const std::string zdroj = vyrob(d.path(), "pul.tif", z);
+  const std::string rozmer =
+      std::to_string(kUrovne[0].sirka) + " x " + std::to_string(kUrovne[0].vyska);
+  struct Pripad {
+    const std::vector<std::string>* prostredi;
+    std::vector<std::string> out, err;  // what the lines say, in this order
+  };
+  const std::vector<Pripad> pripady = {
+      {&kAnglicky,
+       {"Coordinate operation: ", ": level 1, " + rozmer + " pixels, ",
+        " m per pixel, source covers "},
+       {"vysilmapa-import: warning: " + zdroj + " covers only ",
+        " % of level 1; the rest is grey\n"}},
+      {&kCesky,
+       {"Transformace souřadnic: ", ": úroveň 1, " + rozmer + " pixelů, ",
+        " m na pixel, zdroj pokrývá "},
+       {"vysilmapa-import: varování: " + zdroj + " pokrývá jen ",
+        " % úrovně 1; zbytek je šedý\n"}},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.prostredi->back());
+    const Beh b = spust({"--quiet", "--force", "--levels", "1", "--out",
+                         (d.path() / "out").string(), zdroj},
+                        *p.prostredi);
+    ASSERT_EQ(b.kod, 0) << b.err;
+    for (const auto& [text, ocekavane] : {std::pair{&b.out, &p.out}, std::pair{&b.err, &p.err}}) {
+      size_t od = 0;
+      for (const std::string& s : *ocekavane) {
+        const size_t i = text->find(s, od);
+        EXPECT_NE(i, std::string::npos) << "'" << s << "' not in (what follows of) " << *text;
+        if (i != std::string::npos) od = i + s.size();
+      }
     }
   }
 }

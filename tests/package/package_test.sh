@@ -77,11 +77,24 @@ grep -q '^Usage: vysilmapa-import' "$work/import-help.log" ||
 "$usr/bin/vysilmapa-import" --version >"$work/import-version.log" 2>&1 &&
   grep -q '^vysilmapa-import 1\.' "$work/import-version.log" ||
   fail "vysilmapa-import --version: $(cat "$work/import-version.log")"
+# The catalogue found where the package put it, relative to the programs, by both of them: their
+# messages in Czech under Czech settings (no compiled locale needed), in English under C.
+says_in() {  # <locale> <text> <program> [argument]...
+  local locale=$1 text=$2
+  shift 2
+  env -i PATH=/usr/bin:/bin LC_ALL="$locale" "$usr/bin/$1" "${@:2}" >"$work/catalogue.log" 2>&1
+  grep -q "$text" "$work/catalogue.log" ||
+    fail "$* under LC_ALL=$locale does not say '$text': $(cat "$work/catalogue.log")"
+}
+says_in cs_CZ.UTF-8 'není zadán SOURCE' vysilmapa-import
+says_in C 'no SOURCE given' vysilmapa-import
+says_in cs_CZ.UTF-8 'nečekaný argument' vysilmapa --nonsense
+says_in C 'unexpected argument' vysilmapa --nonsense
 for f in bin/vysilmapa bin/vysilmapa-start lib/vysilmapa/samplegen \
   share/vysilmapa/pardubice_1.bmp share/vysilmapa/pardubice_2.bmp share/vysilmapa/pardubice_3.bmp \
   share/vysilmapa/souradnice.dat share/vysilmapa/polomery.dat \
   share/icons/hicolor/scalable/apps/vysilmapa.svg share/doc/vysilmapa/changelog.gz \
-  share/man/man1/vysilmapa.1.gz; do
+  share/man/man1/vysilmapa.1.gz share/locale/cs/LC_MESSAGES/vysilmapa.mo; do
   [ -s "$usr/$f" ] || fail "the package has no $f"
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -3,6 +3,17 @@
 # keyboard go through xdotool. Used by tests/e2e/e2e.sh, tests/e2e/desktop.sh,
 # tests/e2e/window_manager.sh and tests/package/package_test.sh.
 
+# The program's messages in English whatever the machine's settings say, as the checks read them:
+# a catalogue is chosen by LC_ALL, LC_MESSAGES, LANG (po/). The other categories keep their
+# values.
+x11_english_messages() {
+  if [ -n "${LC_ALL:-}" ]; then
+    export LANG=$LC_ALL
+    unset LC_ALL
+  fi
+  export LC_MESSAGES=C
+}
+
 # The arguments of a script that runs the built program: <vysilmapa> <mapgen> <source dir>, as
 # app_exe, mapgen_exe and source_dir (absolute paths).
 x11_program_arguments() {

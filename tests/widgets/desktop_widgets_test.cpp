@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/translations.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form.h"
@@ -184,11 +185,31 @@ TEST_F(Translations, CzechSettingsMakeQtsDialogsCzech) {
   const auto colour = DialogTexts([&] { qt.ChooseColor(clRed); });
   EXPECT_EQ(colour.first, QStringLiteral("Vybrat barvu"));
   EXPECT_TRUE(colour.second.contains(QStringLiteral("Zrušit")));
-  // The quit box keeps its designed title and buttons.
-  const auto confirm = DialogTexts([&] { qt.ConfirmYesNo("Opravdu si přejete skončit?"); });
-  EXPECT_EQ(confirm.first, QStringLiteral("Confirm"));
-  EXPECT_TRUE(confirm.second.contains(QStringLiteral("&Yes")));
-  EXPECT_TRUE(confirm.second.contains(QStringLiteral("&No")));
+}
+
+// The program's own boxes take their texts from its catalogue, which the program loads at start
+// beside Qt's translations: the quit box in Czech under Czech settings, in English otherwise.
+TEST_F(Translations, TheQuitBoxFollowsTheCatalogue) {
+  struct Case {
+    const char* lang;
+    QString title, yes, no;
+  };
+  const std::vector<Case> cases = {
+      {"cs_CZ.UTF-8", QString::fromUtf8("Potvrzení"), "&Ano", "&Ne"},
+      {"C", "Confirm", "&Yes", "&No"},
+      {"de_DE.UTF-8", "Confirm", "&Yes", "&No"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    MessagesEnvironment env;
+    env.Set("LANG", c.lang);
+    LoadMessageCatalogue();
+    const auto confirm = DialogTexts([&] { qt.ConfirmYesNo("Opravdu si přejete skončit?"); });
+    SetMessageCatalogue({});
+    EXPECT_EQ(confirm.first, c.title);
+    EXPECT_TRUE(confirm.second.contains(c.yes)) << confirm.second.join("|").toStdString();
+    EXPECT_TRUE(confirm.second.contains(c.no)) << confirm.second.join("|").toStdString();
+  }
 }
 
 TEST_F(Translations, OtherSettingsKeepQtsEnglish) {

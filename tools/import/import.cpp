@@ -47,13 +47,14 @@ std::string cesta_zdroje(const std::string& jmeno) {
   if (ec || ::stat(absolutni.c_str(), &st) != 0) {
     throw TChyba(jmeno + ": " + (ec ? ec.message() : std::string(std::strerror(errno))));
   }
-  if (S_ISDIR(st.st_mode)) throw TChyba(jmeno + ": is a folder, not a picture");
+  if (S_ISDIR(st.st_mode)) throw TChyba(TrFormatUtf8("%s: is a folder, not a picture", {jmeno}));
   // A pipe, a device or a socket could keep the reader waiting for ever, or never end.
   if (!S_ISREG(st.st_mode)) {
-    throw TChyba(jmeno + ": not a regular file (a pipe, a device or a socket), not a picture");
+    throw TChyba(TrFormatUtf8(
+        "%s: not a regular file (a pipe, a device or a socket), not a picture", {jmeno}));
   }
   const std::string cesta = absolutni.lexically_normal().string();
-  if (cesta.rfind("/vsi", 0) == 0) throw TChyba(jmeno + ": not a file on disk");
+  if (cesta.rfind("/vsi", 0) == 0) throw TChyba(TrFormatUtf8("%s: not a file on disk", {jmeno}));
   return cesta;
 }
 
@@ -103,9 +104,12 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
 
 void ohlas_operaci(const TOperace& o) {
   if (o.presnost >= 0) {
-    std::printf("Coordinate operation: %s (accuracy %g m)\n", o.nazev.c_str(), o.presnost);
+    std::printf("%s\n", TrFormatUtf8("Coordinate operation: %s (accuracy %s m)",
+                                     {o.nazev, cislo("%g", o.presnost)})
+                            .c_str());
   } else {
-    std::printf("Coordinate operation: %s (accuracy unknown)\n", o.nazev.c_str());
+    std::printf("%s\n",
+                TrFormatUtf8("Coordinate operation: %s (accuracy unknown)", {o.nazev}).c_str());
   }
   std::fflush(stdout);
 }
@@ -124,7 +128,8 @@ double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& 
     if (fd >= 0) pri_preruseni_smaz(vzor);
   }
   if (fd < 0)
-    throw TChyba(slozka.string() + ": cannot write a map there (" + std::strerror(chyba) + ")");
+    throw TChyba(TrFormatUtf8("%s: cannot write a map there (%s)",
+                              {slozka.string(), std::strerror(chyba)}));
   t.docasny = vzor;
   try {
     const mode_t maska = ::umask(0);
@@ -134,10 +139,12 @@ double zapis_uroven(const TUloha& u, const TMrizka& m, TCil& t, const fs::path& 
     if (::fsync(fd) != 0) throw std::system_error(errno, std::generic_category());
   } catch (const std::system_error& e) {
     ::close(fd);
-    throw TChyba(t.cesta.string() + ": cannot be written (" + e.code().message() + ")");
+    throw TChyba(
+        TrFormatUtf8("%s: cannot be written (%s)", {t.cesta.string(), e.code().message()}));
   }
   if (::close(fd) != 0)
-    throw TChyba(t.cesta.string() + ": cannot be written (" + std::strerror(errno) + ")");
+    throw TChyba(
+        TrFormatUtf8("%s: cannot be written (%s)", {t.cesta.string(), std::strerror(errno)}));
   return r.pokryti;
 }
 
@@ -148,16 +155,22 @@ void ohlas_mapy(const std::vector<TCil>& cile, const std::vector<double>& pokryt
     const TUroven& u = *cile[i].u;
     // Never "100" for a map that is not whole: the figure is cut, not rounded.
     const double p = std::floor(pokryti[i] * 10.0) / 10.0;
-    std::printf("%s: level %d, %d x %d pixels, %.4g m per pixel, source covers %.1f %%\n",
-                cile[i].cesta.c_str(), u.cislo, u.sirka, u.vyska, u.metru_na_pixel,
-                pokryti[i] >= 100.0 ? 100.0 : p);
+    std::printf(
+        "%s\n",
+        TrFormatUtf8("%s: level %s, %s x %s pixels, %s m per pixel, source covers %s %%",
+                     {cile[i].cesta.string(), std::to_string(u.cislo), std::to_string(u.sirka),
+                      std::to_string(u.vyska), cislo("%.4g", u.metru_na_pixel),
+                      cislo("%.1f", pokryti[i] >= 100.0 ? 100.0 : p)})
+            .c_str());
   }
   std::fflush(stdout);
   for (size_t i = 0; i < cile.size(); ++i) {
     if (pokryti[i] < 100.0) {
-      std::fprintf(stderr, "%s: warning: %s covers only %.1f %% of level %d; the rest is grey\n",
-                   kProgram, jmeno.c_str(), std::floor(pokryti[i] * 10.0) / 10.0,
-                   cile[i].u->cislo);
+      std::fprintf(stderr, "%s: %s\n", kProgram,
+                   TrFormatUtf8("warning: %s covers only %s %% of level %s; the rest is grey",
+                                {jmeno, cislo("%.1f", std::floor(pokryti[i] * 10.0) / 10.0),
+                                 std::to_string(cile[i].u->cislo)})
+                       .c_str());
     }
   }
 }
@@ -192,7 +205,7 @@ int importuj(const TVolby& v) {
     odstran_zbytky(slozka);
     ohlas_operaci(u.operace);
     if (const std::string p = popis_prevodu(u.prevod, u.jmeno); !p.empty()) {
-      std::fprintf(stderr, "%s: warning: %s\n", kProgram, p.c_str());
+      std::fprintf(stderr, "%s: %s\n", kProgram, TrFormatUtf8("warning: %s", {p}).c_str());
     }
     cile = zkontroluj_cile(v.urovne, v.force, slozka);
     for (size_t i = 0; i < cile.size(); ++i) {

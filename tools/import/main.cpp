@@ -58,6 +58,10 @@ int spust(int argc, char** argv, TVolby& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The messages in the user's language, from the catalogue installed beside the program (the
+  // viewer's: one domain for both). The help text stays English: it is long, and the manual page
+  // is English too.
+  LoadMessageCatalogue();
   int vysledek = 1;
   {
     const TPresmerovaniGdal presmerovani;
@@ -66,7 +70,9 @@ int main(int argc, char** argv) {
       vysledek = spust(argc, argv, v);
     } catch (const TChyba& e) {
       std::string radek = jeden_radek(e.what());
-      if (!e.duvod.empty() && !v.verbose) radek += " (--verbose shows why)";
+      if (!e.duvod.empty() && !v.verbose) {
+        radek = TrFormatUtf8("%s (--verbose shows why)", {radek});
+      }
       std::fprintf(stderr, "%s: %s\n", kProgram, radek.c_str());
       if (!e.duvod.empty() && v.verbose) {
         std::fprintf(stderr, "%s: %s\n", kProgram, jeden_radek(e.duvod).c_str());

@@ -48,25 +48,30 @@ bool obrazovy(const char* ovladac) {
                      [&](const char* o) { return EQUAL(o, ovladac); });
 }
 
+// What GDAL is told when a path or URL is refused, for --verbose to show.
+std::string odmitnuti(const char* cesta) {
+  return TrFormatUtf8("%s: network access is off in vysilmapa-import", {cesta});
+}
+
 // The refused file systems: nothing is there, and GDAL says why.
 int odmitni_stat(void*, const char* cesta, VSIStatBufL*, int) {
-  CPLError(CE_Failure, CPLE_AppDefined, "%s: network access is off in vysilmapa-import", cesta);
+  CPLError(CE_Failure, CPLE_AppDefined, "%s", odmitnuti(cesta).c_str());
   errno = EACCES;
   return -1;
 }
 
 void* odmitni_open(void*, const char* cesta, const char*) {
-  CPLError(CE_Failure, CPLE_AppDefined, "%s: network access is off in vysilmapa-import", cesta);
+  CPLError(CE_Failure, CPLE_AppDefined, "%s", odmitnuti(cesta).c_str());
   errno = EACCES;
   return nullptr;
 }
 
 CPLHTTPResult* odmitni_http(const char* url, CSLConstList, GDALProgressFunc, void*,
                             CPLHTTPFetchWriteFunc, void*, void*) {
-  CPLError(CE_Failure, CPLE_AppDefined, "%s: network access is off in vysilmapa-import", url);
+  CPLError(CE_Failure, CPLE_AppDefined, "%s", odmitnuti(url).c_str());
   auto* r = static_cast<CPLHTTPResult*>(CPLCalloc(1, sizeof(CPLHTTPResult)));
   r->nStatus = 1;
-  r->pszErrBuf = CPLStrdup("network access is off");
+  r->pszErrBuf = CPLStrdup(TrUtf8("network access is off").c_str());
   return r;
 }
 
@@ -134,12 +139,13 @@ class TProchazka {
       for (auto i = it - klice_.begin(); i < static_cast<std::ptrdiff_t>(nazvy_.size()); ++i) {
         kruh += nazvy_[static_cast<size_t>(i)] + " -> ";
       }
-      throw TChyba(jmeno_ + ": its VRTs make a loop, each reading the next (" + kruh + nazev +
-                   "), so there is no picture at its end");
+      throw TChyba(TrFormatUtf8(
+          "%s: its VRTs make a loop, each reading the next (%s), so there is no picture at its end",
+          {jmeno_, kruh + nazev}));
     }
     if (nazvy_.size() >= kHloubka) {
-      throw TChyba(jmeno_ + ": its VRTs read one from another more than " +
-                   std::to_string(kHloubka) + " deep (at " + nazev + ")");
+      throw TChyba(TrFormatUtf8("%s: its VRTs read one from another more than %s deep (at %s)",
+                                {jmeno_, std::to_string(kHloubka), nazev}));
     }
     klice_.push_back(k);
     nazvy_.push_back(nazev);
@@ -155,19 +161,22 @@ class TProchazka {
   }
 
  private:
-  // Whose fault it is, to start a message with: the source's, or a file's that it reads.
-  std::string kdo() const {
-    return popisy_.back().empty() ? jmeno_ + ":" : jmeno_ + ": " + popisy_.back();
-  }
+  // Whether the fault is the source's own, not a file's that it reads (popisy_.back() then
+  // describes that file).
+  bool u_zdroje() const { return popisy_.back().empty(); }
 
   void vrt(const std::string& cesta) {
     if (!vrt_) {
-      const bool zdroj = popisy_.back().empty();
-      throw TChyba(kdo() + (zdroj ? "" : " is") +
-                   " a VRT (GDAL's virtual raster), which can make GDAL read any other file, "
-                   "even from the network; " +
-                   (zdroj ? "give the picture it describes" : "move it away") +
-                   ", or read it with --allow-vrt");
+      throw TChyba(
+          u_zdroje()
+              ? TrFormatUtf8("%s: a VRT (GDAL's virtual raster), which can make GDAL read any "
+                             "other file, even from the network; give the picture it describes, "
+                             "or read it with --allow-vrt",
+                             {jmeno_})
+              : TrFormatUtf8("%s: %s is a VRT (GDAL's virtual raster), which can make GDAL read "
+                             "any other file, even from the network; move it away, or read it "
+                             "with --allow-vrt",
+                             {jmeno_, popisy_.back()}));
     }
     const TXml xml(CPLParseXMLFile(cesta.c_str()));
     // What GDAL cannot read as XML it refuses itself when it opens the file.
@@ -177,17 +186,19 @@ class TProchazka {
   // A picture: what lies beside it is opened with it.
   void obrazek(const std::string& cesta) {
     if (cesta.rfind("/vsi", 0) == 0) return;
-    const std::string komu = popisy_.size() == 1 ? "it" : nazvy_.back();
+    const bool vedle_zdroje = popisy_.size() == 1;
     for (const std::string& v : vedlejsi(cesta)) {
       struct stat st {};
       if (::stat(v.c_str(), &st) != 0) continue;
       const std::string nazev = CPLGetFilename(v.c_str());
-      const std::string popis = nazev + " beside " + komu;
+      const std::string popis = vedle_zdroje
+                                    ? TrFormatUtf8("%s beside it", {nazev})
+                                    : TrFormatUtf8("%s beside %s", {nazev, nazvy_.back()});
       if (!S_ISREG(st.st_mode)) {
         // GDAL would open it as the picture's overviews or mask, and a pipe would keep it waiting.
-        throw TChyba(jmeno_ + ": " + popis +
-                     " is not a regular file (a folder, a pipe, a device or a socket); GDAL "
-                     "would open it with the picture, so move it away");
+        throw TChyba(TrFormatUtf8("%s: %s is not a regular file (a folder, a pipe, a device or a "
+                                  "socket); GDAL would open it with the picture, so move it away",
+                                  {jmeno_, popis}));
       }
       soubor(v, nazev, popis);
     }
@@ -200,9 +211,16 @@ class TProchazka {
       if (n->eType != CXT_Element) continue;
       const char* trida = CPLGetXMLValue(n, "subClass", "");
       if (EQUAL(trida, "VRTRawRasterBand")) {
-        throw TChyba(kdo() +
-                     " holds a raw band (VRTRawRasterBand), which reads the bytes of any file "
-                     "as pixels; the importer does not read one, even with --allow-vrt");
+        throw TChyba(
+            u_zdroje()
+                ? TrFormatUtf8("%s: holds a raw band (VRTRawRasterBand), which reads the bytes of "
+                               "any file as pixels; the importer does not read one, even with "
+                               "--allow-vrt",
+                               {jmeno_})
+                : TrFormatUtf8("%s: %s holds a raw band (VRTRawRasterBand), which reads the "
+                               "bytes of any file as pixels; the importer does not read one, "
+                               "even with --allow-vrt",
+                               {jmeno_, popisy_.back()}));
       }
       if (EQUAL(n->pszValue, "SourceFilename") || EQUAL(n->pszValue, "SourceDataset")) {
         const std::string text = CPLGetXMLValue(n, "", "");
@@ -232,19 +250,32 @@ class TProchazka {
       return;
     }
     if (mimo_disk(cesta)) {
-      throw TChyba(kdo() + " reads from " + text +
-                   ", which is no file on disk; the importer reads nothing from the network, "
-                   "even with --allow-vrt");
+      throw TChyba(
+          u_zdroje()
+              ? TrFormatUtf8("%s: reads from %s, which is no file on disk; the importer reads "
+                             "nothing from the network, even with --allow-vrt",
+                             {jmeno_, text})
+              : TrFormatUtf8("%s: %s reads from %s, which is no file on disk; the importer "
+                             "reads nothing from the network, even with --allow-vrt",
+                             {jmeno_, popisy_.back(), text}));
     }
     struct stat st {};
     const bool mistni = cesta.rfind("/vsi", 0) != 0;
     if (mistni && ::stat(cesta.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       // A pipe, a device or a socket could keep the reader waiting for ever.
-      throw TChyba(kdo() + " reads from " + text +
-                   ", which is not a regular file (a folder, a pipe, a device or a socket)");
+      throw TChyba(
+          u_zdroje()
+              ? TrFormatUtf8("%s: reads from %s, which is not a regular file (a folder, a pipe, "
+                             "a device or a socket)",
+                             {jmeno_, text})
+              : TrFormatUtf8("%s: %s reads from %s, which is not a regular file (a folder, a "
+                             "pipe, a device or a socket)",
+                             {jmeno_, popisy_.back(), text}));
     }
     // A file that is not there is GDAL's to report.
-    if (!mistni || ::stat(cesta.c_str(), &st) == 0) soubor(cesta, text, "its source " + text);
+    if (!mistni || ::stat(cesta.c_str(), &st) == 0) {
+      soubor(cesta, text, TrFormatUtf8("its source %s", {text}));
+    }
   }
 
   std::string jmeno_;
@@ -295,9 +326,10 @@ CPLStringList ovladace_zdroje(bool vrt) {
 
 void over_jmeno_zdroje(const std::string& jmeno) {
   if (jmeno.rfind("/vsi", 0) == 0 || jmeno.find("://") != std::string::npos) {
-    throw TChyba(jmeno +
-                 ": a URL or a path in GDAL's virtual file systems, not a file on disk; the "
-                 "importer reads pictures from disk only (download or unpack it first)");
+    throw TChyba(TrFormatUtf8("%s: a URL or a path in GDAL's virtual file systems, not a file on "
+                              "disk; the importer reads pictures from disk only (download or "
+                              "unpack it first)",
+                              {jmeno}));
   }
 }
 

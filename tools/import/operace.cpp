@@ -56,7 +56,7 @@ std::string nazev_crs(PJ_CONTEXT* ctx, const PJ* crs) {
   const PJ* c = zaklad ? zaklad.get() : crs;
   const char* nazev = proj_get_name(c);
   if (nazev != nullptr && *nazev != '\0' && std::string_view(nazev) != "unknown") return nazev;
-  std::string metoda = "longitude and latitude";
+  std::string metoda = TrUtf8("longitude and latitude");
   if (const TPj konverze(proj_crs_get_coordoperation(ctx, c)); konverze) {
     const char* m = nullptr;
     if (proj_coordoperation_get_method_info(ctx, konverze.get(), &m, nullptr, nullptr) && m) {
@@ -66,9 +66,9 @@ std::string nazev_crs(PJ_CONTEXT* ctx, const PJ* crs) {
   const TPj elipsoid(proj_get_ellipsoid(ctx, c));
   const char* e = elipsoid ? proj_get_name(elipsoid.get()) : nullptr;
   if (e == nullptr || *e == '\0' || std::string_view(e) == "unknown") {
-    return metoda + " on an unnamed ellipsoid";
+    return TrFormatUtf8("%s on an unnamed ellipsoid", {metoda});
   }
-  return metoda + " on the " + e + " ellipsoid";
+  return TrFormatUtf8("%s on the %s ellipsoid", {metoda, e});
 }
 
 }  // namespace
@@ -82,24 +82,30 @@ TOperace vyber_operaci(OGRSpatialReferenceH zdroj, bool allow_ballpark, const st
   const TPj src(proj_create(ctx.get(), wkt2(zdroj, zpravy).c_str()));
   const TPj dst(proj_create(ctx.get(), "EPSG:4326"));
   if (!src || !dst) {
-    throw zpravy.chyba(jmeno + ": PROJ cannot read its coordinate reference system");
+    throw zpravy.chyba(
+        TrFormatUtf8("%s: PROJ cannot read its coordinate reference system", {jmeno}));
   }
 
   const TPjSeznam seznam = kandidati(ctx.get(), src.get(), dst.get());
   const TPj op = prvni_pouzitelna(ctx.get(), seznam.get());
   const std::string crs = nazev_crs(ctx.get(), src.get());
-  if (!op) throw zpravy.chyba(jmeno + ": PROJ knows no way from " + crs + " to WGS 84");
+  if (!op) {
+    throw zpravy.chyba(TrFormatUtf8("%s: PROJ knows no way from %s to WGS 84", {jmeno, crs}));
+  }
   if (proj_coordoperation_has_ballpark_transformation(ctx.get(), op.get()) && !allow_ballpark) {
-    throw TChyba(jmeno + ": PROJ knows no datum shift from " + crs +
-                 " to WGS 84, only a ballpark one (errors of 100 m and more); for S-JTSK name "
-                 "the CRS as --srs EPSG:5514, or accept the error with --allow-ballpark");
+    throw TChyba(TrFormatUtf8("%s: PROJ knows no datum shift from %s to WGS 84, only a ballpark "
+                              "one (errors of 100 m and more); for S-JTSK name the CRS as --srs "
+                              "EPSG:5514, or accept the error with --allow-ballpark",
+                              {jmeno, crs}));
   }
   TOperace o;
   o.nazev = proj_get_name(op.get()) ? proj_get_name(op.get()) : "?";
   o.presnost = proj_coordoperation_get_accuracy(ctx.get(), op.get());
   const char* t = proj_as_proj_string(ctx.get(), op.get(), PJ_PROJ_5, nullptr);
   if (t == nullptr) t = proj_as_wkt(ctx.get(), op.get(), PJ_WKT2_2019, nullptr);
-  if (t == nullptr) throw zpravy.chyba(jmeno + ": the coordinate operation cannot be written out");
+  if (t == nullptr) {
+    throw zpravy.chyba(TrFormatUtf8("%s: the coordinate operation cannot be written out", {jmeno}));
+  }
   o.text = t;
   return o;
 }

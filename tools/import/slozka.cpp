@@ -18,14 +18,24 @@ void over_cestu_slozky(const fs::path& slozka) {
     struct stat st {};
     if (::stat(p.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) return;
-      std::string text = p.string() + (S_ISREG(st.st_mode) ? ": is a file, not a folder"
-                                                           : ": is not a folder");
-      if (p != slozka) text += ", so the maps cannot go to " + slozka.string();
-      throw TChyba(text + "; give --out a folder");
+      const bool soubor = S_ISREG(st.st_mode);
+      if (p == slozka) {
+        throw TChyba(soubor ? TrFormatUtf8("%s: is a file, not a folder; give --out a folder",
+                                           {p.string()})
+                            : TrFormatUtf8("%s: is not a folder; give --out a folder",
+                                           {p.string()}));
+      }
+      throw TChyba(soubor ? TrFormatUtf8("%s: is a file, not a folder, so the maps cannot go to "
+                                         "%s; give --out a folder",
+                                         {p.string(), slozka.string()})
+                          : TrFormatUtf8("%s: is not a folder, so the maps cannot go to %s; give "
+                                         "--out a folder",
+                                         {p.string(), slozka.string()}));
     }
     // ENOTDIR: a file further up is in the way, and that is the one to name.
     if (errno != ENOENT && errno != ENOTDIR) {
-      throw TChyba(p.string() + ": cannot be checked (" + std::strerror(errno) + ")");
+      throw TChyba(
+          TrFormatUtf8("%s: cannot be checked (%s)", {p.string(), std::strerror(errno)}));
     }
     if (p == p.parent_path()) return;
   }
@@ -37,17 +47,18 @@ TZamekSlozky::TZamekSlozky(const fs::path& slozka) : cesta_((slozka / kZamek).st
   for (int pokus = 0; pokus < 16; ++pokus) {
     const int fd = ::open(cesta_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-      throw TChyba(slozka.string() + ": cannot be written (" + std::strerror(errno) + ")");
+      throw TChyba(
+          TrFormatUtf8("%s: cannot be written (%s)", {slozka.string(), std::strerror(errno)}));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
       ::close(fd);
       if (e == EWOULDBLOCK) {
-        throw TChyba(slozka.string() +
-                     ": another import is writing into this folder; let it finish, then try "
-                     "again");
+        throw TChyba(TrFormatUtf8(
+            "%s: another import is writing into this folder; let it finish, then try again",
+            {slozka.string()}));
       }
-      throw TChyba(cesta_ + ": cannot be locked (" + std::strerror(e) + ")");
+      throw TChyba(TrFormatUtf8("%s: cannot be locked (%s)", {cesta_, std::strerror(e)}));
     }
     struct stat drzeny {}, jmeno {};
     if (::fstat(fd, &drzeny) == 0 && ::lstat(cesta_.c_str(), &jmeno) == 0 &&
@@ -58,7 +69,8 @@ TZamekSlozky::TZamekSlozky(const fs::path& slozka) : cesta_((slozka / kZamek).st
     }
     ::close(fd);
   }
-  throw TChyba(cesta_ + ": keeps being replaced; is another program removing it?");
+  throw TChyba(
+      TrFormatUtf8("%s: keeps being replaced; is another program removing it?", {cesta_}));
 }
 
 TZamekSlozky::~TZamekSlozky() {
@@ -78,7 +90,8 @@ void over_zapis(const fs::path& slozka) {
     fd = ::open(zkouska.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   }
   if (fd < 0) {
-    throw TChyba(slozka.string() + ": cannot be written (" + std::strerror(errno) + ")");
+    throw TChyba(
+        TrFormatUtf8("%s: cannot be written (%s)", {slozka.string(), std::strerror(errno)}));
   }
   ::close(fd);
   ::unlink(zkouska.c_str());

@@ -47,13 +47,17 @@ int CPL_STDCALL ukaz_postup(double podil, const char*, void* data) {
   const int plnych = procent * kSirka / 100;
   for (int i = 0; i < kSirka; ++i) pruh[i] = i < plnych ? '#' : '.';
   pruh[kSirka] = 0;
+  char kolik[8];
+  std::snprintf(kolik, sizeof kolik, "%3d", procent);
   // All three levels: "level 2 of 3"; fewer: which of them this is.
-  if (p->pocet == static_cast<int>(kUrovne.size())) {
-    std::fprintf(stderr, "\rlevel %d of %d [%s] %3d %%", p->uroven, p->pocet, pruh, procent);
-  } else {
-    std::fprintf(stderr, "\rlevel %d (map %d of %d) [%s] %3d %%", p->uroven, p->poradi, p->pocet,
-                 pruh, procent);
-  }
+  const std::string radek =
+      p->pocet == static_cast<int>(kUrovne.size())
+          ? TrFormatUtf8("level %s of %s [%s] %s %%",
+                         {std::to_string(p->uroven), std::to_string(p->pocet), pruh, kolik})
+          : TrFormatUtf8("level %s (map %s of %s) [%s] %s %%",
+                         {std::to_string(p->uroven), std::to_string(p->poradi),
+                          std::to_string(p->pocet), pruh, kolik});
+  std::fprintf(stderr, "\r%s", radek.c_str());
   if (procent == 100) std::fputc('\n', stderr);
   std::fflush(stderr);
   return TRUE;
@@ -78,7 +82,7 @@ TTransformace vytvor_transformaci(const TUloha& u, GDALDatasetH src, GDALDataset
   volby.SetNameValue("DST_SRS", u.dst_wkt.c_str());
   volby.SetNameValue("COORDINATE_OPERATION", u.operace.text.c_str());
   TTransformace t(GDALCreateGenImgProjTransformer2(src, dst, volby.List()));
-  if (!t) throw zpravy.chyba(u.jmeno + ": cannot be transformed to WGS 84");
+  if (!t) throw zpravy.chyba(TrFormatUtf8("%s: cannot be transformed to WGS 84", {u.jmeno}));
   return t;
 }
 
@@ -87,8 +91,8 @@ TDataset nova_mapa(const TUloha& u, const TMrizka& m, int pasem, const TZachycen
   GDALDriverH mem = GDALGetDriverByName("MEM");
   TDataset d(GDALCreate(mem, "", m.sirka, m.vyska, pasem, GDT_Byte, nullptr));
   if (!d) {
-    throw zpravy.chyba("cannot make a map of " + std::to_string(m.sirka) + " x " +
-                       std::to_string(m.vyska));
+    throw zpravy.chyba(TrFormatUtf8("cannot make a map of %s x %s",
+                                    {std::to_string(m.sirka), std::to_string(m.vyska)}));
   }
   std::array<double, 6> gt = geotransformace(m);
   GDALSetGeoTransform(d.get(), gt.data());
@@ -194,12 +198,15 @@ void warpuj(const TUloha& u, const TMrizka& m, const GDALWarpOptions* wo, const 
   const TZachyceni zpravy;
   TWarp op(GDALCreateWarpOperation(wo));
   const std::string uroven = std::to_string(m.uroven);
-  if (!op) throw zpravy.chyba(u.jmeno + ": cannot be warped onto level " + uroven);
+  if (!op) {
+    throw zpravy.chyba(TrFormatUtf8("%s: cannot be warped onto level %s", {u.jmeno, uroven}));
+  }
   const CPLErr e = GDALChunkAndWarpImage(op.get(), 0, 0, m.sirka, m.vyska);
   op.reset();  // what it says on the way out counts as the warp's
   if (e != CE_None || !zpravy.prvni().empty()) {
     if (postup.zobrazit && postup.posledni >= 0 && postup.posledni < 100) std::fputc('\n', stderr);
-    throw zpravy.chyba(u.jmeno + ": cannot be read or transformed for level " + uroven);
+    throw zpravy.chyba(
+        TrFormatUtf8("%s: cannot be read or transformed for level %s", {u.jmeno, uroven}));
   }
 }
 
@@ -216,29 +223,31 @@ double zmer_pokryti(const TUloha& u, const TMrizka& m, GDALDatasetH mapa, int pa
     const int radku = std::min(kRadkuNaPruh, h - y0);
     if (GDALRasterIO(alfa, GF_Read, 0, y0, w, radku, pruh.data(), w, radku, GDT_Byte, 0, 0) !=
         CE_None) {
-      throw zpravy.chyba("cannot read the warped map of level " + std::to_string(m.uroven));
+      throw zpravy.chyba(
+          TrFormatUtf8("cannot read the warped map of level %s", {std::to_string(m.uroven)}));
     }
     for (size_t i = 0; i < static_cast<size_t>(w) * radku; ++i) soucet += pruh[i];
   }
   if (soucet == 0) {
-    throw TChyba(u.jmeno + ": does not cover level " + std::to_string(m.uroven) + "'s rectangle (" +
-                 popis_obdelniku(m) + ")" +
-                 (u.poloha.empty() ? "" : "; the picture lies at " + u.poloha));
+    const std::string uroven = std::to_string(m.uroven);
+    throw TChyba(u.poloha.empty()
+                     ? TrFormatUtf8("%s: does not cover level %s's rectangle (%s)",
+                                    {u.jmeno, uroven, popis_obdelniku(m)})
+                     : TrFormatUtf8("%s: does not cover level %s's rectangle (%s); the picture "
+                                    "lies at %s",
+                                    {u.jmeno, uroven, popis_obdelniku(m), u.poloha}));
   }
   return 100.0 * static_cast<double>(soucet) /
          (255.0 * static_cast<double>(w) * static_cast<double>(h));
 }
 
 // "15.6815 to 15.8766 E", "0.1000 W to 0.2000 E", "97.5000 to 97.2000 W".
-std::string rozpeti(double od, double po, char kladne, char zaporne) {
-  char t[96];
+std::string rozpeti(double od, double po, const char* kladne, const char* zaporne) {
   if (od >= 0 || po < 0) {
-    const char k = od >= 0 ? kladne : zaporne;
-    std::snprintf(t, sizeof t, "%.4f to %.4f %c", std::fabs(od), std::fabs(po), k);
-  } else {
-    std::snprintf(t, sizeof t, "%.4f %c to %.4f %c", -od, zaporne, po, kladne);
+    return TrFormatUtf8("%s to %s %s", {cislo("%.4f", std::fabs(od)), cislo("%.4f", std::fabs(po)),
+                                        od >= 0 ? kladne : zaporne});
   }
-  return t;
+  return TrFormatUtf8("%s %s to %s %s", {cislo("%.4f", -od), zaporne, cislo("%.4f", po), kladne});
 }
 
 bool protinaji(const TObdelnik& a, const TObdelnik& b) {
@@ -249,8 +258,15 @@ bool protinaji(const TObdelnik& a, const TObdelnik& b) {
 std::string seznam_urovni(const std::vector<int32_t>& urovne, bool veta) {
   std::string s;
   for (size_t i = 0; i < urovne.size(); ++i) {
-    if (i > 0) s += !veta ? "," : i + 1 == urovne.size() ? " and " : ", ";
-    s += std::to_string(urovne[i]);
+    if (i == 0) {
+      s = std::to_string(urovne[i]);
+    } else if (!veta) {
+      s += "," + std::to_string(urovne[i]);
+    } else if (i + 1 < urovne.size()) {
+      s += ", " + std::to_string(urovne[i]);
+    } else {
+      s = TrFormatUtf8("%s and %s", {s, std::to_string(urovne[i])});
+    }
   }
   return s;
 }
@@ -258,7 +274,8 @@ std::string seznam_urovni(const std::vector<int32_t>& urovne, bool veta) {
 }  // namespace
 
 std::string popis_obdelniku(const TObdelnik& r) {
-  return rozpeti(r.zapad, r.vychod, 'E', 'W') + ", " + rozpeti(r.jih, r.sever, 'N', 'S');
+  // The compass letters stay as they are in every language, as on maps and in GPS readouts.
+  return rozpeti(r.zapad, r.vychod, "E", "W") + ", " + rozpeti(r.jih, r.sever, "N", "S");
 }
 
 std::string popis_obdelniku(const TMrizka& m) { return popis_obdelniku(rohy(m)); }
@@ -308,19 +325,27 @@ void over_pokryti(const std::string& jmeno, const TObdelnik& poloha,
   }
   for (int32_t c : urovne) {
     if (std::find(potkane.begin(), potkane.end(), c) != potkane.end()) continue;
-    std::string text = jmeno + ": does not cover level " + std::to_string(c) + "'s rectangle (" +
-                       popis_obdelniku(mrizka_urovne(*najdi_uroven(c))) +
-                       "); the picture lies at " + popis_obdelniku(poloha);
+    const std::string uroven = std::to_string(c);
+    const std::string obdelnik = popis_obdelniku(mrizka_urovne(*najdi_uroven(c)));
+    const std::string lezi = popis_obdelniku(poloha);
     if (potkane.empty()) {
-      text += ", away from all three levels: is it of Pardubice, and is its CRS right (--srs)?";
-    } else {
-      // The levels asked for that it meets; failing those, all it meets.
-      const std::vector<int32_t>& lze = pozadane.empty() ? potkane : pozadane;
-      text += "; it meets level" + std::string(lze.size() > 1 ? "s " : " ") +
-              seznam_urovni(lze, true) + ": make " + (lze.size() > 1 ? "those" : "that") +
-              " alone with --levels " + seznam_urovni(lze, false);
+      throw TChyba(TrFormatUtf8("%s: does not cover level %s's rectangle (%s); the picture lies "
+                                "at %s, away from all three levels: is it of Pardubice, and is "
+                                "its CRS right (--srs)?",
+                                {jmeno, uroven, obdelnik, lezi}));
     }
-    throw TChyba(text);
+    // The levels asked for that it meets; failing those, all it meets.
+    const std::vector<int32_t>& lze = pozadane.empty() ? potkane : pozadane;
+    const std::string veta = seznam_urovni(lze, true), volba = seznam_urovni(lze, false);
+    throw TChyba(lze.size() > 1
+                     ? TrFormatUtf8("%s: does not cover level %s's rectangle (%s); the picture "
+                                    "lies at %s; it meets levels %s: make those alone with "
+                                    "--levels %s",
+                                    {jmeno, uroven, obdelnik, lezi, veta, volba})
+                     : TrFormatUtf8("%s: does not cover level %s's rectangle (%s); the picture "
+                                    "lies at %s; it meets level %s: make that alone with "
+                                    "--levels %s",
+                                    {jmeno, uroven, obdelnik, lezi, veta, volba}));
   }
 }
 

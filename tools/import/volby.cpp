@@ -56,7 +56,8 @@ std::vector<int32_t> cti_urovne(const std::string& text) {
     const size_t j = std::min(text.find(',', i), text.size());
     const std::string kus = text.substr(i, j - i);
     if (kus.size() != 1 || najdi_uroven(kus[0] - '0') == nullptr) {
-      throw TChyba("--levels '" + text + "': list levels from 1, 2 and 3, separated by commas");
+      throw TChyba(TrFormatUtf8("--levels '%s': list levels from 1, 2 and 3, separated by commas",
+                                {text}));
     }
     const int32_t c = kus[0] - '0';
     if (std::find(u.begin(), u.end(), c) == u.end()) u.push_back(c);
@@ -71,14 +72,15 @@ GDALResampleAlg cti_prevzorkovani(const std::string& text) {
   if (text == "bilinear") return GRA_Bilinear;
   if (text == "lanczos") return GRA_Lanczos;
   if (text == "near") return GRA_NearestNeighbour;
-  throw TChyba("--resampling '" + text + "': choose cubic, bilinear, lanczos or near");
+  throw TChyba(
+      TrFormatUtf8("--resampling '%s': choose cubic, bilinear, lanczos or near", {text}));
 }
 
 TRoztazeni cti_roztazeni(const std::string& text) {
   if (text == "percent") return TRoztazeni::kProcenta;
   if (text == "minmax") return TRoztazeni::kMinMax;
   if (text == "none") return TRoztazeni::kZadne;
-  throw TChyba("--stretch '" + text + "': choose percent, minmax or none");
+  throw TChyba(TrFormatUtf8("--stretch '%s': choose percent, minmax or none", {text}));
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
       }
       auto dalsi = [&]() -> std::string {
         if (ma_hodnotu) return hodnota;
-        if (i + 1 >= argc) throw TChyba(a + " needs a value (see --help)");
+        if (i + 1 >= argc) throw TChyba(TrFormatUtf8("%s needs a value (see --help)", {a}));
         return argv[++i];
       };
       // A switch is on by its name alone; "--force=yes" would read as if "--force=no" could
@@ -111,7 +113,7 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
            {"--help", "--version", "--force", "--allow-ballpark", "--allow-vrt", "--quiet",
             "--verbose"}) {
         if (ma_hodnotu && a == prepinac) {
-          throw TChyba(a + " takes no value: give " + a + " alone (see --help)");
+          throw TChyba(TrFormatUtf8("%1$s takes no value: give %1$s alone (see --help)", {a}));
         }
       }
       if (a == "--help") {
@@ -123,7 +125,7 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
         v.ma_srs = true;
       } else if (a == "--out") {
         v.out = dalsi();
-        if (v.out.empty()) throw TChyba("--out needs a folder");
+        if (v.out.empty()) throw TChyba(TrUtf8("--out needs a folder"));
       } else if (a == "--levels") {
         v.urovne = cti_urovne(dalsi());
       } else if (a == "--resampling") {
@@ -141,14 +143,16 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
       } else if (a == "--verbose" && !ma_hodnotu) {
         v.verbose = true;
       } else {
-        throw TChyba("unknown option " + a + " (see --help)");
+        throw TChyba(TrFormatUtf8("unknown option %s (see --help)", {a}));
       }
       continue;
     }
-    if (!v.zdroj.empty()) throw TChyba("one SOURCE only, not also " + a + " (see --help)");
+    if (!v.zdroj.empty()) {
+      throw TChyba(TrFormatUtf8("one SOURCE only, not also %s (see --help)", {a}));
+    }
     v.zdroj = a;
   }
-  if (v.zdroj.empty()) throw TChyba("no SOURCE given (see --help)");
+  if (v.zdroj.empty()) throw TChyba(TrUtf8("no SOURCE given (see --help)"));
   return TPrikaz::import;
 }
 
@@ -157,7 +161,7 @@ fs::path vychozi_slozka() {
   if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "vysilmapa";
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] != '/') {
-    throw TChyba("neither XDG_DATA_HOME nor HOME names a folder: give one with --out");
+    throw TChyba(TrUtf8("neither XDG_DATA_HOME nor HOME names a folder: give one with --out"));
   }
   return fs::path(home) / ".local" / "share" / "vysilmapa";
 }

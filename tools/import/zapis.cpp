@@ -83,23 +83,27 @@ std::vector<TCil> zkontroluj_cile(const std::vector<int32_t>& urovne, bool force
     struct stat st {};
     if (::lstat(t.cesta.c_str(), &st) != 0) {
       if (errno != ENOENT) {
-        throw TChyba(t.cesta.string() + ": cannot be checked (" + std::strerror(errno) + ")");
+        throw TChyba(
+            TrFormatUtf8("%s: cannot be checked (%s)", {t.cesta.string(), std::strerror(errno)}));
       }
     } else if (S_ISLNK(st.st_mode)) {
       t.byl = TCil::kOdkaz;
       std::error_code ec;
       t.odkaz = fs::read_symlink(t.cesta, ec).string();
-      if (ec) throw TChyba(t.cesta.string() + ": cannot read the link (" + ec.message() + ")");
+      if (ec) {
+        throw TChyba(
+            TrFormatUtf8("%s: cannot read the link (%s)", {t.cesta.string(), ec.message()}));
+      }
     } else if (S_ISREG(st.st_mode)) {
       if (!force) {
-        throw TChyba(t.cesta.string() +
-                     ": a map of your own is already there; add --force to replace it (it is "
-                     "then kept as " +
-                     std::string(t.u->soubor) + ".bak)");
+        throw TChyba(TrFormatUtf8("%s: a map of your own is already there; add --force to "
+                                  "replace it (it is then kept as %s.bak)",
+                                  {t.cesta.string(), t.u->soubor}));
       }
       t.byl = TCil::kSoubor;
     } else {
-      throw TChyba(t.cesta.string() + ": is in the way and is not a map file; move it away");
+      throw TChyba(TrFormatUtf8("%s: is in the way and is not a map file; move it away",
+                                {t.cesta.string()}));
     }
     cile.push_back(std::move(t));
   }
@@ -130,7 +134,8 @@ void umisti(std::vector<TCil>& cile) {
     const std::string s = jmeno_docasneho(t.cesta.parent_path(), t.u->soubor, ".old");
     ::unlink(s.c_str());
     if (::link(t.cesta.c_str(), s.c_str()) != 0) {
-      throw TChyba(t.cesta.string() + ": cannot keep the old map (" + std::strerror(errno) + ")");
+      throw TChyba(TrFormatUtf8("%s: cannot keep the old map (%s)",
+                                {t.cesta.string(), std::strerror(errno)}));
     }
     t.stary = s;
   }
@@ -151,7 +156,7 @@ void umisti(std::vector<TCil>& cile) {
             ::rename(s.c_str(), zpet.cesta.c_str());
         }
       }
-      throw TChyba(t.cesta.string() + ": cannot be written (" + duvod + ")");
+      throw TChyba(TrFormatUtf8("%s: cannot be written (%s)", {t.cesta.string(), duvod}));
     }
     t.docasny.clear();
     t.na_miste = true;
@@ -160,8 +165,10 @@ void umisti(std::vector<TCil>& cile) {
     if (t.stary.empty()) continue;
     const fs::path bak = t.cesta.string() + ".bak";
     if (::rename(t.stary.c_str(), bak.c_str()) != 0) {
-      std::fprintf(stderr, "%s: warning: the old %s could not be kept as %s (%s)\n", kProgram,
-                   t.u->soubor, bak.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "%s: %s\n", kProgram,
+                   TrFormatUtf8("warning: the old %s could not be kept as %s (%s)",
+                                {t.u->soubor, bak.string(), std::strerror(errno)})
+                       .c_str());
       ::unlink(t.stary.c_str());
     }
     t.stary.clear();
@@ -173,7 +180,7 @@ std::vector<fs::path> vytvor_slozku(const fs::path& slozka) {
   for (fs::path p = slozka; !p.empty(); p = p.parent_path()) {
     struct stat st {};
     if (::stat(p.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) throw TChyba(p.string() + ": is not a folder");
+      if (!S_ISDIR(st.st_mode)) throw TChyba(TrFormatUtf8("%s: is not a folder", {p.string()}));
       break;
     }
     chybi.push_back(p);
@@ -192,7 +199,7 @@ std::vector<fs::path> vytvor_slozku(const fs::path& slozka) {
     if (errno == EEXIST && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     const std::string duvod = std::strerror(errno);
     for (auto it = vytvorene.rbegin(); it != vytvorene.rend(); ++it) ::rmdir(it->c_str());
-    throw TChyba(p.string() + ": cannot be created (" + duvod + ")");
+    throw TChyba(TrFormatUtf8("%s: cannot be created (%s)", {p.string(), duvod}));
   }
   return vytvorene;
 }

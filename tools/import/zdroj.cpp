@@ -33,7 +33,9 @@ void rozbal_paletu(TZdroj& z, const std::string& jmeno, const TZachyceni& zpravy
   const TTranslateVolby o(GDALTranslateOptionsNew(const_cast<char**>(argumenty), nullptr));
   int chyba = 0;
   z.rozbaleny.reset(GDALTranslate("", d, o.get(), &chyba));
-  if (!z.rozbaleny || chyba) throw zpravy.chyba(jmeno + ": its palette cannot be expanded");
+  if (!z.rozbaleny || chyba) {
+    throw zpravy.chyba(TrFormatUtf8("%s: its palette cannot be expanded", {jmeno}));
+  }
   z.barevnych = 3;
   z.alfa = pruhledna ? 4 : 0;
 }
@@ -60,7 +62,9 @@ void preved(TZdroj& z, const std::string& jmeno, const TPrevod& p, const TZachyc
   const TTranslateVolby o(GDALTranslateOptionsNew(a.List(), nullptr));
   int chyba = 0;
   z.rozbaleny.reset(GDALTranslate("", d, o.get(), &chyba));
-  if (!z.rozbaleny || chyba) throw zpravy.chyba(jmeno + ": its values cannot be made 8-bit");
+  if (!z.rozbaleny || chyba) {
+    throw zpravy.chyba(TrFormatUtf8("%s: its values cannot be made 8-bit", {jmeno}));
+  }
   z.barevnych = pasem;
   z.alfa = maska ? pasem + 1 : 0;
 }
@@ -72,7 +76,8 @@ TPrevod::TRozsah rozsah_pasma(GDALRasterBandH b, TRoztazeni r, const std::string
                               const TZachyceni& zpravy) {
   double mm[2] = {0, 0};
   if (GDALComputeRasterMinMax(b, FALSE, mm) != CE_None) {
-    throw zpravy.chyba(jmeno + ": its values cannot be read, or all of them are nodata");
+    throw zpravy.chyba(
+        TrFormatUtf8("%s: its values cannot be read, or all of them are nodata", {jmeno}));
   }
   TPrevod::TRozsah v{mm[0], mm[1]};
   if (r == TRoztazeni::kProcenta && mm[1] > mm[0]) {
@@ -82,7 +87,7 @@ TPrevod::TRozsah rozsah_pasma(GDALRasterBandH b, TRoztazeni r, const std::string
     std::vector<GUIntBig> pocty(static_cast<size_t>(kosu));
     if (GDALGetRasterHistogramEx(b, od, po, kosu, pocty.data(), TRUE, FALSE, nullptr, nullptr) !=
         CE_None) {
-      throw zpravy.chyba(jmeno + ": its values cannot be read");
+      throw zpravy.chyba(TrFormatUtf8("%s: its values cannot be read", {jmeno}));
     }
     double celkem = 0;
     for (const GUIntBig n : pocty) celkem += static_cast<double>(n);
@@ -114,12 +119,12 @@ TDataset otevri_soubor(const std::string& cesta, const std::string& jmeno, int p
   TDataset d(GDALOpenEx(cesta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                         ovladace.List(), volby.List(), nullptr));
   if (!d) {
-    throw zpravy.chyba(jmeno +
-                       ": not a picture the importer can read (GeoTIFF, JPEG 2000, PNG, JPEG, "
-                       "WebP, BMP, GIF or Erdas Imagine)");
+    throw zpravy.chyba(TrFormatUtf8("%s: not a picture the importer can read (GeoTIFF, JPEG 2000, "
+                                    "PNG, JPEG, WebP, BMP, GIF or Erdas Imagine)",
+                                    {jmeno}));
   }
   if (GDALGetRasterCount(d.get()) == 0) {
-    throw TChyba(jmeno + ": has no picture in it (no raster bands)");
+    throw TChyba(TrFormatUtf8("%s: has no picture in it (no raster bands)", {jmeno}));
   }
   return d;
 }
@@ -135,17 +140,20 @@ TPrevod zmer_prevod(GDALDatasetH d, TRoztazeni r, const std::string& jmeno,
   if (p.typ == GDT_Byte) return p;
   const std::string typ = GDALGetDataTypeName(p.typ);
   if (GDALDataTypeIsComplex(p.typ)) {
-    throw TChyba(jmeno + ": its values are " + typ +
-                 ", complex numbers (radar or other measurements), not a picture");
+    throw TChyba(TrFormatUtf8(
+        "%s: its values are %s, complex numbers (radar or other measurements), not a picture",
+        {jmeno, typ}));
   }
   if (pasem != 1 && pasem != 3) {
-    throw TChyba(jmeno + ": has " + std::to_string(pasem) + " bands of " + typ +
-                 " values; of such values the importer takes 1 or 3 bands, without alpha (keep "
-                 "the colour bands with gdal_translate -b 1 -b 2 -b 3)");
+    throw TChyba(TrFormatUtf8("%s: has %s bands of %s values; of such values the importer takes 1 "
+                              "or 3 bands, without alpha (keep the colour bands with "
+                              "gdal_translate -b 1 -b 2 -b 3)",
+                              {jmeno, std::to_string(pasem), typ}));
   }
   if (GDALGetRasterColorTable(GDALGetRasterBand(d, 1)) != nullptr) {
-    throw TChyba(jmeno + ": has a palette of " + typ +
-                 " indices; expand it first (gdal_translate -expand rgb)");
+    throw TChyba(TrFormatUtf8(
+        "%s: has a palette of %s indices; expand it first (gdal_translate -expand rgb)",
+        {jmeno, typ}));
   }
   if (r == TRoztazeni::kZadne) return p;
   for (int b = 1; b <= pasem; ++b) {
@@ -156,24 +164,35 @@ TPrevod zmer_prevod(GDALDatasetH d, TRoztazeni r, const std::string& jmeno,
 
 std::string popis_prevodu(const TPrevod& p, const std::string& jmeno) {
   if (p.typ == GDT_Byte) return "";
-  std::string text =
-      jmeno + " holds " + GDALGetDataTypeName(p.typ) + " values, not 8-bit colours: ";
+  const char* typ = GDALGetDataTypeName(p.typ);
   if (p.roztazeni == TRoztazeni::kZadne) {
-    return text + "taken as they are, those outside 0 to 255 cut to it (--stretch percent or " +
-           "minmax stretches them)";
+    return TrFormatUtf8("%s holds %s values, not 8-bit colours: taken as they are, those outside "
+                        "0 to 255 cut to it (--stretch percent or minmax stretches them)",
+                        {jmeno, typ});
   }
-  text += p.roztazeni == TRoztazeni::kProcenta
-              ? "stretched linearly to 0-255 from its 2-98 % range, "
-              : "stretched linearly to 0-255 from its least to its greatest value, ";
-  const char* const barvy[] = {"red ", "green ", "blue "};
+  std::string rozsahy;
   for (size_t i = 0; i < p.rozsahy.size(); ++i) {
-    if (i > 0) text += ", ";
-    if (p.rozsahy.size() == 3) text += barvy[i];
-    text += CPLSPrintf("%.10g to %.10g", p.rozsahy[i].od, p.rozsahy[i].po);
+    const std::string r = TrFormatUtf8("%s to %s", {cislo("%.10g", p.rozsahy[i].od),
+                                                    cislo("%.10g", p.rozsahy[i].po)});
+    if (i > 0) rozsahy += ", ";
+    if (p.rozsahy.size() != 3) {
+      rozsahy += r;
+    } else if (i == 0) {
+      rozsahy += TrFormatUtf8("red %s", {r});
+    } else if (i == 1) {
+      rozsahy += TrFormatUtf8("green %s", {r});
+    } else {
+      rozsahy += TrFormatUtf8("blue %s", {r});
+    }
   }
-  return text + (p.roztazeni == TRoztazeni::kProcenta
-                     ? " (--stretch minmax or none for another way)"
-                     : " (--stretch percent or none for another way)");
+  return p.roztazeni == TRoztazeni::kProcenta
+             ? TrFormatUtf8("%s holds %s values, not 8-bit colours: stretched linearly to 0-255 "
+                            "from its 2-98 %% range, %s (--stretch minmax or none for another way)",
+                            {jmeno, typ, rozsahy})
+             : TrFormatUtf8("%s holds %s values, not 8-bit colours: stretched linearly to 0-255 "
+                            "from its least to its greatest value, %s (--stretch percent or none "
+                            "for another way)",
+                            {jmeno, typ, rozsahy});
 }
 
 TZdroj otevri_zdroj(const std::string& cesta, const std::string& jmeno, int prehled, bool vrt,
@@ -203,8 +222,9 @@ TZdroj priprav_zdroj(TDataset ds, const std::string& jmeno, const TPrevod& p,
     z.barevnych = 3;
     z.alfa = pasem == 4 ? 4 : 0;
   } else {
-    throw TChyba(jmeno + ": has " + std::to_string(pasem) +
-                 " bands, not a grey or colour picture (1 or 3 bands, with or without alpha)");
+    throw TChyba(TrFormatUtf8(
+        "%s: has %s bands, not a grey or colour picture (1 or 3 bands, with or without alpha)",
+        {jmeno, std::to_string(pasem)}));
   }
   return z;
 }
@@ -215,25 +235,26 @@ TSrs crs_zdroje(const TVolby& v, GDALDatasetH d, const std::string& jmeno) {
     // A URL would make the lookup fetch from the network; the other forms are read locally.
     if (v.srs.empty() || v.srs.find("://") != std::string::npos ||
         OSRSetFromUserInput(s.get(), v.srs.c_str()) != OGRERR_NONE) {
-      throw TChyba("--srs '" + v.srs +
-                   "': not a coordinate reference system (give an EPSG code such as EPSG:5514, "
-                   "WKT, a PROJ string or a .prj file)");
+      throw TChyba(TrFormatUtf8("--srs '%s': not a coordinate reference system (give an EPSG code "
+                                "such as EPSG:5514, WKT, a PROJ string or a .prj file)",
+                                {v.srs}));
     }
   } else {
     OGRSpatialReferenceH vlastni = GDALGetSpatialRef(d);
     if (vlastni == nullptr) vlastni = GDALGetGCPSpatialRef(d);
     if (vlastni == nullptr || OSRIsLocal(vlastni)) {
-      throw TChyba(jmeno +
-                   ": has no coordinate reference system; name it with --srs (for S-JTSK, "
-                   "--srs EPSG:5514)");
+      throw TChyba(TrFormatUtf8("%s: has no coordinate reference system; name it with --srs (for "
+                                "S-JTSK, --srs EPSG:5514)",
+                                {jmeno}));
     }
     s.reset(OSRClone(vlastni));
   }
   OSRSetAxisMappingStrategy(s.get(), OAMS_TRADITIONAL_GIS_ORDER);
   double gt[6];
   if (GDALGetGeoTransform(d, gt) != CE_None && GDALGetGCPCount(d) == 0) {
-    throw TChyba(
-        jmeno + ": is not georeferenced (no geotransform in the file and no world file beside it)");
+    throw TChyba(TrFormatUtf8(
+        "%s: is not georeferenced (no geotransform in the file and no world file beside it)",
+        {jmeno}));
   }
   return s;
 }
@@ -244,6 +265,6 @@ std::string wkt2(OGRSpatialReferenceH s, const TZachyceni& zpravy) {
   const OGRErr e = OSRExportToWktEx(s, &w, volby);
   const TCplText t(w);
   if (e != OGRERR_NONE || w == nullptr)
-    throw zpravy.chyba("the coordinate reference system cannot be written as WKT");
+    throw zpravy.chyba(TrUtf8("the coordinate reference system cannot be written as WKT"));
   return std::string(t.get());
 }
