@@ -35,6 +35,7 @@
 #include "platform/graphics/bmp.h"
 #include "tests/import/naslouchac.h"
 #include "tests/support/ci.h"
+#include "tests/support/czech_locale.h"
 #include "tests/support/temp_dir.h"
 #include "tools/import/operace.h"
 
@@ -1386,6 +1387,29 @@ TEST(Import, ErrorsInTheSettingsLanguage) {
   }
   // The help stays English: it is long, and so is the manual page.
   EXPECT_EQ(spust({"--help"}, kCesky).out.rfind("Usage: vysilmapa-import", 0), 0u);
+}
+
+// The system's reason within a message follows the settings as the catalogue's texts do.
+TEST(Import, SystemReasonsInTheSettingsLanguage) {
+  const CzechLocale czech;
+  if (!czech.ok()) SKIP_UNLESS_CI("no Czech locale can be had on this machine (package locales)");
+  TempDir d;
+  const std::string chybi = (d.path() / "missing.tif").string();
+  std::vector<std::string> prostredi = kCesky;
+  if (!czech.locpath().empty()) prostredi.push_back("LOCPATH=" + czech.locpath());
+  const Beh b = spust({chybi}, prostredi);
+  EXPECT_EQ(b.kod, 1);
+  if (b.err.find("No such file") != std::string::npos) {
+    SKIP_UNLESS_CI("the C library's Czech messages are missing (package libc-l10n)");
+  }
+  EXPECT_EQ(b.err, "vysilmapa-import: " + chybi + ": Adresář nebo soubor neexistuje\n");
+  // Under C, and where the settings' characters are not UTF-8, the reason stays English.
+  for (const std::string lang : {"LANG=C", "LANG=cs_CZ.ISO-8859-2"}) {
+    SCOPED_TRACE(lang);
+    std::vector<std::string> jine = {"LC_ALL=", "LC_MESSAGES=", lang};
+    if (!czech.locpath().empty()) jine.push_back("LOCPATH=" + czech.locpath());
+    EXPECT_NE(spust({chybi}, jine).err.find(": No such file or directory\n"), std::string::npos);
+  }
 }
 
 // A run's report: the operation, each map, and the warning for a level covered only halfway.

@@ -12,7 +12,11 @@
 // requested level succeeded. The work is the library vysilmapa_import (tools/import/import.h);
 // this is its command line.
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -55,9 +59,22 @@ int spust(int argc, char** argv, TVolby& v) {
   return importuj(v);
 }
 
+// The system's own texts within the messages (a file's "No such file or directory") in the
+// user's language too, as the window shows them; only where the settings' characters are UTF-8,
+// which is what this program writes. The number format (LC_NUMERIC) stays C for GDAL and PROJ.
+void systemove_texty() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return;
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C");
+    return;
+  }
+  std::setlocale(LC_MESSAGES, "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  systemove_texty();
   // The messages in the user's language, from the catalogue installed beside the program (the
   // viewer's: one domain for both). The help text stays English: it is long, and the manual page
   // is English too.
