@@ -237,7 +237,49 @@ zoomed() {
 x11_wait_for 14-zoom-2 "level 2 with marks and circles" 15 zoomed
 map_shown || fail "no map in the viewport at level 2"
 
-# 9. "Konec" and "Yes": the program ends by itself, with status 0.
+# 9. Level 3, the map dragged with the real pointer across its whole width and partway back: the
+#    picture the drag steps leave is the one "Vykresli" composes anew for the same view.
+before_zoom=$shot
+click 985 312
+level3() { [ "$(count_changed "$before_zoom" "$shot" "$viewport")" -gt $((viewport_area / 4)) ]; }
+x11_wait_for 15-zoom-3 "level 3" 15 level3
+# A press within 5 pixels of a mark takes the transmitter: each drag starts where no mark is.
+no_mark_at() {
+  [ "$(x11_count_colour "$shot" "$(x11_region $(($1 - 7)) $(($2 - 7)) 15 15)" '#FF0000')" -eq 0 ]
+}
+drag_map() {
+  local dx=$1 y
+  x11_shoot_step 16-before-drag
+  for y in 356 300 420 240 480 180 540 120 600; do
+    local x0=$((dx < 0 ? 820 : 50))
+    no_mark_at "$x0" "$y" || continue
+    xdotool mousemove --window "$win" "$x0" "$y" mousedown 1
+    for k in $(seq 1 25); do
+      xdotool mousemove --window "$win" $((x0 + dx * k / 25)) $((y + 7 * k / 25))
+    done
+    xdotool mouseup 1
+    return 0
+  done
+  fail "no place without a mark to start a drag from"
+}
+# The selection's ring from step 7 goes first, with a click on empty map.
+x11_shoot_step 16-before-drag
+for spot in "436 356" "300 200" "600 500" "200 600"; do
+  # shellcheck disable=SC2086
+  no_mark_at $spot && { click $spot; break; }
+done
+for dx in -770 -770 -770 -770 770 770; do drag_map "$dx"; done
+sleep 0.5
+x11_shoot_step 17-dragged
+dragged_shot=$shot
+end_x=$(xdotool getmouselocation --shell | sed -n 's/^X=//p')
+end_y=$(xdotool getmouselocation --shell | sed -n 's/^Y=//p')
+click 956 140
+xdotool mousemove "$end_x" "$end_y"
+composed() { [ "$(count_changed "$dragged_shot" "$shot" "$viewport")" -eq 0 ]; }
+x11_wait_for 18-composed "the dragged picture equals one composed anew" 10 composed
+
+# 10. "Konec" and "Yes": the program ends by itself, with status 0.
 click 933 708
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' 2>/dev/null | head -n1)
 [ -n "$box" ] || fail "no confirmation box after \"Konec\""
