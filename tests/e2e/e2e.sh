@@ -269,8 +269,15 @@ for spot in "436 356" "300 200" "600 500" "200 600"; do
   no_mark_at $spot && { click $spot; break; }
 done
 for dx in -770 -770 -770 -770 770 770; do drag_map "$dx"; done
-sleep 0.5
-x11_shoot_step 17-dragged
+# The drag's last picture: two shots in a row that show the same viewport.
+settled() {
+  local same=1
+  [ -f "$work/settled.png" ] &&
+    [ "$(count_changed "$work/settled.png" "$shot" "$viewport")" -eq 0 ] && same=0
+  cp "$shot" "$work/settled.png"
+  return $same
+}
+x11_wait_for 17-dragged "the drag's last picture shown" 10 settled
 dragged_shot=$shot
 end_x=$(xdotool getmouselocation --shell | sed -n 's/^X=//p')
 end_y=$(xdotool getmouselocation --shell | sed -n 's/^Y=//p')
