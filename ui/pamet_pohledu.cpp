@@ -46,13 +46,6 @@ bool jen_posun(const TPohled& a, const TPohled& b) {
   return a == c;
 }
 
-// Whether two views differ in the canvas state they start from alone.
-bool jen_platno(const TPohled& a, const TPohled& b) {
-  TPohled c = b;
-  c.platno = a.platno;
-  return a == c;
-}
-
 // Fills the picture with 0, a value no drawing writes (every colour is opaque).
 void vynuluj(TBitmap& b) {
   for (int32_t y = 0; y < b.Height(); ++y) {
@@ -231,14 +224,11 @@ bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz, const TBitmap& m
     }
     // Another canvas state to start from: the marks' outlines take its pen, nothing else
     // changes but the state the composition leaves.
-    if ((obrysy_platne_ || pohled.platno.pero == pohled_.platno.pero) &&
-        jen_platno(pohled, pohled_)) {
+    if (lze_prebarvit(pohled) && stejne_krome(pohled, pohled_, pohled.body.size())) {
       vrat_zalohy(obraz);
-      if (pohled.platno.pero != pohled_.platno.pero) prebarvi_obrysy(obraz, pohled.platno.pero);
+      prebarvi_obrysy(obraz, pohled);
       konec_slozeni(pohled).nastav(obraz.Canvas());
-      pohled_ = pohled;
-      platno_ = TStavPlatna::z(b.Canvas());
-      zmeny_ = b.ChangeCount();
+      prevezmi(pohled, b);
       return true;
     }
     if (posun(pohled, obraz, mapa)) return true;
@@ -261,8 +251,7 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
   c.vybrany = pohled_.vybrany;
   c.platno = pohled_.platno;
   if (!(c == pohled_) || ma_chybu(pohled) || ma_chybu(pohled_)) return false;
-  const bool jine_pero = pohled.platno.pero != pohled_.platno.pero;
-  if (jine_pero && !obrysy_platne_) return false;
+  if (!lze_prebarvit(pohled)) return false;
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
   if (prazdny(oblast)) return false;
@@ -286,12 +275,10 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
     return false;
   }
   vrat_zalohy(obraz);
-  if (jine_pero) prebarvi_obrysy(obraz, pohled.platno.pero);
+  prebarvi_obrysy(obraz, pohled);
   sloz_obdelniky(pohled, mapa, b, bez_prekryvu(zmeny), false);
   for (const TRect& r : zmeny) obraz.Invalidate(r);
-  pohled_ = pohled;
-  platno_ = TStavPlatna::z(b.Canvas());
-  zmeny_ = b.ChangeCount();
+  prevezmi(pohled, b);
   return true;
 }
 
@@ -299,8 +286,7 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   if ((pohled.x == pohled_.x && pohled.y == pohled_.y) || !jen_posun(pohled, pohled_)) {
     return false;
   }
-  const bool jine_pero = pohled.platno.pero != pohled_.platno.pero;
-  if (jine_pero && !obrysy_platne_) return false;
+  if (!lze_prebarvit(pohled)) return false;
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
   const int64_t dx = int64_t{pohled.x} - pohled_.x;
@@ -337,7 +323,7 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
     k = static_cast<uint32_t>(ny * bw + nx);
     return false;
   });
-  if (jine_pero) prebarvi_obrysy(obraz, pohled.platno.pero);
+  prebarvi_obrysy(obraz, pohled);
 
   // Composed anew: the strips that came into view, and the places of transmitters that the pan
   // brought across the first column or row, which the picture drew or left out the other way.
@@ -357,9 +343,7 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   }
   sloz_obdelniky(pohled, mapa, b, bez_prekryvu(nove), false);
   obraz.Invalidate();
-  pohled_ = pohled;
-  platno_ = TStavPlatna::z(b.Canvas());
-  zmeny_ = b.ChangeCount();
+  prevezmi(pohled, b);
   return true;
 }
 
@@ -398,26 +382,21 @@ std::exception_ptr TPametPohledu::sloz_obdelniky(const TPohled& p, const TBitmap
   } else {
     // A rectangle is composed from the transmitters that draw in it alone, in their order: the
     // others' circles would only be clipped away, at the cost of their arcs.
+    // A transmitter left out still raises its errors, which do not depend on its place.
     std::vector<TRect> boxy(kresba.body.size());
-    bool chyby_kruhu = ma_chybu(kresba);
-    for (size_t i = 0; i < boxy.size() && !chyby_kruhu; ++i) boxy[i] = box_bodu(kresba, i);
+    for (size_t i = 0; i < boxy.size(); ++i) boxy[i] = box_bodu(kresba, i);
     TPohled vyber = kresba;
     for (const TRect& r : obdelniky) {
       canvas.SetClipRect(r);
-      const TPohled* v = &kresba;
-      // Which transmitters draw where is known only when no circle stops at an error.
-      if (!chyby_kruhu) {
-        for (size_t i = 0; i < boxy.size(); ++i) {
-          const bool kresli = !prazdny(prunik(boxy[i], r));
-          vyber.body[i].x = kresli ? kresba.body[i].x : kNikde;
-          vyber.body[i].y = kresli ? kresba.body[i].y : kNikde;
-        }
-        v = &vyber;
+      for (size_t i = 0; i < boxy.size(); ++i) {
+        const bool kresli = !prazdny(prunik(boxy[i], r));
+        vyber.body[i].x = kresli ? kresba.body[i].x : kNikde;
+        vyber.body[i].y = kresli ? kresba.body[i].y : kNikde;
       }
-      if (std::exception_ptr e = sloz_pohled(*v, mapa, b); e && !chyba) chyba = e;
+      if (std::exception_ptr e = sloz_pohled(vyber, mapa, b); e && !chyba) chyba = e;
     }
     // The canvas as the whole composition leaves it.
-    if (chyby_kruhu) {
+    if (ma_chybu(kresba)) {
       // Its steps drawing nothing, up to the error.
       canvas.SetClipRect(TRect{0, 0, 0, 0});
       if (std::exception_ptr e = sloz_pohled(kresba, mapa, b); e && !chyba) chyba = e;
@@ -444,7 +423,8 @@ std::exception_ptr TPametPohledu::sloz_obdelniky(const TPohled& p, const TBitmap
   } else {
     const int32_t w = b.Width();
     std::erase_if(obrysy_, [&](uint32_t k) {
-      const int32_t x = static_cast<int32_t>(k % uint32_t(w)), y = static_cast<int32_t>(k / uint32_t(w));
+      const int32_t x = static_cast<int32_t>(k % uint32_t(w));
+      const int32_t y = static_cast<int32_t>(k / uint32_t(w));
       return std::any_of(oblasti.begin(), oblasti.end(), [x, y](const TRect& r) {
         return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
       });
@@ -475,11 +455,17 @@ std::exception_ptr TPametPohledu::sloz_obdelniky(const TPohled& p, const TBitmap
   return chyba;
 }
 
-void TPametPohledu::prebarvi_obrysy(TImage& obraz, TColor pero) {
-  if (obrysy_.empty()) return;
+void TPametPohledu::prevezmi(const TPohled& pohled, const TBitmap& b) {
+  pohled_ = pohled;
+  platno_ = TStavPlatna::z(b.Canvas());
+  zmeny_ = b.ChangeCount();
+}
+
+void TPametPohledu::prebarvi_obrysy(TImage& obraz, const TPohled& pohled) {
+  if (pohled.platno.pero == pohled_.platno.pero || obrysy_.empty()) return;
   TBitmap& b = obraz.Bitmap();
   uint32_t* const bity = b.bits();
-  const uint32_t px = ColorToPixel(pero), w = uint32_t(b.Width());
+  const uint32_t px = ColorToPixel(pohled.platno.pero), w = uint32_t(b.Width());
   uint32_t x0 = UINT32_MAX, x1 = 0, y0 = UINT32_MAX, y1 = 0;
   for (const uint32_t k : obrysy_) {
     bity[k] = px;
@@ -814,8 +800,6 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
   // The canvas as a whole composition leaves it.
   konec_slozeni(pohled).nastav(b.Canvas());
   obrysy_platne_ = false;
-  pohled_ = pohled;
-  platno_ = TStavPlatna::z(b.Canvas());
-  zmeny_ = b.ChangeCount();
+  prevezmi(pohled, b);
   return true;
 }

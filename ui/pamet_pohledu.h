@@ -55,8 +55,15 @@ class TPametPohledu {
   // canvas ends as that composition leaves it.
   std::exception_ptr sloz_obdelniky(const TPohled& p, const TBitmap& mapa, TBitmap& b,
                                     const std::vector<TRect>& obdelniky, bool cele);
-  // The marks' outlines given the pen a composition starts with; schedules their paint.
-  void prebarvi_obrysy(TImage& obraz, TColor pero);
+  // The marks' outlines given the pen the composition of `pohled` starts with, where it differs
+  // from the remembered view's; schedules their paint.
+  void prebarvi_obrysy(TImage& obraz, const TPohled& pohled);
+  // Whether the picture can take the pen `pohled` starts with: the same pen, or outlines known.
+  bool lze_prebarvit(const TPohled& pohled) const {
+    return obrysy_platne_ || pohled.platno.pero == pohled_.platno.pero;
+  }
+  // The picture now holds the composition of `pohled`, with the canvas as it left it.
+  void prevezmi(const TPohled& pohled, const TBitmap& b);
   // The remembered picture moved to the pan position of `pohled`, which differs from the
   // remembered view in nothing else; false where a composition costs no more.
   bool posun(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);

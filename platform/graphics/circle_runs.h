@@ -57,35 +57,49 @@ void outline_circle_lines(int64_t w, int64_t from, int64_t to, Emit&& out) {
   }
 }
 
-// The outline's runs of a circle whose box lies wholly inside the area, where no run needs
-// cutting: the octant of outline_circle_runs below without its checks, which cost as much as
-// the short runs themselves.
-template <class Span, class Column>
-void outline_circle_inside(int64_t left, int64_t top, int64_t w, Span&& span, Column&& column) {
-  const int64_t middle = (w - 1) / 2, far = w - 1;
+// Rows from..to of the circle's top octant, down to the 45-degree point (to at most the middle
+// row): `row(j, start, end)` gets the left run of row j, cut at the diagonal, where a pixel is
+// outline when a 4-neighbour lies outside the shape. False once a row lies past that point: the
+// rows after it are the columns' part.
+template <class Row>
+bool octant_rows(int64_t w, int64_t from, int64_t to, Row&& row) {
+  const int64_t far = w - 1;
+  // About where the 45-degree point lies, so that a batch stops near it.
   const int64_t octant = (far - static_cast<int64_t>(0.7071 * static_cast<double>(w))) / 2 + 2;
   constexpr int64_t kBatch = 128;
   int32_t widths[kBatch + 2];  // rows j-1 .. j+kBatch
-  for (int64_t j0 = 0; j0 <= middle;) {
-    const int64_t j1 = std::min({middle, j0 + kBatch - 1, std::max(octant, j0 + 7)});
+  for (int64_t j0 = from; j0 <= to;) {
+    const int64_t j1 = std::min({to, j0 + kBatch - 1, std::max(octant, j0 + 7)});
     circle_half_widths(w, j0 - 1, j1 - j0 + 3, widths);
     for (int64_t j = j0; j <= j1; ++j) {
       const int64_t above = widths[j - j0], here = widths[j - j0 + 1], below = widths[j - j0 + 2];
       const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
       const int64_t end = inner >= 0 ? (far - inner) / 2 - 1 : (far + here) / 2;
-      if (end < j) return;
-      const int64_t start = std::max((far - here) / 2, j);
-      span(top + j, left + start, left + end);
-      span(top + j, left + far - end, left + far - start);
-      span(top + far - j, left + start, left + end);
-      span(top + far - j, left + far - end, left + far - start);
-      column(left + j, top + start, top + end);
-      column(left + j, top + far - end, top + far - start);
-      column(left + far - j, top + start, top + end);
-      column(left + far - j, top + far - end, top + far - start);
+      // Runs shrink and the diagonal moves right: past the 45-degree point the columns hold it.
+      if (end < j) return false;
+      row(j, std::max((far - here) / 2, j), end);
     }
     j0 = j1 + 1;
   }
+  return true;
+}
+
+// The outline's runs of a circle whose box lies wholly inside the area, where no run needs
+// cutting: the octant of outline_circle_runs below without its checks, which cost as much as
+// the short runs themselves.
+template <class Span, class Column>
+void outline_circle_inside(int64_t left, int64_t top, int64_t w, Span&& span, Column&& column) {
+  const int64_t far = w - 1;
+  octant_rows(w, 0, far / 2, [&](int64_t j, int64_t start, int64_t end) {
+    span(top + j, left + start, left + end);
+    span(top + j, left + far - end, left + far - start);
+    span(top + far - j, left + start, left + end);
+    span(top + far - j, left + far - end, left + far - start);
+    column(left + j, top + start, top + end);
+    column(left + j, top + far - end, top + far - start);
+    column(left + far - j, top + start, top + end);
+    column(left + far - j, top + far - end, top + far - start);
+  });
 }
 
 // The outline of a circle (box W x W) without fill. The shape, and so its outline, is the same
@@ -128,44 +142,28 @@ void outline_circle_runs(int64_t left, int64_t top, int64_t w, int64_t bx0, int6
     to = std::min(to, middle);
   }
   std::sort(ranges.begin(), ranges.end());
-  // About where the 45-degree point lies, so that a batch stops near it.
-  const int64_t octant = (far - static_cast<int64_t>(0.7071 * static_cast<double>(w))) / 2 + 2;
-  constexpr int64_t kBatch = 128;
-  int32_t widths[kBatch + 2];  // rows j-1 .. j+kBatch
-  int64_t done = -1;           // rows up to here are drawn
-  for (auto [from, to] : ranges) {
-    from = std::max(from, done + 1);
-    for (int64_t j0 = from; j0 <= to;) {
-      const int64_t j1 = std::min({to, j0 + kBatch - 1, std::max(octant, j0 + 7)});
-      circle_half_widths(w, j0 - 1, j1 - j0 + 3, widths);
-      for (int64_t j = j0; j <= j1; ++j) {
-        const int64_t above = widths[j - j0], here = widths[j - j0 + 1],
-                      below = widths[j - j0 + 2];
-        // The left run of the row: a pixel is outline when a 4-neighbour lies outside the shape.
-        const int64_t inner = (above < 0 || below < 0) ? -1 : std::min({here - 2, above, below});
-        const int64_t end = inner >= 0 ? (far - inner) / 2 - 1 : (far + here) / 2;
-        // Runs shrink and the diagonal moves right: past the 45-degree point the columns hold it.
-        if (end < j) return;
-        const int64_t start = std::max((far - here) / 2, j);
-        for (const int64_t y : {top + j, top + far - j}) {
-          if (y < by0 || y >= by1) continue;
-          for (const auto& [from, to] : {std::pair{left + start, left + end},
-                                        std::pair{left + far - end, left + far - start}}) {
-            const int64_t a = std::max(from, bx0), b = std::min(to, bx1 - 1);
-            if (a <= b) span(y, a, b);
-          }
-        }
-        for (const int64_t x : {left + j, left + far - j}) {
-          if (x < bx0 || x >= bx1) continue;
-          for (const auto& [from, to] : {std::pair{top + start, top + end},
-                                        std::pair{top + far - end, top + far - start}}) {
-            const int64_t a = std::max(from, by0), b = std::min(to, by1 - 1);
-            if (a <= b) column(x, a, b);
-          }
-        }
+  // Each row of the octant gives its runs of two rows and, transposed, of two columns.
+  auto row = [&](int64_t j, int64_t start, int64_t end) {
+    for (const int64_t y : {top + j, top + far - j}) {
+      if (y < by0 || y >= by1) continue;
+      for (const auto& [a0, b0] : {std::pair{left + start, left + end},
+                                   std::pair{left + far - end, left + far - start}}) {
+        const int64_t a = std::max(a0, bx0), b = std::min(b0, bx1 - 1);
+        if (a <= b) span(y, a, b);
       }
-      j0 = j1 + 1;
     }
+    for (const int64_t x : {left + j, left + far - j}) {
+      if (x < bx0 || x >= bx1) continue;
+      for (const auto& [a0, b0] : {std::pair{top + start, top + end},
+                                   std::pair{top + far - end, top + far - start}}) {
+        const int64_t a = std::max(a0, by0), b = std::min(b0, by1 - 1);
+        if (a <= b) column(x, a, b);
+      }
+    }
+  };
+  int64_t done = -1;  // rows up to here are drawn
+  for (const auto& [from, to] : ranges) {
+    if (!octant_rows(w, std::max(from, done + 1), to, row)) return;
     done = std::max(done, to);
   }
 }

@@ -61,13 +61,7 @@ log "ok: without a display, one line and status 1"
 # ---- The window on a small screen at scale 2 -------------------------------------------------
 
 x11_require Xvfb xdotool
-QT_QPA_PLATFORM=offscreen "$mapgen_exe" "$run_dir" "$source_dir/tools/mapgen/places.csv" \
-  >"$work/mapgen.log" 2>&1 || fail "mapgen failed: $(cat "$work/mapgen.log")"
-x11_start_display "$work" 2560x1600x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export XDG_RUNTIME_DIR=$work/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-app_home=$work/home
-mkdir -p "$app_home"
+x11_prepare_window_run 2560x1600x24
 (cd "$run_dir" && HOME=$app_home XDG_CONFIG_HOME=$app_home/.config QT_QPA_PLATFORM=xcb \
   QT_SCALE_FACTOR=2 exec "$app_exe") >"$work/app.log" 2>&1 &
 app_pid=$!

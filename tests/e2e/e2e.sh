@@ -28,20 +28,12 @@ mkdir -p "$run_dir" "$shots"
 # ---- The folder the program runs in: the sample maps and files ---------------------------------
 
 log "making the maps"
-QT_QPA_PLATFORM=offscreen "$mapgen_exe" "$run_dir" "$source_dir/tools/mapgen/places.csv" \
-  >"$work/mapgen.log" 2>&1 || fail "mapgen failed: $(cat "$work/mapgen.log")"
+x11_prepare_window_run
 cp "$source_dir"/samples/*.dat "$run_dir"/ || fail "no sample files in $source_dir/samples"
 
 # ---- Display and program -----------------------------------------------------------------------
 
-x11_start_display "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export XDG_RUNTIME_DIR=$work/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 log "display $DISPLAY"
-
-# A home of its own: the program keeps no settings, so nothing may appear there.
-app_home=$work/home
-mkdir -p "$app_home"
 (cd "$run_dir" && HOME=$app_home XDG_CONFIG_HOME=$app_home/.config QT_QPA_PLATFORM=xcb \
   exec "$app_exe") >"$work/app.log" 2>&1 &
 app_pid=$!

@@ -22,13 +22,7 @@ run_dir=$work/run
 shots=$work/shots
 mkdir -p "$run_dir" "$shots"
 
-QT_QPA_PLATFORM=offscreen "$mapgen_exe" "$run_dir" "$source_dir/tools/mapgen/places.csv" \
-  >"$work/mapgen.log" 2>&1 || fail "mapgen failed: $(cat "$work/mapgen.log")"
-x11_start_display "$work" 2560x1600x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export XDG_RUNTIME_DIR=$work/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-app_home=$work/home
-mkdir -p "$app_home/.config"
+x11_prepare_window_run 2560x1600x24
 
 # openbox with its default settings (no user's), ready once it names itself on the root window.
 HOME=$app_home XDG_CONFIG_HOME=$app_home/.config openbox --sm-disable >"$work/openbox.log" 2>&1 &

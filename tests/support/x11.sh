@@ -123,6 +123,20 @@ x11_start_display() {
   unset WAYLAND_DISPLAY
 }
 
+# What a run of the window needs: the sample maps made into $run_dir, a virtual display (the
+# screen as x11_start_display takes it, WxHxDepth or the default), a runtime folder and a home of
+# the program's own in $app_home (it keeps no settings, so nothing may appear there). A failure
+# ends the test.
+x11_prepare_window_run() {
+  QT_QPA_PLATFORM=offscreen "$mapgen_exe" "$run_dir" "$source_dir/tools/mapgen/places.csv" \
+    >"$work/mapgen.log" 2>&1 || fail "mapgen failed: $(cat "$work/mapgen.log")"
+  x11_start_display "$work" "$@" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export XDG_RUNTIME_DIR=$work/xdg
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  app_home=$work/home
+  mkdir -p "$app_home/.config"
+}
+
 # The visible windows whose name matches the (case-insensitive) pattern, one id a line.
 x11_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
 
