@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/ikona.h"
+#include "app/vystup_prikazem.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/translations.h"
 #include "platform/widgets/application.h"
@@ -27,7 +28,28 @@ constexpr const char* kUsage = TrNoop(
     "there. Without a display, run it on a virtual one: xvfb-run vysilmapa\n"
     "\n"
     "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n");
+    "  --version  show the version and exit\n"
+    "\n"
+    "usage: vysilmapa --export OUT.png|OUT.pdf --maps DIR --transmitters FILE [--radii FILE]\n"
+    "                 [--circles N] [--level 1|2|3] [--whole-map] [--title TEXT]\n"
+    "                 [--paper A4|A3] [--portrait] [--frame]\n"
+    "Writes the picture the window would show after loading FILE (and the radius file, with\n"
+    "N circles drawn) at that level, centred as at start-up, without a window or a display.\n"
+    "The file name's extension chooses PNG or a PDF page with a legend, a scale bar, the\n"
+    "corner coordinates, the files and the date. The file is written whole or not at all.\n"
+    "\n"
+    "  --export OUT         the file to write, ending in .png or .pdf\n"
+    "  --maps DIR           the folder of pardubice_1.bmp, pardubice_2.bmp, pardubice_3.bmp\n"
+    "  --transmitters FILE  the transmitter file\n"
+    "  --radii FILE         the radius file; its circles are drawn\n"
+    "  --circles N          how many circles of each profile (default 10; needs --radii)\n"
+    "  --level L            the zoom level, 1 (default), 2 or 3\n"
+    "  --whole-map          the whole map of the level instead of the window's view\n"
+    "  --title TEXT         the page's title (default: the transmitter file's name)\n"
+    "  --paper A4|A3        the PDF's paper (default A4)\n"
+    "  --portrait           the PDF page upright (default: landscape)\n"
+    "  --frame              the PNG as a page with the legend, not the picture alone\n"
+    "Exit status: 0 when written, 1 on any error (one line on stderr, nothing written).\n");
 
 // The program's own arguments, which need no display. An exit status when the command line is
 // all there is to do, nothing when the window is to open.
@@ -48,7 +70,7 @@ std::optional<int> prikazovy_radek(int argc, char** argv) {
   const char* unexpected = ours ? argv[2] : argv[1];
   std::fprintf(
       stderr, "vysilmapa: %s\n",
-      TrFormatUtf8("unexpected argument '%s' (it takes none; see vysilmapa --help)", {unexpected})
+      TrFormatUtf8("unexpected argument '%s' (see vysilmapa --help)", {unexpected})
           .c_str());
   return 1;
 }
@@ -110,6 +132,8 @@ bool ma_displej() {
 int main(int argc, char** argv) {
   // The messages in the user's language, from the catalogue installed beside the program.
   LoadMessageCatalogue();
+  // An export needs no display: it draws on Qt's offscreen platform.
+  if (je_vystup(argc, argv)) return vystup_prikazem(argc, argv);
   if (const std::optional<int> status = prikazovy_radek(argc, argv)) return *status;
   if (!ma_displej()) {
     std::fprintf(stderr, "vysilmapa: %s\n",

@@ -1,11 +1,15 @@
 #include "ui/Unit1.h"
 
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "data/nejblizsi.h"
 #include "geo/urovne.h"
 #include "platform/graphics/jpeg.h"
+#include "platform/rtl/cp1250.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/wrap_int32.h"
 #include "ui/colours/Unit2.h"
@@ -52,7 +56,7 @@ TForm1::TForm1()
       Label24(Client(), 896, 72, 77, 13, "Počet poloměrů:"),
       Button4(Client(), 896, 128, 121, 25, "Vykresli"),
       OpenDialog2("polomery.dat"),
-      ListBox1(Client(), 896, 416, 161, 185, 13),
+      ListBox1(Client(), 896, 440, 161, 161, 13),
       ScrollBar2(Client(), 0, 712, 873, 17, TScrollBarKind::sbHorizontal, 0, 100, 0),
       ScrollBar3(Client(), 872, 0, 17, 713, TScrollBarKind::sbVertical, 0, 100, 0),
       Label25(Client(), 896, 224, 55, 13, "Vzdálenost:"),
@@ -72,7 +76,9 @@ TForm1::TForm1()
       Button10(Client(), 896, 356, 80, 25, "Zpět"),
       Button11(Client(), 980, 356, 77, 25, "Znovu"),
       Button12(Client(), 896, 384, 80, 25, "Ulož vysílače"),
-      Button13(Client(), 980, 384, 77, 25, "Ulož jako") {
+      Button13(Client(), 980, 384, 77, 25, "Ulož jako"),
+      Button14(Client(), 896, 412, 80, 25, "Export…"),
+      Button15(Client(), 980, 412, 77, 25, "Tisk…") {
   // Controls are created in field order, so the windowed ones lie above the picture, the
   // bevels and the labels that they overlap.
   for (TControl* skryty :
@@ -101,9 +107,11 @@ TForm1::TForm1()
   Button11.SetTabOrder(16);
   Button12.SetTabOrder(17);
   Button13.SetTabOrder(18);
+  Button14.SetTabOrder(19);
+  Button15.SetTabOrder(20);
   ApplyTabOrder({&Button1, &Button2, &ScrollBar1, &Edit1, &Button3, &Button4, &ListBox1,
                  &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7, &Button8,
-                 &Button9, &Button10, &Button11, &Button12, &Button13});
+                 &Button9, &Button10, &Button11, &Button12, &Button13, &Button14, &Button15});
 
   // Pointer moves and pans repaint over and over; commands are the user's single steps.
   Image1.OnMouseMove = [this](int x, int y) {
@@ -155,6 +163,8 @@ TForm1::TForm1()
   Button11.OnClick = [this] { chyby_.Prikaz([this] { Button11Click(); }); };
   Button12.OnClick = [this] { chyby_.Prikaz([this] { Button12Click(); }); };
   Button13.OnClick = [this] { chyby_.Prikaz([this] { Button13Click(); }); };
+  Button14.OnClick = [this] { chyby_.Prikaz([this] { Button14Click(); }); };
+  Button15.OnClick = [this] { chyby_.Prikaz([this] { Button15Click(); }); };
   // The shortcuts work where their buttons are offered.
   auto zkratka = [this](const char* klavesy, TButton& tlacitko) {
     AddShortcut(klavesy, [this, &tlacitko] {
@@ -167,6 +177,8 @@ TForm1::TForm1()
   zkratka("Ctrl+S", Button12);
   zkratka("Ctrl+Shift+S", Button13);
   zkratka("Delete", Button9);
+  zkratka("Ctrl+E", Button14);
+  zkratka("Ctrl+P", Button15);
   OnCloseQuery = [this] { return FormCloseQuery(); };
   zpet_.OnChanged = [this] {
     zobraz_titulek();
@@ -266,6 +278,9 @@ void TForm1::prekresli() {
 }
 
 void TForm1::prekresli(TPohled ted) {
+  // Every repaint takes the marker back; a pointer move draws it again after.
+  znacka_ = 0;
+  platno_obrazu_ = ted.platno;
   if (pamet_pohledu.obnov(ted, Image1, mapa_)) return;
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
@@ -300,6 +315,7 @@ void TForm1::ScrollBar1Change() {
   }
   mapa_.Swap(nova);
   Image1.Bitmap().Assign(mapa_);
+  znacka_ = 0;
   zmen_stav(std::move(novy));
   // The one composition of the change. When it reports an error, the change has not run to its
   // end: the next way into level 2 still counts from the level before.
@@ -359,7 +375,7 @@ void TForm1::Button3Click() {
   // Every radius is converted before the table changes.
   std::optional<TSouborPolomeru> soubor;
   if (OpenDialog2.Execute()) soubor = precti_soubor_polomeru(OpenDialog2.FileName);
-  zmen_stav(nacti_polomery(stav_, soubor ? &*soubor : nullptr));
+  zmen_stav(nacti_polomery(stav_, soubor ? &*soubor : nullptr, OpenDialog2.FileName));
   if (soubor && soubor->prilis_mnoho) throw Exception(zprava_prilis_mnoho_profilu());
 }
 
@@ -369,6 +385,8 @@ void TForm1::Button4Click() {
   TPohled s_kruhy = pohled(true, true);
   // The control paints later, from whatever the picture holds by then.
   Image1.Invalidate();
+  znacka_ = 0;
+  platno_obrazu_ = s_kruhy.platno;
   // Unlike a repaint it always composes, and only a loaded map is copied.
   if (std::exception_ptr chyba = pamet_pohledu.sloz(std::move(s_kruhy), Image1, mapa_)) {
     std::rethrow_exception(chyba);
@@ -393,13 +411,9 @@ void TForm1::Najdi_nejblizsi_bod(const TMapovyBod& roh, int32_t X, int32_t Y) {
     const TMapovyBod& bod = stav_.vysilace[static_cast<size_t>(nej.cislo - 1)].poloha;
     const int64_t vx = v_pohledu(bod.x, roh.x);
     const int64_t vy = v_pohledu(bod.y, roh.y);
-    const TRect box{ClampInt32(vx - 5), ClampInt32(vy - 5), ClampInt32(vx + 5), ClampInt32(vy + 5)};
-    pamet_pohledu.kresli_pres(Image1, box, [this, &box] {
-      TCanvas& canvas = Image1.Canvas();
-      canvas.Pen.SetColor(clRed);
-      canvas.Brush.SetStyle(bsSolid);
-      canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
-    });
+    pamet_pohledu.kresli_pres(Image1, box_znacky(vx, vy),
+                              [this, vx, vy] { vykresli_znacku(Image1.Canvas(), vx, vy); });
+    znacka_ = nej.cislo;
   }
   const TSignal signal = signal_vysilace(nej.vzdalenost, stav_.uroven);
   Label28.SetCaption(FloatToStr(signal.metry));
@@ -421,4 +435,86 @@ void TForm1::Button7Click() {
   zmen_stav(std::move(novy));
   // The circles show their new colours at once, as after a pan.
   prekresli();
+}
+
+// ---- Export and print -------------------------------------------------------------------------
+
+bool TForm1::volby_vystupu(const std::string& titulek, bool png) {
+  static const std::vector<std::string> kRozsahy{"Pohled", "Celá mapa"};
+  static const std::vector<std::string> kPapiry{"A4", "A3"};
+  static const std::vector<std::string> kOrientace{"Na šířku", "Na výšku"};
+  static const std::vector<std::string> kPng{"Jen obraz", "Stránka s legendou"};
+  // The title follows the transmitter file until the user types one of their own.
+  const std::string vychozi = vychozi_nadpis(stav_);
+  if (!nadpis_vlastni_) volby_.nadpis = vychozi;
+  std::vector<std::string> popisky{"Rozsah:", "Nadpis:", "Papír (PDF, tisk):", "Orientace:"};
+  std::vector<std::string> hodnoty{kRozsahy[volby_.cela_mapa], volby_.nadpis, kPapiry[volby_.a3],
+                                   kOrientace[!volby_.na_sirku]};
+  std::vector<std::vector<std::string>> volby{kRozsahy, {}, kPapiry, kOrientace};
+  if (png) {
+    popisky.push_back("PNG:");
+    hodnoty.push_back(kPng[volby_.ram]);
+    volby.push_back(kPng);
+  }
+  const auto texty = Application().Dialogs().ChooseFields(titulek, popisky, hodnoty, volby);
+  if (!texty) return false;
+  const auto& t = *texty;
+  volby_.cela_mapa = t[0] == kRozsahy[1];
+  volby_.nadpis = t[1];
+  nadpis_vlastni_ = t[1] != vychozi;
+  volby_.a3 = t[2] == kPapiry[1];
+  volby_.na_sirku = t[3] == kOrientace[0];
+  if (png) volby_.ram = t[4] == kPng[1];
+  return true;
+}
+
+void TForm1::obraz_vystupu(TBitmap& obraz) const {
+  if (!volby_.cela_mapa) return obraz_pohledu(pohled(), Image1.Bitmap(), obraz);
+  // The canvas state of the picture on view: the whole map's marks then look as the view's do.
+  TPohled p = pohled();
+  p.platno = platno_obrazu_;
+  obraz_cele_mapy(p, mapa_, znacka_, obraz);
+}
+
+TObsahStrany TForm1::obsah_vystupu() const {
+  TPohled rozsah = volby_.cela_mapa ? pohled_cele_mapy(pohled(), mapa_) : pohled();
+  rozsah.sirka = std::min(rozsah.sirka, volby_.cela_mapa ? mapa_.Width() : Image1.Bitmap().Width());
+  rozsah.vyska =
+      std::min(rozsah.vyska, volby_.cela_mapa ? mapa_.Height() : Image1.Bitmap().Height());
+  return obsah_strany(rozsah, stav_, volby_.nadpis, dnesni_datum());
+}
+
+void TForm1::Button14Click() {
+  if (!stav_.mapa_nactena) {
+    throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co exportovat."));
+  }
+  if (!volby_vystupu("Export", true)) return;
+  const std::string jmeno = stav_.soubor_vysilacu.empty()
+                                ? std::string("vysilmapa")
+                                : std::filesystem::path(stav_.soubor_vysilacu).stem().string();
+  const std::optional<std::string> cesta = Application().Dialogs().SaveFileOfType(
+      jmeno + ".png", {"Obrázek PNG (*.png)", "Dokument PDF (*.pdf)"});
+  if (!cesta) return;
+  // A name of another type is refused before the whole map is composed for it.
+  typ_vystupu(*cesta);
+  TBitmap obraz;
+  obraz_vystupu(obraz);
+  uloz_vystup(*cesta, jako_qimage(obraz), obsah_vystupu(),
+              {rozvrzeni_papiru(volby_.a3, volby_.na_sirku), volby_.ram});
+}
+
+void TForm1::Button15Click() {
+  if (!stav_.mapa_nactena) {
+    throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co tisknout."));
+  }
+  if (!volby_vystupu("Tisk", false)) return;
+  TBitmap obraz;
+  obraz_vystupu(obraz);
+  const QImage qobraz = jako_qimage(obraz);
+  const TObsahStrany obsah = obsah_vystupu();
+  Application().Dialogs().PrintPreview(
+      volby_.nadpis, rozvrzeni_papiru(volby_.a3, volby_.na_sirku),
+      [&qobraz, &obsah](QPainter& p, const QRectF& stranka) {
+        kresli_stranu(p, stranka, qobraz, obsah);
+      });
 }

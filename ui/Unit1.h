@@ -17,6 +17,7 @@
 #include "ui/pamet_pohledu.h"
 #include "ui/pohled.h"
 #include "ui/stav_okna.h"
+#include "ui/vystup.h"
 
 class TForm2;
 
@@ -77,6 +78,9 @@ class TForm1 : public TForm {
   TButton Button11;
   TButton Button12;
   TButton Button13;
+  // The picture out of the program: export to a file, print.
+  TButton Button14;
+  TButton Button15;
 
   // Handlers: each reads its control, runs a transition of the state, binds the controls to the
   // new state and repaints.
@@ -111,6 +115,8 @@ class TForm1 : public TForm {
   void Button11Click();  // Znovu
   void Button12Click();  // Ulož vysílače
   void Button13Click();  // Ulož jako
+  void Button14Click();  // Export…
+  void Button15Click();  // Tisk…
   // Whether the window may close: asks first while edits are unsaved.
   bool FormCloseQuery();
   // Whether there are edits since the last load or save.
@@ -137,6 +143,23 @@ class TForm1 : public TForm {
   void zobraz_posuvniky();
   // The search around the pointer, in a viewport whose top-left corner shows map pixel `roh`.
   void Najdi_nejblizsi_bod(const TMapovyBod& roh, int32_t X, int32_t Y);
+
+  // Export and print: the options asked for (false when cancelled), and the picture and page
+  // they choose.
+  struct TVolbyVystupu {
+    bool cela_mapa = false;
+    std::string nadpis;
+    bool a3 = false, na_sirku = true, ram = true;
+  };
+  bool volby_vystupu(const std::string& titulek, bool png);
+  void obraz_vystupu(TBitmap& obraz) const;
+  TObsahStrany obsah_vystupu() const;
+  TVolbyVystupu volby_;
+  // The transmitter the nearest-transmitter marker is drawn around now (0 while none is), and
+  // the canvas state the picture on view was composed from (what decides its marks' outlines).
+  int32_t znacka_ = 0;
+  TStavPlatna platno_obrazu_;
+  bool nadpis_vlastni_ = false;
 
   // Editing.
   // An edit: the transmitters as they become and the one selected, recorded for undo.

@@ -94,6 +94,17 @@ std::exception_ptr vykresli_polomery(const TPohled& p, TBitmap& obraz) {
   return nullptr;
 }
 
+TRect box_znacky(int64_t vx, int64_t vy) {
+  return {ClampInt32(vx - 5), ClampInt32(vy - 5), ClampInt32(vx + 5), ClampInt32(vy + 5)};
+}
+
+void vykresli_znacku(TCanvas& canvas, int64_t vx, int64_t vy) {
+  const TRect box = box_znacky(vx, vy);
+  canvas.Pen.SetColor(clRed);
+  canvas.Brush.SetStyle(bsSolid);
+  canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
+}
+
 void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t r,
                       int32_t k) {
   if (vx <= 0 || vy <= 0) return;

@@ -110,6 +110,10 @@ inline constexpr int32_t kPolomerVyberu = 8;
 void vykresli_vyber(const TPohled& p, TBitmap& obraz);
 inline constexpr std::array<std::pair<int32_t, TColor>, 2> kKruhyVyberu{
     {{kPolomerVyberu, clWhite}, {kPolomerVyberu - 1, clBlack}}};
+// The nearest-transmitter marker, drawn over the composed picture around viewport pixel
+// (vx, vy): a red circle filled with the canvas's brush, within box_znacky.
+TRect box_znacky(int64_t vx, int64_t vy);
+void vykresli_znacku(TCanvas& canvas, int64_t vx, int64_t vy);
 // One circle of radius r pixels, circle number k.
 void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t r,
                       int32_t k);

@@ -143,9 +143,11 @@ TStavOkna nahrad_vysilac(const TStavOkna& s, int32_t cislo, TVysilac v) {
   return n;
 }
 
-TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor) {
+TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor,
+                         const std::string& cesta) {
   TStavOkna n = s;
   if (soubor != nullptr) {
+    n.soubor_polomeru = cesta;
     for (int32_t j = 1; j <= soubor->pocet; ++j) n.polomery[j] = soubor->profily[j];
     n.kruhy = kruhy_urovne(n.polomery, n.uroven, n.kalibrace);
   }

@@ -65,6 +65,8 @@ struct TStavOkna {
   // ---- Radii and circles ----
   TTabulkaPolomeru polomery;
   bool polomery_nacteny = false;  // the count may be typed
+  // The radius file read last (UTF-8), "" before one is read.
+  std::string soubor_polomeru;
   // Whether a count has been typed, and what the text converts to (or the conversion error,
   // reported by the commands and repaints that draw circles, as long as the text stays).
   bool pocet_zadan = false;
@@ -122,7 +124,9 @@ TStavOkna nahrad_vysilac(const TStavOkna& s, int32_t cislo, TVysilac v);
 
 // A radius file read whole: its profiles replace the first ones of the table; profiles it does not
 // reach keep what they held. Without a file the table stays. Either way the count may be typed.
-TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor);
+// `cesta` names the file read (for the page of an export).
+TStavOkna nacti_polomery(const TStavOkna& s, const TSouborPolomeru* soubor,
+                         const std::string& cesta = "");
 
 // The radius count typed (windows-1250): the commands that draw circles are offered. Never
 // raises: a text that is no number keeps its conversion error for the circles to report.

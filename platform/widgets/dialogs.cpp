@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -105,6 +109,59 @@ std::optional<std::string> QtDialogs::SaveFile(const std::string& proposedPath) 
   return ToUtf8(files.first());
 }
 
+std::optional<std::string> QtDialogs::SaveFileOfType(const std::string& proposedPath,
+                                                     const std::vector<std::string>& filters) {
+  QFileDialog dialog(DialogParent());
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  QStringList names;
+  for (const std::string& filter : filters) names << FromUtf8(filter);
+  dialog.setNameFilters(names);
+  // A name typed bare gets the extension of the type chosen: "(*.png)" gives "png".
+  auto suffix_of = [](const QString& filter) {
+    const qsizetype star = filter.indexOf(QStringLiteral("(*."));
+    if (star < 0) return QString();
+    const qsizetype end = filter.indexOf(QLatin1Char(')'), star);
+    return filter.mid(star + 3, end < 0 ? -1 : end - star - 3).section(QLatin1Char(' '), 0, 0);
+  };
+  if (!names.isEmpty()) {
+    // The type the proposed name has, when it has one of them.
+    const QString proposed = FromUtf8(proposedPath);
+    QString chosen = names.first();
+    for (const QString& name : names) {
+      if (proposed.endsWith(QLatin1Char('.') + suffix_of(name), Qt::CaseInsensitive)) chosen = name;
+    }
+    dialog.selectNameFilter(chosen);
+    dialog.setDefaultSuffix(suffix_of(chosen));
+  }
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, suffix_of](const QString& filter) {
+                     dialog.setDefaultSuffix(suffix_of(filter));
+                   });
+  if (!proposedPath.empty()) dialog.selectFile(FromUtf8(proposedPath));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return ToUtf8(files.first());
+}
+
+bool QtDialogs::PrintPreview(const std::string& title, const QPageLayout& layout,
+                             const PagePainter& paint) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(FromUtf8(title));
+  printer.setPageLayout(layout);
+  QPrintPreviewDialog dialog(&printer, DialogParent());
+  dialog.setWindowTitle(FromUtf8(title));
+  // The preview paints on its own device and the printer on the printer: each asks for the page.
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) {
+    QPainter painter(p);
+    paint(painter, p->pageRect(QPrinter::DevicePixel).translated(
+                       -p->pageRect(QPrinter::DevicePixel).topLeft()));
+  });
+  return dialog.exec() == QDialog::Accepted;
+}
+
 void IDialogs::CheckFields(const std::vector<std::string>& labels,
                            const std::vector<std::string>& values) {
   if (labels.size() != values.size()) {
@@ -118,26 +175,56 @@ std::optional<std::vector<std::string>> QtDialogs::EditFields(
     const std::string& title, const std::vector<std::string>& labels,
     const std::vector<std::string>& values) {
   CheckFields(labels, values);
+  return ChooseFields(title, labels, values, {});
+}
+
+void IDialogs::CheckChoices(const std::vector<std::string>& labels,
+                            const std::vector<std::string>& values,
+                            const std::vector<std::vector<std::string>>& choices) {
+  CheckFields(labels, values);
+  if (choices.size() > labels.size()) {
+    throw EInvalidOperation(
+        TrFormat("A form of %s fields cannot show %s lists of choices",
+                 {std::to_string(labels.size()), std::to_string(choices.size())}));
+  }
+}
+
+std::optional<std::vector<std::string>> QtDialogs::ChooseFields(
+    const std::string& title, const std::vector<std::string>& labels,
+    const std::vector<std::string>& values,
+    const std::vector<std::vector<std::string>>& choices) {
+  CheckChoices(labels, values, choices);
   QDialog dialog(DialogParent());
   dialog.setWindowTitle(FromUtf8(title));
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  std::vector<QLineEdit*> edits;
+  // Each field's text as the form closes.
+  std::vector<std::function<QString()>> texts_of;
   for (size_t i = 0; i < labels.size(); ++i) {
-    auto* edit = new QLineEdit(&dialog);
     const QString value = FromUtf8(values[i]);
-    // A damaged line may be longer than a line edit takes by default; it must come back whole.
-    edit->setMaxLength(std::max(edit->maxLength(), static_cast<int>(value.size())));
-    edit->setText(value);
-    edit->setCursorPosition(0);
-    // About thirty characters show; longer texts scroll.
-    const QFontMetrics metrics(edit->font());
-    edit->setMinimumWidth(metrics.averageCharWidth() * 30 + metrics.height());
+    QWidget* field = nullptr;
+    if (i < choices.size() && !choices[i].empty()) {
+      auto* list = new QComboBox(&dialog);
+      for (const std::string& choice : choices[i]) list->addItem(FromUtf8(choice));
+      list->setCurrentIndex(std::max(0, static_cast<int>(list->findText(value))));
+      texts_of.emplace_back([list] { return list->currentText(); });
+      field = list;
+    } else {
+      auto* edit = new QLineEdit(&dialog);
+      // A damaged line may be longer than a line edit takes by default; it must come back whole.
+      edit->setMaxLength(std::max(edit->maxLength(), static_cast<int>(value.size())));
+      edit->setText(value);
+      edit->setCursorPosition(0);
+      // About thirty characters show; longer texts scroll.
+      const QFontMetrics metrics(edit->font());
+      edit->setMinimumWidth(metrics.averageCharWidth() * 30 + metrics.height());
+      texts_of.emplace_back([edit] { return edit->text(); });
+      field = edit;
+    }
     auto* label = new QLabel(FromUtf8(labels[i]), &dialog);
     label->setTextFormat(Qt::PlainText);
-    label->setBuddy(edit);
-    form->addRow(label, edit);
-    edits.push_back(edit);
+    label->setBuddy(field);
+    form->addRow(label, field);
   }
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -151,8 +238,8 @@ std::optional<std::vector<std::string>> QtDialogs::EditFields(
   layout->setSizeConstraint(QLayout::SetFixedSize);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   std::vector<std::string> texts;
-  texts.reserve(edits.size());
-  for (const QLineEdit* edit : edits) texts.push_back(ToUtf8(edit->text()));
+  texts.reserve(texts_of.size());
+  for (const auto& text_of : texts_of) texts.push_back(ToUtf8(text_of()));
   return texts;
 }
 

@@ -2,11 +2,16 @@
 // them (tests/support/scripted_dialogs.h). Texts and paths are UTF-8.
 #pragma once
 
+#include <QPageLayout>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/color.h"
+
+class QPainter;
+class QRectF;
 
 // What the user wants done with unsaved edits before they would be lost.
 enum class TSaveAnswer { Save, Discard, Cancel };
@@ -42,11 +47,33 @@ class IDialogs {
   // A popup menu of `items` at the mouse pointer; the index of the item chosen, or -1 when the
   // menu was dismissed (or has no items).
   virtual int PopupMenu(const std::vector<std::string>& items) = 0;
+  // The form of EditFields where a field with choices (`choices` of its index not empty) is a
+  // drop-down list of them, opened on its value (the first choice when the value is none of
+  // them), and gives back the text of the choice made. Fewer lists of choices than labels leave
+  // the fields after them free text; more raise EInvalidOperation, as a count of values does.
+  virtual std::optional<std::vector<std::string>> ChooseFields(
+      const std::string& title, const std::vector<std::string>& labels,
+      const std::vector<std::string>& values,
+      const std::vector<std::vector<std::string>>& choices) = 0;
+  // The save-file dialog of SaveFile offering file types: each filter "Name (*.ext)", the first
+  // one chosen. A name typed without an extension gets the chosen type's.
+  virtual std::optional<std::string> SaveFileOfType(const std::string& proposedPath,
+                                                    const std::vector<std::string>& filters) = 0;
+  // The print preview of a document of one page, on a printer set up with `layout`: `paint`
+  // draws the page with the painter given, within the page's rectangle in the painter's units,
+  // whenever the preview or the printer needs it. True once the page went to a printer.
+  using PagePainter = std::function<void(QPainter&, const QRectF&)>;
+  virtual bool PrintPreview(const std::string& title, const QPageLayout& layout,
+                            const PagePainter& paint) = 0;
 
  protected:
   // The check EditFields makes before it shows anything.
   static void CheckFields(const std::vector<std::string>& labels,
                           const std::vector<std::string>& values);
+  // The check ChooseFields makes before it shows anything.
+  static void CheckChoices(const std::vector<std::string>& labels,
+                           const std::vector<std::string>& values,
+                           const std::vector<std::vector<std::string>>& choices);
 };
 
 // The real dialogs of Qt.
@@ -62,4 +89,12 @@ class QtDialogs : public IDialogs {
       const std::string& title, const std::vector<std::string>& labels,
       const std::vector<std::string>& values) override;
   int PopupMenu(const std::vector<std::string>& items) override;
+  std::optional<std::vector<std::string>> ChooseFields(
+      const std::string& title, const std::vector<std::string>& labels,
+      const std::vector<std::string>& values,
+      const std::vector<std::vector<std::string>>& choices) override;
+  std::optional<std::string> SaveFileOfType(const std::string& proposedPath,
+                                            const std::vector<std::string>& filters) override;
+  bool PrintPreview(const std::string& title, const QPageLayout& layout,
+                    const PagePainter& paint) override;
 };

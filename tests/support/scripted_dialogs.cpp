@@ -1,6 +1,28 @@
 #include "tests/support/scripted_dialogs.h"
 
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ScriptedDialogs::Box MakeBox(std::string kind, std::string caption, std::string text,
+                             TColor initial, std::vector<std::string> labels,
+                             std::vector<std::string> values) {
+  ScriptedDialogs::Box box;
+  box.kind = std::move(kind);
+  box.caption = std::move(caption);
+  box.text = std::move(text);
+  box.initial = initial;
+  box.labels = std::move(labels);
+  box.values = std::move(values);
+  return box;
+}
+
+}  // namespace
 
 template <class T>
 T ScriptedDialogs::Answer(std::deque<T>& queue, Box box, T cancel) {
@@ -15,30 +37,30 @@ T ScriptedDialogs::Answer(std::deque<T>& queue, Box box, T cancel) {
 }
 
 std::optional<std::string> ScriptedDialogs::OpenFile(const std::string& proposedPath) {
-  return Answer<std::optional<std::string>>(open_, Box{"open", "", proposedPath, 0, {}, {}},
+  return Answer<std::optional<std::string>>(open_, MakeBox("open", "", proposedPath, 0, {}, {}),
                                             std::nullopt);
 }
 
 std::optional<TColor> ScriptedDialogs::ChooseColor(TColor initial) {
-  return Answer<std::optional<TColor>>(colour_, Box{"colour", "", "", initial, {}, {}},
+  return Answer<std::optional<TColor>>(colour_, MakeBox("colour", "", "", initial, {}, {}),
                                        std::nullopt);
 }
 
 bool ScriptedDialogs::ConfirmYesNo(const std::string& text) {
-  return Answer(confirm_, Box{"confirm", "Confirm", text, 0, {}, {}}, false);
+  return Answer(confirm_, MakeBox("confirm", "Confirm", text, 0, {}, {}), false);
 }
 
 void ScriptedDialogs::ShowError(const std::string& caption, const std::string& text) {
   // An error box needs no answer: it is never unexpected by itself; tests read it back.
-  boxes.push_back(Box{"error", caption, text, 0, {}, {}});
+  boxes.push_back(MakeBox("error", caption, text, 0, {}, {}));
 }
 
 TSaveAnswer ScriptedDialogs::AskSave(const std::string& text) {
-  return Answer(ask_save_, Box{"asksave", "Potvrzení", text, 0, {}, {}}, TSaveAnswer::Cancel);
+  return Answer(ask_save_, MakeBox("asksave", "Potvrzení", text, 0, {}, {}), TSaveAnswer::Cancel);
 }
 
 std::optional<std::string> ScriptedDialogs::SaveFile(const std::string& proposedPath) {
-  return Answer<std::optional<std::string>>(save_, Box{"save", "", proposedPath, 0, {}, {}},
+  return Answer<std::optional<std::string>>(save_, MakeBox("save", "", proposedPath, 0, {}, {}),
                                             std::nullopt);
 }
 
@@ -51,14 +73,62 @@ std::optional<std::vector<std::string>> ScriptedDialogs::EditFields(
     const std::vector<std::string>& values) {
   // The same check as the real form's, so that tests meet the window's mistakes.
   CheckFields(labels, values);
-  FieldsAnswer answer = Answer<FieldsAnswer>(fields_, Box{"fields", title, "", 0, labels, values},
+  FieldsAnswer answer = Answer<FieldsAnswer>(fields_, MakeBox("fields", title, "", 0, labels, values),
                                              FieldsAnswer());
   if (!answer) return std::nullopt;
   return answer(values);
 }
 
+std::optional<std::vector<std::string>> ScriptedDialogs::ChooseFields(
+    const std::string& title, const std::vector<std::string>& labels,
+    const std::vector<std::string>& values,
+    const std::vector<std::vector<std::string>>& choices) {
+  CheckChoices(labels, values, choices);
+  Box box = MakeBox("fields", title, "", 0, labels, values);
+  box.choices = choices;
+  FieldsAnswer answer = Answer<FieldsAnswer>(fields_, std::move(box), FieldsAnswer());
+  if (!answer) return std::nullopt;
+  std::optional<std::vector<std::string>> texts = answer(values);
+  // A drop-down list gives back one of its choices, whatever the script asked for.
+  if (texts) {
+    for (size_t i = 0; i < choices.size() && i < texts->size(); ++i) {
+      const auto& list = choices[i];
+      if (!list.empty() && std::find(list.begin(), list.end(), (*texts)[i]) == list.end()) {
+        ADD_FAILURE() << "the script chose '" << (*texts)[i] << "', which field " << i
+                      << " does not offer";
+      }
+    }
+  }
+  return texts;
+}
+
+std::optional<std::string> ScriptedDialogs::SaveFileOfType(
+    const std::string& proposedPath, const std::vector<std::string>& filters) {
+  return Answer<std::optional<std::string>>(save_, MakeBox("save", "", proposedPath, 0, filters, {}),
+                                            std::nullopt);
+}
+
+bool ScriptedDialogs::PrintPreview(const std::string& title, const QPageLayout& layout,
+                                   const PagePainter& paint) {
+  Box box = MakeBox("print", title, "", 0, {}, {});
+  box.layout = layout;
+  const std::optional<std::string> path =
+      Answer<std::optional<std::string>>(print_, std::move(box), std::nullopt);
+  if (!path) return false;
+  // Qt's own printer, writing PDF: what a print to a file does after the dialogs.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(*path));
+  printer.setDocName(QString::fromStdString(title));
+  printer.setPageLayout(layout);
+  QPainter painter(&printer);
+  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  paint(painter, page.translated(-page.topLeft()));
+  return painter.end();
+}
+
 int ScriptedDialogs::PopupMenu(const std::vector<std::string>& items) {
-  return Answer(menu_, Box{"menu", "", "", 0, items, {}}, -1);
+  return Answer(menu_, MakeBox("menu", "", "", 0, items, {}), -1);
 }
 
 std::vector<std::string> ScriptedDialogs::TakeErrors() {

@@ -15,7 +15,7 @@
 class ScriptedDialogs : public IDialogs {
  public:
   struct Box {
-    // "open", "colour", "confirm", "error", "asksave", "save", "fields", "menu"
+    // "open", "colour", "confirm", "error", "asksave", "save", "fields", "menu", "print"
     std::string kind;
     std::string caption;  // error boxes: the caption; save questions: the title; forms: the title
     // error, confirmation and save question boxes: the text; open and save: the proposed path
@@ -23,6 +23,9 @@ class ScriptedDialogs : public IDialogs {
     TColor initial = 0;  // colour dialogs: the colour the dialog opened on
     std::vector<std::string> labels;  // forms: the labels; menus: the items
     std::vector<std::string> values;  // forms: the values they opened with
+    // forms: each field's choices (none for a line edit); typed saves: the filters in labels
+    std::vector<std::vector<std::string>> choices;
+    QPageLayout layout;  // print previews: the layout the printer was set up with
   };
   // An answer to a form made from the values it opened with.
   using FieldsAnswer =
@@ -38,6 +41,9 @@ class ScriptedDialogs : public IDialogs {
   // The form's answer made when it opens, typically its values with one changed.
   void QueueEditFields(FieldsAnswer answer) { fields_.push_back(std::move(answer)); }
   void QueuePopupMenu(int index) { menu_.push_back(index); }
+  // The print preview prints through Qt's PDF printer into this file, on the layout it was
+  // given; nothing is the preview closed without printing.
+  void QueuePrint(std::optional<std::string> pdfPath) { print_.push_back(std::move(pdfPath)); }
 
   std::optional<std::string> OpenFile(const std::string& proposedPath) override;
   std::optional<TColor> ChooseColor(TColor initial) override;
@@ -49,6 +55,14 @@ class ScriptedDialogs : public IDialogs {
       const std::string& title, const std::vector<std::string>& labels,
       const std::vector<std::string>& values) override;
   int PopupMenu(const std::vector<std::string>& items) override;
+  std::optional<std::vector<std::string>> ChooseFields(
+      const std::string& title, const std::vector<std::string>& labels,
+      const std::vector<std::string>& values,
+      const std::vector<std::vector<std::string>>& choices) override;
+  std::optional<std::string> SaveFileOfType(const std::string& proposedPath,
+                                            const std::vector<std::string>& filters) override;
+  bool PrintPreview(const std::string& title, const QPageLayout& layout,
+                    const PagePainter& paint) override;
 
   std::vector<Box> boxes;       // every box, in order
   std::vector<Box> unexpected;  // boxes that found no queued answer
@@ -56,7 +70,7 @@ class ScriptedDialogs : public IDialogs {
   std::vector<std::string> TakeErrors();
   bool AllAnswersUsed() const {
     return open_.empty() && colour_.empty() && confirm_.empty() && ask_save_.empty() &&
-           save_.empty() && fields_.empty() && menu_.empty();
+           save_.empty() && fields_.empty() && menu_.empty() && print_.empty();
   }
 
  private:
@@ -72,4 +86,5 @@ class ScriptedDialogs : public IDialogs {
   std::deque<std::optional<std::string>> save_;
   std::deque<FieldsAnswer> fields_;
   std::deque<int> menu_;
+  std::deque<std::optional<std::string>> print_;
 };

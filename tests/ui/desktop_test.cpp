@@ -333,6 +333,18 @@ class CloseLater : public IDialogs {
     return std::nullopt;
   }
   int PopupMenu(const std::vector<std::string>&) override { return -1; }
+  std::optional<std::vector<std::string>> ChooseFields(
+      const std::string&, const std::vector<std::string>&, const std::vector<std::string>&,
+      const std::vector<std::vector<std::string>>&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFileOfType(const std::string&,
+                                            const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+  bool PrintPreview(const std::string&, const QPageLayout&, const PagePainter&) override {
+    return false;
+  }
   void ShowError(const std::string& caption, const std::string& text) override {
     ++shown;
     QtDialogs().ShowError(caption, text);

@@ -1,0 +1,450 @@
+#include "ui/vystup.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+
+#include "geo/urovne.h"
+#include "platform/rtl/cp1250.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/file_writer.h"
+#include "platform/rtl/numbers.h"
+#include "platform/rtl/translations.h"
+#include "platform/rtl/wrap_int32.h"
+
+// ---- The picture ---------------------------------------------------------------------------------
+
+TPohled pohled_cele_mapy(const TPohled& p, const TBitmap& mapa) {
+  TPohled cela = p;
+  cela.x = 0;
+  cela.y = 0;
+  cela.sirka = cela.obraz_sirka = mapa.Width();
+  cela.vyska = cela.obraz_vyska = mapa.Height();
+  return cela;
+}
+
+void obraz_pohledu(const TPohled& p, const TBitmap& zobrazeny, TBitmap& obraz) {
+  const int32_t w = std::clamp(p.sirka, 0, zobrazeny.Width());
+  const int32_t h = std::clamp(p.vyska, 0, zobrazeny.Height());
+  obraz.SetSize(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    std::copy_n(zobrazeny.scanline(y), w, obraz.scanline(y));
+  }
+}
+
+void obraz_cele_mapy(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
+  const TPohled cela = pohled_cele_mapy(p, mapa);
+  obraz.SetSize(cela.sirka, cela.vyska);
+  if (std::exception_ptr chyba = sloz_pohled(cela, mapa, obraz)) std::rethrow_exception(chyba);
+  if (znacka >= 1 && znacka <= static_cast<int32_t>(cela.body.size())) {
+    const TBodPohledu& bod = cela.body[static_cast<size_t>(znacka - 1)];
+    vykresli_znacku(obraz.Canvas(), v_pohledu(bod.x, cela.x), v_pohledu(bod.y, cela.y));
+  }
+}
+
+QImage jako_qimage(const TBitmap& b) {
+  if (b.Width() <= 0 || b.Height() <= 0) return QImage();
+  return QImage(reinterpret_cast<const uchar*>(b.bits()), b.Width(), b.Height(),
+                static_cast<qsizetype>(b.Width()) * 4, QImage::Format_RGB32);
+}
+
+// ---- What the page says --------------------------------------------------------------------------
+
+TLegenda legenda_pohledu(const TPohled& p) {
+  TLegenda l;
+  int32_t n = 0;
+  for (const TBodPohledu& bod : p.body) {
+    const int32_t kruhu = bod.chyba_profilu ? 0 : kruhu_bodu(p, bod);
+    if (kruhu == 0) continue;
+    n = std::max(n, kruhu);
+    if (std::find(l.profily.begin(), l.profily.end(), bod.profil) == l.profily.end()) {
+      l.profily.push_back(bod.profil);
+    }
+  }
+  std::sort(l.profily.begin(), l.profily.end());
+  const TUroven* u = najdi_uroven(p.uroven);
+  const double metru = u != nullptr ? u->metru_na_pixel : 1.0;
+  for (int32_t k = 1; k <= n; ++k) {
+    l.barvy.push_back(p.barvy[k]);
+    std::vector<double> radek;
+    for (const int32_t profil : l.profily) {
+      const size_t i = TKruhy::index(profil, k);
+      radek.push_back(p.kruhy.chyby[i] ? std::nan("") : p.kruhy.pixely[i] * metru);
+    }
+    l.metry.push_back(std::move(radek));
+  }
+  return l;
+}
+
+namespace {
+
+std::string jmeno_souboru(const std::string& cesta) {
+  return cesta.empty() ? std::string() : std::filesystem::path(cesta).filename().string();
+}
+
+}  // namespace
+
+TObsahStrany obsah_strany(const TPohled& rozsah, const TStavOkna& s, std::string nadpis,
+                          std::string datum) {
+  TObsahStrany o;
+  o.nadpis = std::move(nadpis);
+  o.uroven = rozsah.uroven;
+  if (const TUroven* u = najdi_uroven(rozsah.uroven)) o.metru_na_pixel = u->metru_na_pixel;
+  o.legenda = legenda_pohledu(rozsah);
+  o.sever_nahore = rozsah.severne(0);
+  o.vychod_vlevo = rozsah.vychodne(0);
+  o.sever_dole = rozsah.severne(std::max(rozsah.vyska - 1, 0));
+  o.vychod_vpravo = rozsah.vychodne(std::max(rozsah.sirka - 1, 0));
+  o.soubor_vysilacu = jmeno_souboru(s.soubor_vysilacu);
+  o.soubor_polomeru = jmeno_souboru(s.soubor_polomeru);
+  o.datum = std::move(datum);
+  return o;
+}
+
+std::string dnesni_datum() {
+  return QDate::currentDate().toString(QStringLiteral("d. M. yyyy")).toStdString();
+}
+
+std::string vychozi_nadpis(const TStavOkna& s) {
+  const std::string jmeno = jmeno_souboru(s.soubor_vysilacu);
+  return jmeno.empty() ? std::string("Vysilmapa") : jmeno;
+}
+
+// ---- The page ------------------------------------------------------------------------------------
+
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A coordinate as the readout shows it, with the settings' decimal separator.
+QString souradnice(const TSouradnice& s) {
+  return q(IntToStr(s.stupne) + "°" + IntToStr(s.minuty) + "'" +
+           Cp1250ToUtf8(FloatToStr(s.vteriny)) + "\"");
+}
+
+// A number with the settings' decimal separator, as the window's labels show numbers.
+QString cislo(double x, int desetin) {
+  QString t = QString::number(x, 'f', desetin);
+  t.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+  return t;
+}
+
+// A radius: whole metres, as radio planners give them.
+QString v_metrech(double m) { return QString::number(std::llround(m)) + QStringLiteral(" m"); }
+
+// The scale bar's length: kilometres from 1000 m.
+QString delka(double m) {
+  if (m >= 1000) return cislo(m / 1000, m >= 10000 || std::fmod(m, 1000) == 0 ? 0 : 1) + " km";
+  return v_metrech(m);
+}
+
+// The longest 1, 2 or 5 times a power of ten up to `metry`.
+double pekna_delka(double metry) {
+  if (!(metry > 0)) return 0;
+  const double rad = std::pow(10.0, std::floor(std::log10(metry)));
+  for (const double n : {5.0, 2.0, 1.0}) {
+    if (n * rad <= metry) return n * rad;
+  }
+  return rad;
+}
+
+QFont pismo(double body, bool tucne = false) {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPointSizeF(body);
+  f.setBold(tucne);
+  return f;
+}
+
+// The legend's table: a ring of each circle's colour and each profile's radius, a line a circle,
+// under a line naming the profiles.
+struct TTabulka {
+  QFont font;
+  double radek = 0, prvni = 0, sloupec = 0;
+  QSizeF velikost;
+};
+
+TTabulka zmer_legendu(const QPainter& p, const TLegenda& l) {
+  TTabulka t;
+  t.font = pismo(8);
+  const QFontMetricsF m(t.font, p.device());
+  t.radek = m.height() * 1.25;
+  t.prvni = m.horizontalAdvance(QStringLiteral("Kruh 10")) + t.radek * 1.5;
+  t.sloupec = m.horizontalAdvance(QStringLiteral("Profil 10")) * 1.15;
+  for (const auto& radek : l.metry) {
+    for (const double metry : radek) {
+      t.sloupec = std::max(t.sloupec, m.horizontalAdvance(v_metrech(metry)) * 1.15);
+    }
+  }
+  const size_t radku = l.metry.empty() ? 1 : l.metry.size() + 1;
+  // The heading and a line for the transmitters' mark.
+  t.velikost = QSizeF(std::max(t.prvni + t.sloupec * static_cast<double>(l.profily.size()),
+                               m.horizontalAdvance(QStringLiteral("Vybraný vysílač")) + t.prvni),
+                      t.radek * static_cast<double>(radku + 3));
+  return t;
+}
+
+QColor barva(TColor c) { return QColor::fromRgb(ColorToPixel(c)); }
+
+void kresli_legendu(QPainter& p, const QPointF& kde, const TTabulka& t, const TLegenda& l) {
+  p.save();
+  p.setFont(t.font);
+  double y = kde.y();
+  const double x = kde.x();
+  QFont tucne = t.font;
+  tucne.setBold(true);
+  p.setFont(tucne);
+  p.drawText(QRectF(x, y, t.velikost.width(), t.radek), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Legenda"));
+  p.setFont(t.font);
+  y += t.radek;
+  // The mark, as the map draws it: a red disc outlined.
+  const double d = t.radek * 0.45;
+  p.setPen(QPen(Qt::black, t.radek / 12));
+  p.setBrush(Qt::red);
+  p.drawEllipse(QPointF(x + t.radek / 2, y + t.radek / 2), d / 2, d / 2);
+  p.setBrush(Qt::NoBrush);
+  p.drawText(QRectF(x + t.radek * 1.2, y, t.velikost.width(), t.radek),
+             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vysílač"));
+  y += t.radek;
+  if (l.metry.empty()) {
+    p.drawText(QRectF(x, y, t.velikost.width(), t.radek), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Bez kruhů pokrytí"));
+    p.restore();
+    return;
+  }
+  p.drawText(QRectF(x, y, t.prvni, t.radek), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Poloměr"));
+  for (size_t j = 0; j < l.profily.size(); ++j) {
+    p.drawText(QRectF(x + t.prvni + t.sloupec * static_cast<double>(j), y, t.sloupec, t.radek),
+               Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("Profil %1").arg(l.profily[j]));
+  }
+  y += t.radek;
+  for (size_t k = 0; k < l.metry.size(); ++k) {
+    p.setPen(QPen(barva(l.barvy[k]), t.radek / 8));
+    p.drawEllipse(QPointF(x + t.radek / 2, y + t.radek / 2), t.radek * 0.35, t.radek * 0.35);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(x + t.radek * 1.2, y, t.prvni, t.radek), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Kruh %1").arg(k + 1));
+    for (size_t j = 0; j < l.profily.size(); ++j) {
+      const double metry = l.metry[k][j];
+      p.drawText(QRectF(x + t.prvni + t.sloupec * static_cast<double>(j), y, t.sloupec, t.radek),
+                 Qt::AlignRight | Qt::AlignVCenter,
+                 std::isnan(metry) ? QStringLiteral("–") : v_metrech(metry));
+    }
+    y += t.radek;
+  }
+  p.restore();
+}
+
+// The scale bar under the picture: four fields, black and white, the length at its end.
+void kresli_meritko(QPainter& p, const QRectF& kde, double metru_na_jednotku, const QFont& font) {
+  const double celkem = kde.width() * metru_na_jednotku;
+  const double metry = pekna_delka(celkem / 4);
+  if (!(metry > 0)) return;
+  const double delka_pruhu = metry / metru_na_jednotku;
+  const double vyska = kde.height() * 0.3;
+  p.save();
+  p.setFont(font);
+  p.setPen(QPen(Qt::black, vyska / 8));
+  for (int i = 0; i < 4; ++i) {
+    p.setBrush(i % 2 == 0 ? Qt::black : Qt::white);
+    p.drawRect(QRectF(kde.x() + delka_pruhu * i / 4, kde.y(), delka_pruhu / 4, vyska));
+  }
+  const QRectF text(kde.x(), kde.y() + vyska, delka_pruhu * 3, kde.height() - vyska);
+  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0"));
+  p.drawText(QRectF(kde.x() + delka_pruhu - delka_pruhu * 1.5, text.y(), delka_pruhu * 3,
+                    text.height()),
+             Qt::AlignHCenter | Qt::AlignVCenter, delka(metry));
+  p.restore();
+}
+
+}  // namespace
+
+void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
+                   const TObsahStrany& o) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  // The map's thin rings must not blur into JPEG artefacts in a PDF.
+  p.setRenderHint(QPainter::LosslessImageRendering, true);
+  const double mm = p.device()->logicalDpiX() / 25.4;
+  const double okraj = 8 * mm;
+  const QRectF vnitrek = stranka.adjusted(okraj, okraj, -okraj, -okraj);
+
+  const QFont nadpis = pismo(14, true);
+  const QFont text = pismo(8);
+  const QFontMetricsF mn(nadpis, p.device());
+  const QFontMetricsF mt(text, p.device());
+  const double vyska_nadpisu = mn.height() * 1.4;
+  const double radek = mt.height() * 1.3;
+  // The foot: level and scale, two corners, files and date.
+  const double vyska_paticky = radek * 3 + 2 * mm;
+  const double vyska_meritka = radek * 2;
+  const double mezera = 4 * mm;
+
+  const TTabulka tabulka = zmer_legendu(p, o.legenda);
+  const QSizeF legenda = tabulka.velikost;
+  const QRectF telo(vnitrek.x(), vnitrek.y() + vyska_nadpisu, vnitrek.width(),
+                    vnitrek.height() - vyska_nadpisu - vyska_paticky);
+
+  // The picture as large as fits, with the legend beside it or under it.
+  const double w = std::max(obraz.width(), 1);
+  const double h = std::max(obraz.height(), 1);
+  auto meritko_v = [&](double sirka, double vyska) {
+    return std::max(0.0, std::min(sirka / w, (vyska - vyska_meritka) / h));
+  };
+  const double vedle = meritko_v(telo.width() - legenda.width() - mezera, telo.height());
+  const double pod = meritko_v(telo.width(), telo.height() - legenda.height() - mezera);
+  const bool legenda_vedle = vedle >= pod;
+  const double m = legenda_vedle ? vedle : pod;
+  const QRectF cil(telo.x(), telo.y(), w * m, h * m);
+  const QPointF kde_legendy = legenda_vedle
+                                  ? QPointF(cil.right() + mezera, telo.y())
+                                  : QPointF(telo.x(), cil.bottom() + vyska_meritka + mezera);
+
+  p.setPen(Qt::black);
+  p.setFont(nadpis);
+  p.drawText(QRectF(vnitrek.x(), vnitrek.y(), vnitrek.width(), vyska_nadpisu),
+             Qt::AlignLeft | Qt::AlignTop, q(o.nadpis));
+
+  if (!obraz.isNull() && m > 0) {
+    // At most 300 dots an inch: more would only make the file larger.
+    const double dpi = p.device()->logicalDpiX();
+    const QSize nejvic(static_cast<int>(std::ceil(cil.width() / dpi * 300)),
+                       static_cast<int>(std::ceil(cil.height() / dpi * 300)));
+    if (cil.size() == QSizeF(obraz.size())) {
+      p.drawImage(cil.topLeft(), obraz);
+    } else if (obraz.width() > nejvic.width() || obraz.height() > nejvic.height()) {
+      p.drawImage(cil, obraz.scaled(nejvic, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+      p.drawImage(cil, obraz);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 0.25 * mm));
+    p.drawRect(cil);
+    kresli_meritko(p, QRectF(cil.x(), cil.bottom() + radek * 0.4, cil.width(), radek * 1.5),
+                   o.metru_na_pixel / m, text);
+  }
+  kresli_legendu(p, kde_legendy, tabulka, o.legenda);
+
+  p.setFont(text);
+  p.setPen(Qt::black);
+  const double y = vnitrek.bottom() - vyska_paticky + 2 * mm;
+  const auto bod = [](const TSouradnice& sever, const TSouradnice& vychod) {
+    return QStringLiteral("%1 s. š., %2 v. d.").arg(souradnice(sever), souradnice(vychod));
+  };
+  const QString radky[3] = {
+      QStringLiteral("Úroveň zvětšení %1, 1 pixel mapy = %2 m")
+          .arg(o.uroven)
+          .arg(cislo(o.metru_na_pixel, 2)),
+      QStringLiteral("Levý horní roh: %1    Pravý dolní roh: %2")
+          .arg(bod(o.sever_nahore, o.vychod_vlevo), bod(o.sever_dole, o.vychod_vpravo)),
+      QStringLiteral("Vysílače: %1    Poloměry: %2    Datum: %3")
+          .arg(o.soubor_vysilacu.empty() ? QStringLiteral("–") : q(o.soubor_vysilacu),
+               o.soubor_polomeru.empty() ? QStringLiteral("–") : q(o.soubor_polomeru),
+               q(o.datum)),
+  };
+  for (int i = 0; i < 3; ++i) {
+    p.drawText(QRectF(vnitrek.x(), y + radek * i, vnitrek.width(), radek),
+               Qt::AlignLeft | Qt::AlignVCenter, radky[i]);
+  }
+  p.restore();
+}
+
+// ---- Files ---------------------------------------------------------------------------------------
+
+TTypVystupu typ_vystupu(const std::string& cesta) {
+  std::string pripona = std::filesystem::path(cesta).extension().string();
+  std::transform(pripona.begin(), pripona.end(), pripona.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (pripona == ".png") return TTypVystupu::png;
+  if (pripona == ".pdf") return TTypVystupu::pdf;
+  throw EConvertError(TrFormat("The file \"%s\" must end in .png or .pdf", {cesta}));
+}
+
+QPageLayout rozvrzeni_papiru(bool a3, bool na_sirku) {
+  return QPageLayout(QPageSize(a3 ? QPageSize::A3 : QPageSize::A4),
+                     na_sirku ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+namespace {
+
+// The size of a framed PNG: the page at 96 dpi around the picture at its own resolution.
+QImage ramovany(const QImage& obraz, const TObsahStrany& obsah) {
+  // The page's layout grows with the page: measured on a first try, the frame around the
+  // picture is then the page less the picture, and the picture fits at its own size.
+  QImage zkouska(1, 1, QImage::Format_RGB32);
+  QPainter mereni(&zkouska);
+  const double mm = zkouska.logicalDpiX() / 25.4;
+  const QFontMetricsF mn(pismo(14, true), &zkouska);
+  const QFontMetricsF mt(pismo(8), &zkouska);
+  const TTabulka t = zmer_legendu(mereni, obsah.legenda);
+  mereni.end();
+  const double radek = mt.height() * 1.3;
+  const double okraj = 8 * mm, mezera = 4 * mm;
+  const double sirka = okraj * 2 + obraz.width() + mezera + t.velikost.width();
+  const double vyska = okraj * 2 + mn.height() * 1.4 + radek * 3 + 2 * mm +
+                       std::max(obraz.height() + radek * 2, t.velikost.height());
+  QImage strana(static_cast<int>(std::ceil(sirka)), static_cast<int>(std::ceil(vyska)),
+                QImage::Format_RGB32);
+  if (strana.isNull()) throw Exception(Tr("Out of memory"));
+  strana.fill(Qt::white);
+  QPainter p(&strana);
+  kresli_stranu(p, QRectF(0, 0, strana.width(), strana.height()), obraz, obsah);
+  return strana;
+}
+
+}  // namespace
+
+std::string png_obrazu(const QImage& obraz, const TObsahStrany* ram) {
+  const QImage strana = ram != nullptr ? ramovany(obraz, *ram) : obraz;
+  QByteArray bajty;
+  QBuffer buffer(&bajty);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(strana)) {
+    throw Exception(TrFormat("The picture cannot be encoded as PNG: %s",
+                             {writer.errorString().toStdString()}));
+  }
+  return bajty.toStdString();
+}
+
+std::string pdf_strany(const QImage& obraz, const TObsahStrany& obsah, const QPageLayout& papir) {
+  QByteArray bajty;
+  QBuffer buffer(&bajty);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(300);
+    pdf.setPageLayout(papir);
+    pdf.setTitle(q(obsah.nadpis));
+    pdf.setCreator(QStringLiteral("Vysilmapa"));
+    QPainter p;
+    if (!p.begin(&pdf)) throw Exception(Tr("The PDF page cannot be drawn"));
+    kresli_stranu(p, QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height())), obraz, obsah);
+    if (!p.end()) throw Exception(Tr("The PDF page cannot be drawn"));
+  }
+  return bajty.toStdString();
+}
+
+void uloz_vystup(const std::string& cesta, const QImage& obraz, const TObsahStrany& obsah,
+                 const TNastaveniVystupu& nastaveni) {
+  const std::string bajty = typ_vystupu(cesta) == TTypVystupu::png
+                                ? png_obrazu(obraz, nastaveni.ram ? &obsah : nullptr)
+                                : pdf_strany(obraz, obsah, nastaveni.stranka);
+  WriteFileAtomically(cesta, bajty, false);
+}

@@ -1,0 +1,102 @@
+// Export and print. The picture is the viewport as the window shows it, or the whole map of the
+// level composed by the same composition with the view panned to the map's corner; it is written
+// as a PNG (bare, or framed as a page), as a PDF page, or printed. The page carries, besides the
+// picture, a title, the legend of the rings drawn (colour, profile, radius in metres at the
+// level), a scale bar, the level, the coordinates of the picture's corners, the files and the
+// date: everything a reader of the printed plan needs to read it without the program.
+#pragma once
+
+#include <QImage>
+#include <QPageLayout>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geo/souradnice.h"
+#include "platform/graphics/bitmap.h"
+#include "ui/pohled.h"
+#include "ui/stav_okna.h"
+
+class QPainter;
+class QRectF;
+
+// ---- The picture ----
+
+// The view of the whole map of the level of `p`: panned to the corner, as large as the map.
+TPohled pohled_cele_mapy(const TPohled& p, const TBitmap& mapa);
+
+// The part of the window's picture that the viewport shows (the viewport and the picture
+// overlapping), as the user sees it, into `obraz`.
+void obraz_pohledu(const TPohled& p, const TBitmap& zobrazeny, TBitmap& obraz);
+
+// The whole map composed as the window composes its view, with the nearest-transmitter marker
+// around transmitter `znacka` (1..count; 0 for none) as the window draws it over its picture.
+// Raises the error that ends the composition (a count that is no number, say): a picture the
+// window would show cut short is not written.
+void obraz_cele_mapy(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz);
+
+// A QImage over the bitmap's pixels (no copy): valid while the bitmap lives and keeps its size.
+QImage jako_qimage(const TBitmap& b);
+
+// ---- The page ----
+
+// The rings of the legend: the profiles whose transmitters draw circles, and for circle k
+// (1..the count drawn) its colour and each profile's radius in metres at the level (the radius in
+// pixels the circle is drawn with, times the level's metres per pixel).
+struct TLegenda {
+  std::vector<int32_t> profily;
+  std::vector<TColor> barvy;               // circle k at k - 1
+  std::vector<std::vector<double>> metry;  // [k - 1][the profile's index in `profily`]
+};
+TLegenda legenda_pohledu(const TPohled& p);
+
+struct TObsahStrany {
+  std::string nadpis;  // UTF-8, as all texts here
+  int32_t uroven = 1;
+  double metru_na_pixel = 1;
+  TLegenda legenda;
+  // The coordinates of the picture's top-left and bottom-right pixels, as the readout gives them.
+  TSouradnice sever_nahore, vychod_vlevo, sever_dole, vychod_vpravo;
+  std::string soubor_vysilacu, soubor_polomeru;  // names without their folders; "" for none
+  std::string datum;
+};
+
+// What the page of a picture of view `rozsah` (sized as the picture) shows besides it.
+TObsahStrany obsah_strany(const TPohled& rozsah, const TStavOkna& s, std::string nadpis,
+                          std::string datum);
+
+// Today as the page gives it: "16. 12. 2026".
+std::string dnesni_datum();
+
+// The default title: the transmitter file's name, or "Vysilmapa" before one is loaded.
+std::string vychozi_nadpis(const TStavOkna& s);
+
+// Draws the page within `stranka` (in the painter's device units): the title above, the picture
+// as large as fits with the scale bar under it, the legend beside or under it (whichever leaves
+// the picture larger), and the level, corners, files and date at the foot. The picture goes in
+// at its own resolution or 300 dpi, whichever is less.
+void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
+                   const TObsahStrany& obsah);
+
+// ---- Files ----
+
+enum class TTypVystupu { png, pdf };
+// The type a file name's extension asks for (".png" or ".pdf", in any case); raises otherwise.
+TTypVystupu typ_vystupu(const std::string& cesta);
+
+struct TNastaveniVystupu {
+  // PDF and print: the paper and its orientation.
+  QPageLayout stranka;
+  // PNG: the picture framed as a page, at its own resolution, instead of the picture alone.
+  bool ram = false;
+};
+// A4 or A3 (`a3`), landscape or portrait, without margins of its own (the page keeps its own).
+QPageLayout rozvrzeni_papiru(bool a3, bool na_sirku);
+
+// The bytes of the PNG or the PDF. Raises when Qt cannot encode them.
+std::string png_obrazu(const QImage& obraz, const TObsahStrany* ram);
+std::string pdf_strany(const QImage& obraz, const TObsahStrany& obsah, const QPageLayout& papir);
+
+// Writes the export to `cesta`, whole or not at all; raises and leaves the file as it was.
+void uloz_vystup(const std::string& cesta, const QImage& obraz, const TObsahStrany& obsah,
+                 const TNastaveniVystupu& nastaveni);
