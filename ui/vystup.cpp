@@ -176,10 +176,10 @@ struct TTabulka {
   QSizeF velikost;
 };
 
-TTabulka zmer_legendu(const QPainter& p, const TLegenda& l) {
+TTabulka zmer_legendu(QPaintDevice* zarizeni, const TLegenda& l) {
   TTabulka t;
   t.font = pismo(8);
-  const QFontMetricsF m(t.font, p.device());
+  const QFontMetricsF m(t.font, zarizeni);
   t.radek = m.height() * 1.25;
   t.prvni = m.horizontalAdvance(QStringLiteral("Kruh 10")) + t.radek * 1.5;
   t.sloupec = m.horizontalAdvance(QStringLiteral("Profil 10")) * 1.15;
@@ -274,6 +274,45 @@ void kresli_meritko(QPainter& p, const QRectF& kde, double metru_na_jednotku, co
 
 }  // namespace
 
+TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const QSize& obraz,
+                            const TLegenda& legenda) {
+  TRozvrhStrany r;
+  // Whole device units, so that a picture at its own size lands on whole pixels.
+  const double mm = zarizeni.logicalDpiX() / 25.4;
+  const double okraj = std::round(8 * mm);
+  r.vnitrek = stranka.adjusted(okraj, okraj, -okraj, -okraj);
+  const QFontMetricsF mn(pismo(14, true), &zarizeni);
+  const QFontMetricsF mt(pismo(8), &zarizeni);
+  r.vyska_nadpisu = std::round(mn.height() * 1.4);
+  r.radek = mt.height() * 1.3;
+  // The foot: level and scale, two corners, files and date.
+  r.vyska_paticky = std::round(r.radek * 3 + 2 * mm);
+  const double vyska_meritka = r.radek * 2;
+  const double mezera = std::round(4 * mm);
+  const QSizeF velikost_legendy = zmer_legendu(&zarizeni, legenda).velikost;
+  const QRectF telo(r.vnitrek.x(), r.vnitrek.y() + r.vyska_nadpisu, r.vnitrek.width(),
+                    r.vnitrek.height() - r.vyska_nadpisu - r.vyska_paticky);
+
+  // The picture as large as fits, with the legend beside it or under it.
+  const double w = std::max(obraz.width(), 1);
+  const double h = std::max(obraz.height(), 1);
+  auto meritko_v = [&](double sirka, double vyska) {
+    return std::max(0.0, std::min(sirka / w, (vyska - vyska_meritka) / h));
+  };
+  const double vedle =
+      meritko_v(telo.width() - velikost_legendy.width() - mezera, telo.height());
+  const double pod =
+      meritko_v(telo.width(), telo.height() - velikost_legendy.height() - mezera);
+  const bool legenda_vedle = vedle >= pod;
+  r.meritko = legenda_vedle ? vedle : pod;
+  // A picture that fits at its own size within a thousandth is drawn at it, pixel for pixel.
+  if (std::abs(r.meritko - 1) < 1e-3) r.meritko = 1;
+  r.obraz = QRectF(telo.x(), telo.y(), w * r.meritko, h * r.meritko);
+  r.legenda = legenda_vedle ? QPointF(r.obraz.right() + mezera, telo.y())
+                            : QPointF(telo.x(), r.obraz.bottom() + vyska_meritka + mezera);
+  return r;
+}
+
 void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
                    const TObsahStrany& o) {
   p.save();
@@ -282,39 +321,17 @@ void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
   // The map's thin rings must not blur into JPEG artefacts in a PDF.
   p.setRenderHint(QPainter::LosslessImageRendering, true);
   const double mm = p.device()->logicalDpiX() / 25.4;
-  const double okraj = 8 * mm;
-  const QRectF vnitrek = stranka.adjusted(okraj, okraj, -okraj, -okraj);
-
+  const TRozvrhStrany r = rozvrh_strany(*p.device(), stranka, obraz.size(), o.legenda);
+  const QRectF& vnitrek = r.vnitrek;
+  const QRectF& cil = r.obraz;
+  const double m = r.meritko;
+  const double radek = r.radek;
+  const double vyska_paticky = r.vyska_paticky;
   const QFont nadpis = pismo(14, true);
   const QFont text = pismo(8);
-  const QFontMetricsF mn(nadpis, p.device());
-  const QFontMetricsF mt(text, p.device());
-  const double vyska_nadpisu = mn.height() * 1.4;
-  const double radek = mt.height() * 1.3;
-  // The foot: level and scale, two corners, files and date.
-  const double vyska_paticky = radek * 3 + 2 * mm;
-  const double vyska_meritka = radek * 2;
-  const double mezera = 4 * mm;
-
-  const TTabulka tabulka = zmer_legendu(p, o.legenda);
-  const QSizeF legenda = tabulka.velikost;
-  const QRectF telo(vnitrek.x(), vnitrek.y() + vyska_nadpisu, vnitrek.width(),
-                    vnitrek.height() - vyska_nadpisu - vyska_paticky);
-
-  // The picture as large as fits, with the legend beside it or under it.
-  const double w = std::max(obraz.width(), 1);
-  const double h = std::max(obraz.height(), 1);
-  auto meritko_v = [&](double sirka, double vyska) {
-    return std::max(0.0, std::min(sirka / w, (vyska - vyska_meritka) / h));
-  };
-  const double vedle = meritko_v(telo.width() - legenda.width() - mezera, telo.height());
-  const double pod = meritko_v(telo.width(), telo.height() - legenda.height() - mezera);
-  const bool legenda_vedle = vedle >= pod;
-  const double m = legenda_vedle ? vedle : pod;
-  const QRectF cil(telo.x(), telo.y(), w * m, h * m);
-  const QPointF kde_legendy = legenda_vedle
-                                  ? QPointF(cil.right() + mezera, telo.y())
-                                  : QPointF(telo.x(), cil.bottom() + vyska_meritka + mezera);
+  const TTabulka tabulka = zmer_legendu(p.device(), o.legenda);
+  const QPointF kde_legendy = r.legenda;
+  const double vyska_nadpisu = r.vyska_nadpisu;
 
   p.setPen(Qt::black);
   p.setFont(nadpis);
@@ -326,8 +343,8 @@ void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
     const double dpi = p.device()->logicalDpiX();
     const QSize nejvic(static_cast<int>(std::ceil(cil.width() / dpi * 300)),
                        static_cast<int>(std::ceil(cil.height() / dpi * 300)));
-    if (cil.size() == QSizeF(obraz.size())) {
-      p.drawImage(cil.topLeft(), obraz);
+    if (m == 1) {
+      p.drawImage(cil.topLeft().toPoint(), obraz);
     } else if (obraz.width() > nejvic.width() || obraz.height() > nejvic.height()) {
       p.drawImage(cil, obraz.scaled(nejvic, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
@@ -383,22 +400,20 @@ QPageLayout rozvrzeni_papiru(bool a3, bool na_sirku) {
 
 namespace {
 
-// The size of a framed PNG: the page at 96 dpi around the picture at its own resolution.
+// A framed PNG: the page at 96 dpi around the picture at its own resolution, the frame made as
+// large as the page's layout needs around it.
 QImage ramovany(const QImage& obraz, const TObsahStrany& obsah) {
-  // The page's layout grows with the page: measured on a first try, the frame around the
-  // picture is then the page less the picture, and the picture fits at its own size.
   QImage zkouska(1, 1, QImage::Format_RGB32);
-  QPainter mereni(&zkouska);
   const double mm = zkouska.logicalDpiX() / 25.4;
   const QFontMetricsF mn(pismo(14, true), &zkouska);
   const QFontMetricsF mt(pismo(8), &zkouska);
-  const TTabulka t = zmer_legendu(mereni, obsah.legenda);
-  mereni.end();
+  const QSizeF legenda = zmer_legendu(&zkouska, obsah.legenda).velikost;
   const double radek = mt.height() * 1.3;
-  const double okraj = 8 * mm, mezera = 4 * mm;
-  const double sirka = okraj * 2 + obraz.width() + mezera + t.velikost.width();
-  const double vyska = okraj * 2 + mn.height() * 1.4 + radek * 3 + 2 * mm +
-                       std::max(obraz.height() + radek * 2, t.velikost.height());
+  const double okraj = std::round(8 * mm), mezera = std::round(4 * mm);
+  const double sirka = okraj * 2 + obraz.width() + mezera + legenda.width();
+  const double vyska = okraj * 2 + std::round(mn.height() * 1.4) +
+                       std::round(radek * 3 + 2 * mm) +
+                       std::max(obraz.height() + radek * 2, legenda.height());
   QImage strana(static_cast<int>(std::ceil(sirka)), static_cast<int>(std::ceil(vyska)),
                 QImage::Format_RGB32);
   if (strana.isNull()) throw Exception(Tr("Out of memory"));

@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QPageLayout>
+#include <QPointF>
+#include <QRectF>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@
 #include "ui/stav_okna.h"
 
 class QPainter;
-class QRectF;
+class QPaintDevice;
 
 // ---- The picture ----
 
@@ -70,6 +72,18 @@ std::string dnesni_datum();
 
 // The default title: the transmitter file's name, or "Vysilmapa" before one is loaded.
 std::string vychozi_nadpis(const TStavOkna& s);
+
+// Where the page's parts go within `stranka` on a device: the picture's rectangle (at `meritko`
+// device units a picture pixel; 1 exactly where it fits at its own size), the legend's top-left
+// corner, and the text lines' measures.
+struct TRozvrhStrany {
+  QRectF vnitrek, obraz;
+  QPointF legenda;
+  double meritko = 0;
+  double vyska_nadpisu = 0, radek = 0, vyska_paticky = 0;
+};
+TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const QSize& obraz,
+                            const TLegenda& legenda);
 
 // Draws the page within `stranka` (in the painter's device units): the title above, the picture
 // as large as fits with the scale bar under it, the legend beside or under it (whichever leaves

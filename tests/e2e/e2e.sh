@@ -46,7 +46,7 @@ log "window $win at $win_x,$win_y size ${WIDTH}x$HEIGHT"
 
 viewport=$(x11_region 0 0 873 713)
 readout=$(x11_region 944 640 98 41)
-list_box=$(x11_region 896 416 161 185)
+list_box=$(x11_region 896 440 161 161)
 signal_labels=$(x11_region 976 200 46 49)
 zoom_label=$(x11_region 984 280 12 13)
 

@@ -55,7 +55,7 @@ const Ovladac kOvladace[] = {
     {C(Button3), 896, 40, 121, 25, "Načti poloměry", false, true},
     {C(Label24), 896, 72, 77, 13, "Počet poloměrů:", false, false},
     {C(Button4), 896, 128, 121, 25, "Vykresli", false, true},
-    {C(ListBox1), 896, 416, 161, 185, nullptr, true, true},
+    {C(ListBox1), 896, 440, 161, 161, nullptr, true, true},
     {C(ScrollBar2), 0, 712, 873, 17, nullptr, true, true},
     {C(ScrollBar3), 872, 0, 17, 713, nullptr, true, true},
     {C(Label25), 896, 224, 55, 13, "Vzdálenost:", false, false},
@@ -73,6 +73,8 @@ const Ovladac kOvladace[] = {
     {C(Button11), 980, 356, 77, 25, "Znovu", false, true},
     {C(Button12), 896, 384, 80, 25, "Ulož vysílače", false, true},
     {C(Button13), 980, 384, 77, 25, "Ulož jako", false, true},
+    {C(Button14), 896, 412, 80, 25, "Export…", true, true},
+    {C(Button15), 980, 412, 77, 25, "Tisk…", true, true},
 };
 
 #undef C
@@ -199,7 +201,7 @@ TEST_F(HlavniOkno, EveryCaptionFitsItsControl) {
       }
     }
   }
-  EXPECT_EQ(popisku, 41);  // every caption of both windows was measured
+  EXPECT_EQ(popisku, 43);  // every caption of both windows was measured
 }
 
 TEST_F(HlavniOkno, KonecAsksAndQuitsOnlyOnYes) {

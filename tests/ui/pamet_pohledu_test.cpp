@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <iostream>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 
 #include "tests/support/sanitized.h"
 #include "tests/ui/fixture.h"
+#include "ui/vystup.h"
 #include "ui/colours/Unit2.h"
 
 namespace {
@@ -503,6 +505,103 @@ TEST_F(PametPohledu, PansOfEverySizeAndDirectionMatchTheReference) {
     }
    }
   }
+}
+
+// ---- Export -----------------------------------------------------------------------------------
+
+// The picture "Export…" writes to a PNG, with the extent chosen in its form; empty when nothing
+// was written.
+QImage exportuj(TForm1& f, ScriptedDialogs& dialogs, const std::string& cesta, bool cela_mapa) {
+  dialogs.QueueEditFields([cela_mapa](const std::vector<std::string>& v) {
+    std::vector<std::string> t = v;
+    t[0] = cela_mapa ? "Celá mapa" : "Pohled";
+    t[4] = "Jen obraz";
+    return std::optional<std::vector<std::string>>(t);
+  });
+  dialogs.QueueSaveFile(cesta);
+  f.Button14.Click();
+  QImage obraz(QString::fromStdString(cesta));
+  std::filesystem::remove(cesta);
+  return obraz.convertToFormat(QImage::Format_RGB32);
+}
+
+// The first pixel where the picture differs from `b` within the rectangle of `obraz` at (x0, y0),
+// or empty.
+std::string rozdil_obrazu(const QImage& obraz, const TBitmap& b, int32_t x0, int32_t y0,
+                          int32_t w, int32_t h) {
+  for (int32_t y = 0; y < h; ++y) {
+    const auto* radek = reinterpret_cast<const uint32_t*>(obraz.constScanLine(y0 + y));
+    for (int32_t x = 0; x < w; ++x) {
+      if (radek[x0 + x] != b.scanline(y)[x]) {
+        std::ostringstream s;
+        s << "pixel (" << x << ", " << y << ") is " << std::hex << radek[x0 + x] << ", not "
+          << b.scanline(y)[x];
+        return s.str();
+      }
+    }
+  }
+  return "";
+}
+
+// What "Export…" writes is what the window shows: the viewport exactly as the window that
+// composes every repaint shows it (marks, circles, the selection's ring and the marker), and the
+// whole map as that window shows the same part of it unpanned.
+TEST_F(PametPohledu, ExportsShowTheReferencesPicture) {
+  for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
+                           Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
+                           Akce([](TForm1& f) { f.Button4.Click(); }),
+                           Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); }),
+                           Akce([](TForm1& f) {
+                             f.ListBox1.SetItemIndex(2);
+                             f.ListBox1.OnSelect();
+                           })}) {
+    ASSERT_EQ(proved(akce), "");
+  }
+  const std::string cesta = dir.File("export.png");
+  for (const int32_t uroven : {1, 2, 3}) {
+    SCOPED_TRACE("level " + std::to_string(uroven));
+    ASSERT_EQ(proved([uroven](TForm1& f) { f.ScrollBar1.UserMove(uroven); }), "");
+    ASSERT_EQ(proved([](TForm1& f) {
+                f.ScrollBar2.UserMove(137);
+                f.ScrollBar3.UserMove(91);
+              }),
+              "");
+    ASSERT_EQ(proved(pohyb(420, 330)), "");
+    ASSERT_EQ(rozdil(), "");
+    const TBitmap& ref = reference->Image1.Bitmap();
+    const int32_t w = std::min(kSirkaPohledu, ref.Width());
+    const int32_t h = std::min(kVyskaPohledu, ref.Height());
+    TBitmap pohled;
+    obraz_pohledu(reference->pohled(), ref, pohled);
+
+    const QImage videne = exportuj(*form, dialogs, cesta, false);
+    ASSERT_EQ(videne.size(), QSize(w, h));
+    EXPECT_EQ(rozdil_obrazu(videne, pohled, 0, 0, w, h), "");
+
+    // Unpanned, the window shows the whole map's top-left corner.
+    ASSERT_EQ(proved([](TForm1& f) {
+                f.ScrollBar2.UserMove(0);
+                f.ScrollBar3.UserMove(0);
+              }),
+              "");
+    ASSERT_EQ(proved(pohyb(300, 250)), "");
+    const QImage cela = exportuj(*form, dialogs, cesta, true);
+    ASSERT_EQ(cela.size(), QSize(form->mapa().Width(), form->mapa().Height()));
+    obraz_pohledu(reference->pohled(), reference->Image1.Bitmap(), pohled);
+    EXPECT_EQ(rozdil_obrazu(cela, pohled, 0, 0, pohled.Width(), pohled.Height()), "");
+    // Beyond the view the map shows through where nothing is drawn, and the overlays lie on it.
+    int32_t mapa = 0, jinak = 0;
+    for (int32_t y = 0; y < cela.height(); y += 7) {
+      for (int32_t x = w; x < cela.width(); x += 7) {
+        (reinterpret_cast<const uint32_t*>(cela.constScanLine(y))[x] == MapPixelAt(x, y) ? mapa
+                                                                                          : jinak)++;
+      }
+    }
+    EXPECT_GT(mapa, 10 * jinak);
+    EXPECT_GT(jinak, 0);
+    ASSERT_EQ(rozdil(), "");
+  }
+  EXPECT_TRUE(chyby().empty());
 }
 
 // ---- Each input on its own ---------------------------------------------------------------------
