@@ -29,6 +29,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   # the locale sources that tests compile the Czech locale from with localedef
   locales
+  # reading the exported PDF pages back in the tests (pdftotext, pdfinfo, pdfimages, pdftoppm)
+  poppler-utils
   # the Debian package and its checks
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )

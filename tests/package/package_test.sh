@@ -2,8 +2,9 @@
 # The Debian packages as a user gets them. Built by CPack from this build folder (which must be
 # built), checked by lintian, desktop-file-validate and appstreamcli, their Depends read (the
 # viewer's without GDAL, the importer's with it); then extracted into a temporary root, where the
-# importer answers --help and --version, and the viewer's launcher is started as the menu entry
-# would, with a fresh home, on a virtual display, first under the C locale and then under Czech settings: the working
+# importer answers --help and --version, the viewer exports the samples from a terminal without a
+# display, and the viewer's launcher is started as the menu entry would, with a fresh home, on a
+# virtual display, first under the C locale and then under Czech settings: the working
 # folder is prepared, the window opens on the level-1 map with its icon and no error box, and the
 # prepared transmitter file loads through the real open dialog.
 #   package_test.sh <build dir> <source dir>
@@ -20,7 +21,7 @@ source_dir=$(realpath "$2")
 source "$source_dir/tests/support/x11.sh"
 
 x11_require cpack dpkg-deb lintian desktop-file-validate appstreamcli Xvfb xdotool xprop import \
-  convert localedef
+  convert localedef pdftotext identify
 
 app_pid=""
 x11_xvfb_pid=""
@@ -41,7 +42,8 @@ deb=$(ls "$work/out"/vysilmapa_*.deb 2>/dev/null | head -n1)
 field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 log "Depends: $depends"
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo qt6-translations-l10n; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libjpeg62-turbo \
+  qt6-translations-l10n; do
   grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(field Section)" = science ] || fail "section $(field Section)"
@@ -101,6 +103,20 @@ for size in 16 22 24 32 48 64 128 256; do
   png=$usr/share/icons/hicolor/${size}x$size/apps/vysilmapa.png
   [ "$(identify -format '%wx%h' "$png" 2>/dev/null)" = "${size}x$size" ] || fail "icon $png"
 done
+# The installed program plots the installed samples from a terminal with no display, in Czech
+# under Czech settings: a PDF page with the legend and the files' names, and a PNG of the view.
+share=$usr/share/vysilmapa
+env -i PATH=/usr/bin:/bin LC_ALL=cs_CZ.UTF-8 "$usr/bin/vysilmapa" --export "$work/plan.pdf" \
+  --maps "$share" --transmitters "$share/souradnice.dat" --radii "$share/polomery.dat" \
+  --level 3 --whole-map >"$work/export.log" 2>&1 || fail "vysilmapa --export: $(cat "$work/export.log")"
+grep -q 'zapsán' "$work/export.log" || fail "vysilmapa --export is not Czech: $(cat "$work/export.log")"
+pdftotext "$work/plan.pdf" - | grep -q 'Legenda' || fail "the exported PDF has no legend"
+pdftotext "$work/plan.pdf" - | grep -q 'polomery.dat' || fail "the exported PDF names no radius file"
+env -i PATH=/usr/bin:/bin LC_ALL=C "$usr/bin/vysilmapa" --export "$work/plan.png" \
+  --maps "$share" --transmitters "$share/souradnice.dat" >"$work/export.log" 2>&1 ||
+  fail "vysilmapa --export: $(cat "$work/export.log")"
+[ "$(identify -format '%wx%h' "$work/plan.png")" = "869x693" ] ||
+  fail "the exported view is $(identify -format '%wx%h' "$work/plan.png"), not 869x693"
 cmp -s "$usr/share/vysilmapa/souradnice.dat" "$source_dir/samples/souradnice.dat" ||
   fail "the installed transmitter file is not the sample"
 copyright=$usr/share/doc/vysilmapa/copyright
