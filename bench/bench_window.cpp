@@ -4,6 +4,7 @@
 // The whole frame (BM_PointerMoveFrame) goes through the platform Qt runs on: offscreen by
 // default; under Xvfb with QT_QPA_PLATFORM=xcb it also reports the X server's CPU per move.
 #include <QApplication>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +37,7 @@
 #include "tests/support/station_files.h"
 #include "tests/support/temp_dir.h"
 #include "ui/Unit1.h"
+#include "ui/vystup.h"
 
 namespace {
 
@@ -380,6 +383,45 @@ void BM_ZoomChange(benchmark::State& state) {
   if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
 }
 BENCHMARK(BM_ZoomChange)->Args({1, 2})->Args({2, 3})->Args({3, 1})->Unit(benchmark::kMillisecond);
+
+// The whole map of a level exported, with 100 transmitters of ten circles: 0 = the floor, one
+// PNG encode by Qt of the composed picture alone; 1 = the export to PNG (composition, encoding,
+// the file written whole); 2 = the export to a PDF page. peak_MB is the process's peak resident
+// memory so far: run one benchmark a process (--benchmark_filter) to read it for that one.
+void BM_ExportWholeMap(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  const int64_t druh = state.range(1);
+  const std::string cesta = slozka().File(druh == 2 ? "export.pdf" : "export.png");
+  TBitmap obraz;
+  obraz_cele_mapy(f.pohled(), f.mapa(), 0, obraz);
+  size_t bajtu = 0;
+  for (auto _ : state) {
+    if (druh == 0) {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      jako_qimage(obraz).save(&buffer, "png");
+      bajtu = static_cast<size_t>(png.size());
+      continue;
+    }
+    TBitmap nova;
+    obraz_cele_mapy(f.pohled(), f.mapa(), 0, nova);
+    uloz_vystup(cesta, jako_qimage(nova),
+                obsah_strany(pohled_cele_mapy(f.pohled(), f.mapa()), f.stav(), "Bench", "1. 1. 2027"),
+                {rozvrzeni_papiru(false, true), false});
+    bajtu = static_cast<size_t>(std::filesystem::file_size(cesta));
+  }
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  state.counters["peak_MB"] = static_cast<double>(r.ru_maxrss) / 1024.0;
+  state.counters["file_MB"] = static_cast<double>(bajtu) / 1e6;
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_ExportWholeMap)
+    ->ArgsProduct({{1, 2, 3}, {0, 1, 2}})
+    ->ArgNames({"level", "png0_png1_pdf2"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
