@@ -149,7 +149,7 @@ class TForm1 : public TForm {
   struct TVolbyVystupu {
     bool cela_mapa = false;
     std::string nadpis;
-    bool a3 = false, na_sirku = true, ram = true;
+    bool a3 = false, na_sirku = true, ram = false;
   };
   bool volby_vystupu(const std::string& titulek, bool png);
   void obraz_vystupu(TBitmap& obraz) const;

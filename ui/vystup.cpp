@@ -173,10 +173,13 @@ QFont pismo(double body, bool tucne = false) {
 struct TTabulka {
   QFont font;
   double radek = 0, prvni = 0, sloupec = 0;
+  // Profiles a block of the table: a legend of many profiles stacks blocks of a few, so that it
+  // can stand beside the picture.
+  size_t sloupcu = 0, bloku = 0;
   QSizeF velikost;
 };
 
-TTabulka zmer_legendu(QPaintDevice* zarizeni, const TLegenda& l) {
+TTabulka zmer_legendu(QPaintDevice* zarizeni, const TLegenda& l, size_t sloupcu) {
   TTabulka t;
   t.font = pismo(8);
   const QFontMetricsF m(t.font, zarizeni);
@@ -188,11 +191,16 @@ TTabulka zmer_legendu(QPaintDevice* zarizeni, const TLegenda& l) {
       t.sloupec = std::max(t.sloupec, m.horizontalAdvance(v_metrech(metry)) * 1.15);
     }
   }
-  const size_t radku = l.metry.empty() ? 1 : l.metry.size() + 1;
-  // The heading and a line for the transmitters' mark.
-  t.velikost = QSizeF(std::max(t.prvni + t.sloupec * static_cast<double>(l.profily.size()),
-                               m.horizontalAdvance(QStringLiteral("Vybraný vysílač")) + t.prvni),
-                      t.radek * static_cast<double>(radku + 3));
+  const size_t profilu = std::max<size_t>(l.profily.size(), 1);
+  t.sloupcu = sloupcu == 0 ? profilu : std::min(sloupcu, profilu);
+  t.bloku = (profilu + t.sloupcu - 1) / t.sloupcu;
+  // The heading and the mark's line, then each block: its heading line and a line a circle.
+  const double radku = l.metry.empty() ? 3.0
+                                       : 2.0 + static_cast<double>(t.bloku) *
+                                                   (static_cast<double>(l.metry.size()) + 1.5);
+  t.velikost = QSizeF(std::max(t.prvni + t.sloupec * static_cast<double>(t.sloupcu),
+                               m.horizontalAdvance(QStringLiteral("Bez kruhů pokrytí"))),
+                      t.radek * radku);
   return t;
 }
 
@@ -225,27 +233,32 @@ void kresli_legendu(QPainter& p, const QPointF& kde, const TTabulka& t, const TL
     p.restore();
     return;
   }
-  p.drawText(QRectF(x, y, t.prvni, t.radek), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Poloměr"));
-  for (size_t j = 0; j < l.profily.size(); ++j) {
-    p.drawText(QRectF(x + t.prvni + t.sloupec * static_cast<double>(j), y, t.sloupec, t.radek),
-               Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Profil %1").arg(l.profily[j]));
-  }
-  y += t.radek;
-  for (size_t k = 0; k < l.metry.size(); ++k) {
-    p.setPen(QPen(barva(l.barvy[k]), t.radek / 8));
-    p.drawEllipse(QPointF(x + t.radek / 2, y + t.radek / 2), t.radek * 0.35, t.radek * 0.35);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(x + t.radek * 1.2, y, t.prvni, t.radek), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Kruh %1").arg(k + 1));
-    for (size_t j = 0; j < l.profily.size(); ++j) {
-      const double metry = l.metry[k][j];
-      p.drawText(QRectF(x + t.prvni + t.sloupec * static_cast<double>(j), y, t.sloupec, t.radek),
-                 Qt::AlignRight | Qt::AlignVCenter,
-                 std::isnan(metry) ? QStringLiteral("–") : v_metrech(metry));
+  for (size_t od = 0; od < l.profily.size(); od += t.sloupcu) {
+    const size_t az = std::min(od + t.sloupcu, l.profily.size());
+    p.drawText(QRectF(x, y, t.prvni, t.radek), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Poloměr"));
+    for (size_t j = od; j < az; ++j) {
+      p.drawText(
+          QRectF(x + t.prvni + t.sloupec * static_cast<double>(j - od), y, t.sloupec, t.radek),
+          Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Profil %1").arg(l.profily[j]));
     }
     y += t.radek;
+    for (size_t k = 0; k < l.metry.size(); ++k) {
+      p.setPen(QPen(barva(l.barvy[k]), t.radek / 8));
+      p.drawEllipse(QPointF(x + t.radek / 2, y + t.radek / 2), t.radek * 0.35, t.radek * 0.35);
+      p.setPen(Qt::black);
+      p.drawText(QRectF(x + t.radek * 1.2, y, t.prvni, t.radek), Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral("Kruh %1").arg(k + 1));
+      for (size_t j = od; j < az; ++j) {
+        const double metry = l.metry[k][j];
+        p.drawText(
+            QRectF(x + t.prvni + t.sloupec * static_cast<double>(j - od), y, t.sloupec, t.radek),
+            Qt::AlignRight | Qt::AlignVCenter,
+            std::isnan(metry) ? QStringLiteral("–") : v_metrech(metry));
+      }
+      y += t.radek;
+    }
+    y += t.radek / 2;
   }
   p.restore();
 }
@@ -275,7 +288,7 @@ void kresli_meritko(QPainter& p, const QRectF& kde, double metru_na_jednotku, co
 }  // namespace
 
 TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const QSize& obraz,
-                            const TLegenda& legenda) {
+                            const TLegenda& legenda, double nejvic) {
   TRozvrhStrany r;
   // Whole device units, so that a picture at its own size lands on whole pixels.
   const double mm = zarizeni.logicalDpiX() / 25.4;
@@ -289,39 +302,46 @@ TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const
   r.vyska_paticky = std::round(r.radek * 3 + 2 * mm);
   const double vyska_meritka = r.radek * 2;
   const double mezera = std::round(4 * mm);
-  const QSizeF velikost_legendy = zmer_legendu(&zarizeni, legenda).velikost;
   const QRectF telo(r.vnitrek.x(), r.vnitrek.y() + r.vyska_nadpisu, r.vnitrek.width(),
                     r.vnitrek.height() - r.vyska_nadpisu - r.vyska_paticky);
 
-  // The picture as large as fits, with the legend beside it or under it.
+  // The picture as large as fits, with the legend beside it or under it, in blocks of all its
+  // profiles or of fewer: whichever leaves the picture largest (the first of equals).
   const double w = std::max(obraz.width(), 1);
   const double h = std::max(obraz.height(), 1);
   auto meritko_v = [&](double sirka, double vyska) {
-    return std::max(0.0, std::min(sirka / w, (vyska - vyska_meritka) / h));
+    return std::clamp(std::min(sirka / w, (vyska - vyska_meritka) / h), 0.0, nejvic);
   };
-  const double vedle =
-      meritko_v(telo.width() - velikost_legendy.width() - mezera, telo.height());
-  const double pod =
-      meritko_v(telo.width(), telo.height() - velikost_legendy.height() - mezera);
-  const bool legenda_vedle = vedle >= pod;
-  r.meritko = legenda_vedle ? vedle : pod;
+  r.meritko = -1;
+  for (const size_t sloupcu : {size_t{0}, size_t{5}, size_t{4}, size_t{3}}) {
+    const QSizeF l = zmer_legendu(&zarizeni, legenda, sloupcu).velikost;
+    for (const bool vedle : {true, false}) {
+      const double m = vedle ? meritko_v(telo.width() - l.width() - mezera, telo.height())
+                             : meritko_v(telo.width(), telo.height() - l.height() - mezera);
+      if (m > r.meritko + 1e-9) {
+        r.meritko = m;
+        r.sloupcu = sloupcu;
+        r.legenda_vedle = vedle;
+      }
+    }
+  }
   // A picture that fits at its own size within a thousandth is drawn at it, pixel for pixel.
   if (std::abs(r.meritko - 1) < 1e-3) r.meritko = 1;
   r.obraz = QRectF(telo.x(), telo.y(), w * r.meritko, h * r.meritko);
-  r.legenda = legenda_vedle ? QPointF(r.obraz.right() + mezera, telo.y())
-                            : QPointF(telo.x(), r.obraz.bottom() + vyska_meritka + mezera);
+  r.legenda = r.legenda_vedle ? QPointF(r.obraz.right() + mezera, telo.y())
+                              : QPointF(telo.x(), r.obraz.bottom() + vyska_meritka + mezera);
   return r;
 }
 
 void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
-                   const TObsahStrany& o) {
+                   const TObsahStrany& o, double nejvic) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   // The map's thin rings must not blur into JPEG artefacts in a PDF.
   p.setRenderHint(QPainter::LosslessImageRendering, true);
   const double mm = p.device()->logicalDpiX() / 25.4;
-  const TRozvrhStrany r = rozvrh_strany(*p.device(), stranka, obraz.size(), o.legenda);
+  const TRozvrhStrany r = rozvrh_strany(*p.device(), stranka, obraz.size(), o.legenda, nejvic);
   const QRectF& vnitrek = r.vnitrek;
   const QRectF& cil = r.obraz;
   const double m = r.meritko;
@@ -329,7 +349,7 @@ void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
   const double vyska_paticky = r.vyska_paticky;
   const QFont nadpis = pismo(14, true);
   const QFont text = pismo(8);
-  const TTabulka tabulka = zmer_legendu(p.device(), o.legenda);
+  const TTabulka tabulka = zmer_legendu(p.device(), o.legenda, r.sloupcu);
   const QPointF kde_legendy = r.legenda;
   const double vyska_nadpisu = r.vyska_nadpisu;
 
@@ -407,7 +427,7 @@ QImage ramovany(const QImage& obraz, const TObsahStrany& obsah) {
   const double mm = zkouska.logicalDpiX() / 25.4;
   const QFontMetricsF mn(pismo(14, true), &zkouska);
   const QFontMetricsF mt(pismo(8), &zkouska);
-  const QSizeF legenda = zmer_legendu(&zkouska, obsah.legenda).velikost;
+  const QSizeF legenda = zmer_legendu(&zkouska, obsah.legenda, 0).velikost;
   const double radek = mt.height() * 1.3;
   const double okraj = std::round(8 * mm), mezera = std::round(4 * mm);
   const double sirka = okraj * 2 + obraz.width() + mezera + legenda.width();
@@ -419,7 +439,7 @@ QImage ramovany(const QImage& obraz, const TObsahStrany& obsah) {
   if (strana.isNull()) throw Exception(Tr("Out of memory"));
   strana.fill(Qt::white);
   QPainter p(&strana);
-  kresli_stranu(p, QRectF(0, 0, strana.width(), strana.height()), obraz, obsah);
+  kresli_stranu(p, QRectF(0, 0, strana.width(), strana.height()), obraz, obsah, 1);
   return strana;
 }
 

@@ -73,24 +73,29 @@ std::string dnesni_datum();
 // The default title: the transmitter file's name, or "Vysilmapa" before one is loaded.
 std::string vychozi_nadpis(const TStavOkna& s);
 
+inline constexpr double kBezMeze = 1e300;
+
 // Where the page's parts go within `stranka` on a device: the picture's rectangle (at `meritko`
 // device units a picture pixel; 1 exactly where it fits at its own size), the legend's top-left
 // corner, and the text lines' measures.
 struct TRozvrhStrany {
   QRectF vnitrek, obraz;
   QPointF legenda;
+  bool legenda_vedle = true;
+  size_t sloupcu = 0;  // the legend's profiles a block (0: all in one)
   double meritko = 0;
   double vyska_nadpisu = 0, radek = 0, vyska_paticky = 0;
 };
+// The picture is enlarged up to `nejvic` device units a pixel (a framed PNG: 1, its own size).
 TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const QSize& obraz,
-                            const TLegenda& legenda);
+                            const TLegenda& legenda, double nejvic = kBezMeze);
 
 // Draws the page within `stranka` (in the painter's device units): the title above, the picture
 // as large as fits with the scale bar under it, the legend beside or under it (whichever leaves
 // the picture larger), and the level, corners, files and date at the foot. The picture goes in
 // at its own resolution or 300 dpi, whichever is less.
 void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
-                   const TObsahStrany& obsah);
+                   const TObsahStrany& obsah, double nejvic = kBezMeze);
 
 // ---- Files ----
 

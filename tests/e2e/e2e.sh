@@ -278,7 +278,50 @@ xdotool mousemove "$end_x" "$end_y"
 composed() { [ "$(count_changed "$dragged_shot" "$shot" "$viewport")" -eq 0 ]; }
 x11_wait_for 18-composed "the dragged picture equals one composed anew" 10 composed
 
-# 10. "Konec" and "Yes": the program ends by itself, with status 0.
+# 10. "Export…" through the real dialogs: the form, the save dialog proposing the transmitter
+#     file's name; the PNG written is the viewport the screen shows. "Tisk…" opens the preview.
+view_shot=$shot
+wait_window() {  # <title> <step name>: the id of the visible window of that title, focused
+  local id
+  id=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1)
+  [ -n "$id" ] || fail "no window \"$1\" within 10 s"
+  x11_shoot_step "$2"
+  timeout 5 xdotool windowfocus --sync "$id" || fail "the window \"$1\" did not take the focus"
+  echo "$id"
+}
+timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
+xdotool key ctrl+e
+wait_window '^Export$' 19-export-form >/dev/null
+xdotool key Return
+wait_window '^Save As$' 20-export-save >/dev/null
+xdotool key Return
+for _ in $(seq 100); do
+  [ -s "$run_dir/souradnice.png" ] && break
+  sleep 0.1
+done
+[ -s "$run_dir/souradnice.png" ] || fail "Export: no souradnice.png written"
+[ "$(identify -format '%wx%h' "$run_dir/souradnice.png")" = 873x713 ] ||
+  fail "Export: the picture is $(identify -format '%wx%h' "$run_dir/souradnice.png")"
+# All of the viewport but the column and row under the pan bars.
+convert "$view_shot" -crop "$(x11_region 0 0 872 712)" +repage "$work/shown.png"
+convert "$run_dir/souradnice.png" -crop 872x712+0+0 +repage "$work/exported.png"
+differ=$(compare -metric AE "$work/shown.png" "$work/exported.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "Export: $differ pixels differ from the viewport on the screen"
+log "ok: the exported PNG is the viewport shown"
+timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
+xdotool key ctrl+p
+wait_window '^Tisk$' 21-print-form >/dev/null
+xdotool key Return
+preview=$(wait_window '^souradnice.dat$' 22-print-preview)
+xdotool key Escape
+for _ in $(seq 50); do
+  x11_windows '^souradnice.dat$' >/dev/null || break
+  sleep 0.1
+done
+x11_windows '^souradnice.dat$' >/dev/null && fail "the print preview is still open after Esc"
+log "ok: the print preview shown and closed"
+
+# 11. "Konec" and "Yes": the program ends by itself, with status 0.
 click 933 708
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' 2>/dev/null | head -n1)
 [ -n "$box" ] || fail "no confirmation box after \"Konec\""

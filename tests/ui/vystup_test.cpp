@@ -258,7 +258,7 @@ TEST_F(Vystup, AFramedPngHoldsThePictureAtItsOwnSize) {
   ASSERT_GT(strana.width(), obraz.width());
   ASSERT_GT(strana.height(), obraz.height());
   const TRozvrhStrany r = rozvrh_strany(strana, QRectF(0, 0, strana.width(), strana.height()),
-                                        obraz.size(), legenda_pohledu(f.pohled()));
+                                        obraz.size(), legenda_pohledu(f.pohled()), 1);
   ASSERT_EQ(r.meritko, 1);
   const QPoint roh = r.obraz.topLeft().toPoint();
   // The frame's line lies over the outermost pixels.
@@ -412,7 +412,9 @@ TEST_F(Vystup, TheCommandLinesOptions) {
   // A framed PNG is larger than the picture; the whole map is the map's size.
   const QString png = QString::fromStdString(dir.File("o.png"));
   ASSERT_EQ(spust({"--export", png, "--maps", mapy, "--transmitters", vysilace, "--frame"}).kod, 0);
-  EXPECT_GT(obrazek(png.toStdString()).width(), 1100);
+  const QImage ramovany = obrazek(png.toStdString());
+  EXPECT_GT(ramovany.width(), kSirkaPohledu);
+  EXPECT_GT(ramovany.height(), kVyskaPohledu);
   ASSERT_EQ(spust({"--export", png, "--maps", mapy, "--transmitters", vysilace, "--whole-map",
                    "--level", "3"})
                 .kod,
