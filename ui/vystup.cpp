@@ -25,7 +25,7 @@
 #include "platform/rtl/translations.h"
 #include "platform/rtl/wrap_int32.h"
 
-// ---- The picture ---------------------------------------------------------------------------------
+// ---- The picture --------------------------------------------------------------------------------
 
 TPohled pohled_cele_mapy(const TPohled& p, const TBitmap& mapa) {
   TPohled cela = p;
@@ -61,7 +61,7 @@ QImage jako_qimage(const TBitmap& b) {
                 static_cast<qsizetype>(b.Width()) * 4, QImage::Format_RGB32);
 }
 
-// ---- What the page says --------------------------------------------------------------------------
+// ---- What the page says -------------------------------------------------------------------------
 
 TLegenda legenda_pohledu(const TPohled& p) {
   TLegenda l;
@@ -123,7 +123,7 @@ std::string vychozi_nadpis(const TStavOkna& s) {
   return jmeno.empty() ? std::string("Vysilmapa") : jmeno;
 }
 
-// ---- The page ------------------------------------------------------------------------------------
+// ---- The page -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -402,7 +402,7 @@ void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
   p.restore();
 }
 
-// ---- Files ---------------------------------------------------------------------------------------
+// ---- Files --------------------------------------------------------------------------------------
 
 TTypVystupu typ_vystupu(const std::string& cesta) {
   std::string pripona = std::filesystem::path(cesta).extension().string();

@@ -108,10 +108,13 @@ done
 share=$usr/share/vysilmapa
 env -i PATH=/usr/bin:/bin LC_ALL=cs_CZ.UTF-8 "$usr/bin/vysilmapa" --export "$work/plan.pdf" \
   --maps "$share" --transmitters "$share/souradnice.dat" --radii "$share/polomery.dat" \
-  --level 3 --whole-map >"$work/export.log" 2>&1 || fail "vysilmapa --export: $(cat "$work/export.log")"
-grep -q 'zapsán' "$work/export.log" || fail "vysilmapa --export is not Czech: $(cat "$work/export.log")"
+  --level 3 --whole-map >"$work/export.log" 2>&1 ||
+  fail "vysilmapa --export: $(cat "$work/export.log")"
+grep -q 'zapsán' "$work/export.log" ||
+  fail "vysilmapa --export is not Czech: $(cat "$work/export.log")"
 pdftotext "$work/plan.pdf" - | grep -q 'Legenda' || fail "the exported PDF has no legend"
-pdftotext "$work/plan.pdf" - | grep -q 'polomery.dat' || fail "the exported PDF names no radius file"
+pdftotext "$work/plan.pdf" - | grep -q 'polomery.dat' ||
+  fail "the exported PDF names no radius file"
 env -i PATH=/usr/bin:/bin LC_ALL=C "$usr/bin/vysilmapa" --export "$work/plan.png" \
   --maps "$share" --transmitters "$share/souradnice.dat" >"$work/export.log" 2>&1 ||
   fail "vysilmapa --export: $(cat "$work/export.log")"

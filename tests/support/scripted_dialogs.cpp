@@ -37,8 +37,8 @@ T ScriptedDialogs::Answer(std::deque<T>& queue, Box box, T cancel) {
 }
 
 std::optional<std::string> ScriptedDialogs::OpenFile(const std::string& proposedPath) {
-  return Answer<std::optional<std::string>>(open_, MakeBox("open", "", proposedPath, 0, {}, {}),
-                                            std::nullopt);
+  return Answer<std::optional<std::string>>(
+      open_, MakeBox("open", "", proposedPath, 0, {}, {}), std::nullopt);
 }
 
 std::optional<TColor> ScriptedDialogs::ChooseColor(TColor initial) {
@@ -60,8 +60,8 @@ TSaveAnswer ScriptedDialogs::AskSave(const std::string& text) {
 }
 
 std::optional<std::string> ScriptedDialogs::SaveFile(const std::string& proposedPath) {
-  return Answer<std::optional<std::string>>(save_, MakeBox("save", "", proposedPath, 0, {}, {}),
-                                            std::nullopt);
+  return Answer<std::optional<std::string>>(
+      save_, MakeBox("save", "", proposedPath, 0, {}, {}), std::nullopt);
 }
 
 void ScriptedDialogs::QueueEditFields(std::optional<std::vector<std::string>> texts) {
@@ -73,8 +73,8 @@ std::optional<std::vector<std::string>> ScriptedDialogs::EditFields(
     const std::vector<std::string>& values) {
   // The same check as the real form's, so that tests meet the window's mistakes.
   CheckFields(labels, values);
-  FieldsAnswer answer = Answer<FieldsAnswer>(fields_, MakeBox("fields", title, "", 0, labels, values),
-                                             FieldsAnswer());
+  FieldsAnswer answer = Answer<FieldsAnswer>(
+      fields_, MakeBox("fields", title, "", 0, labels, values), FieldsAnswer());
   if (!answer) return std::nullopt;
   return answer(values);
 }
@@ -104,8 +104,8 @@ std::optional<std::vector<std::string>> ScriptedDialogs::ChooseFields(
 
 std::optional<std::string> ScriptedDialogs::SaveFileOfType(
     const std::string& proposedPath, const std::vector<std::string>& filters) {
-  return Answer<std::optional<std::string>>(save_, MakeBox("save", "", proposedPath, 0, filters, {}),
-                                            std::nullopt);
+  return Answer<std::optional<std::string>>(
+      save_, MakeBox("save", "", proposedPath, 0, filters, {}), std::nullopt);
 }
 
 bool ScriptedDialogs::PrintPreview(const std::string& title, const QPageLayout& layout,

@@ -593,8 +593,8 @@ TEST_F(PametPohledu, ExportsShowTheReferencesPicture) {
     int32_t mapa = 0, jinak = 0;
     for (int32_t y = 0; y < cela.height(); y += 7) {
       for (int32_t x = w; x < cela.width(); x += 7) {
-        (reinterpret_cast<const uint32_t*>(cela.constScanLine(y))[x] == MapPixelAt(x, y) ? mapa
-                                                                                          : jinak)++;
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(cela.constScanLine(y))[x];
+        (pixel == MapPixelAt(x, y) ? mapa : jinak)++;
       }
     }
     EXPECT_GT(mapa, 10 * jinak);

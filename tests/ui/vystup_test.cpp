@@ -34,7 +34,9 @@ std::string vystup_prikazu(const std::string& prikaz) {
   return text;
 }
 
-bool ma_poppler() { return std::system("command -v pdftotext pdfinfo pdfimages pdftoppm >/dev/null") == 0; }
+bool ma_poppler() {
+  return std::system("command -v pdftotext pdfinfo pdfimages pdftoppm >/dev/null") == 0;
+}
 
 #define POTREBUJE_POPPLER()                                                      \
   do {                                                                           \
@@ -218,7 +220,8 @@ TEST_F(Vystup, ThePdfPageHoldsThePictureItsLegendAndItsTexts) {
     const bool cela = std::string(c.rozsah) == "Celá mapa";
     const TPohled rozsah = cela ? pohled_cele_mapy(p, f.mapa()) : p;
     const TSouradnice sever = rozsah.severne(0);
-    const std::string roh = std::to_string(sever.stupne) + "°" + std::to_string(sever.minuty) + "'";
+    const std::string roh =
+        std::to_string(sever.stupne) + "°" + std::to_string(sever.minuty) + "'";
     EXPECT_NE(text.find("Levý horní roh: " + roh), std::string::npos) << roh;
 
     // Where the picture lies: the page rendered shows the map there, white margin beside it.
@@ -331,7 +334,7 @@ TEST_F(Vystup, FailuresWriteNothing) {
   EXPECT_TRUE(dialogs.AllAnswersUsed());
 }
 
-// ---- The command line ----------------------------------------------------------------------------
+// ---- The command line ---------------------------------------------------------------------------
 
 struct TBeh {
   int kod = -1;

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -12,11 +13,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/dialogs.h"
@@ -380,3 +385,83 @@ TEST_F(QtDialogsTest, PopupMenuGivesTheIndexChosenOrMinusOne) {
 }
 
 }  // namespace
+
+// A field with choices is a drop-down list opened on its value (the first choice for a value it
+// does not offer) and gives back the choice made; the others stay line edits.
+TEST_F(QtDialogsTest, ChoiceFormGivesTheChoiceMade) {
+  std::vector<QString> opened_on;
+  int lists = 0, edits = 0;
+  WhenOpen<QDialog>([&](QDialog* dialog) {
+    const auto combos = dialog->findChildren<QComboBox*>();
+    lists = static_cast<int>(combos.size());
+    edits = static_cast<int>(dialog->findChildren<QLineEdit*>().size());
+    for (QComboBox* c : combos) opened_on.push_back(c->currentText());
+    ASSERT_EQ(combos.size(), 2);
+    combos[1]->setCurrentIndex(2);
+    dialog->accept();
+  });
+  const auto texts = qt.ChooseFields("Export", {"Rozsah:", "Nadpis:", "Papír:"},
+                                     {"Celá mapa", "Plán", "B5"},
+                                     {{"Pohled", "Celá mapa"}, {}, {"A4", "A3", "Letter"}});
+  ASSERT_TRUE(seen_box);
+  EXPECT_EQ(lists, 2);
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(opened_on, (std::vector<QString>{QString::fromUtf8("Celá mapa"), "A4"}));
+  EXPECT_EQ(texts, std::optional<std::vector<std::string>>({"Celá mapa", "Plán", "Letter"}));
+  // More lists than fields is the caller's mistake, refused before anything shows.
+  seen_box = false;
+  EXPECT_THROW(qt.ChooseFields("t", {"a:"}, {"1"}, {{"1"}, {"2"}}), EInvalidOperation);
+  EXPECT_FALSE(seen_box);
+}
+
+// The typed save dialog offers its types, starts on the proposed name's, and gives a name typed
+// bare the chosen type's extension.
+TEST_F(QtDialogsTest, TypedSaveDialogAddsTheChosenTypesExtension) {
+  TempDir dir;
+  const std::vector<std::string> filters{"Obrázek PNG (*.png)", "Dokument PDF (*.pdf)"};
+  for (const auto& [proposed, pick, expected] :
+       {std::tuple{"plan.pdf", -1, "plan.pdf"}, std::tuple{"plan.png", 1, "plan.pdf"},
+        std::tuple{"plan", -1, "plan.png"}}) {
+    SCOPED_TRACE(proposed);
+    QString selected;
+    WhenOpen<QFileDialog>([&, pick = pick](QFileDialog* dialog) {
+      selected = dialog->selectedNameFilter();
+      if (pick >= 0) {
+        dialog->selectNameFilter(dialog->nameFilters()[pick]);
+        emit dialog->filterSelected(dialog->nameFilters()[pick]);
+        dialog->selectFile(QStringLiteral("plan"));
+      }
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(qt.SaveFileOfType(dir.File(proposed), filters),
+              std::optional<std::string>(dir.File(expected)));
+    EXPECT_TRUE(seen_box);
+    EXPECT_EQ(selected, QString::fromUtf8(std::string(proposed).ends_with(".pdf")
+                                              ? "Dokument PDF (*.pdf)"
+                                              : "Obrázek PNG (*.png)"));
+  }
+  BackToTheWorkingFolder();
+}
+
+// The print preview shows the page the caller paints, on a printer set up as asked.
+TEST_F(QtDialogsTest, PrintPreviewPaintsThePageOnTheLayoutGiven) {
+  int painted = 0;
+  QSizeF page;
+  QPageLayout layout;
+  WhenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+    layout = dialog->printer()->pageLayout();
+    dialog->reject();
+  });
+  const QPageLayout a3(QPageSize(QPageSize::A3), QPageLayout::Portrait, QMarginsF());
+  EXPECT_FALSE(qt.PrintPreview("Plán", a3, [&](QPainter& p, const QRectF& r) {
+    ++painted;
+    page = r.size();
+    p.drawText(r, QStringLiteral("x"));
+  }));
+  ASSERT_TRUE(seen_box);
+  EXPECT_GE(painted, 1);
+  EXPECT_EQ(layout.pageSize().id(), QPageSize::A3);
+  EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
+  // Upright: taller than wide.
+  EXPECT_GT(page.height(), page.width());
+}
