@@ -41,7 +41,19 @@ std::string radek_chyby(const std::string& co, const std::exception& e) {
     }
     zprava = zprava.substr(0, konec) + " (" + misto + ")";
   }
-  return co.empty() ? zprava : co + ": " + zprava;
+  // A message that names the file already needs no name before it.
+  if (co.empty() || zprava.find(co) != std::string::npos) return zprava;
+  return co + ": " + zprava;
+}
+
+std::string radek_chyby(const std::string& co, const std::exception_ptr& chyba) {
+  try {
+    std::rethrow_exception(chyba);
+  } catch (const std::exception& e) {
+    return radek_chyby(co, e);
+  } catch (...) {
+    return co;
+  }
 }
 
 // Qt's own notes (a missing runtime folder, fonts) are not the command's to print: its output is
@@ -49,7 +61,8 @@ std::string radek_chyby(const std::string& co, const std::exception& e) {
 void ticho(QtMsgType typ, const QMessageLogContext&, const QString& zprava) {
   if (typ == QtFatalMsg) {
     std::fprintf(stderr, "vysilmapa: %s\n", zprava.toLocal8Bit().constData());
-    std::abort();
+    // The command's failures end with status 1, Qt's own too.
+    std::_Exit(1);
   }
 }
 
@@ -98,9 +111,13 @@ TVolby precti_volby(int argc, char** argv) {
       throw TChyba{TrFormatUtf8("unknown option '%s' (see vysilmapa --help)", {argv[i]})};
     }
     if (!ma_hodnotu) {
-      if (i + 1 >= argc) throw TChyba{TrFormatUtf8("%s needs a value", {arg})};
+      // An option where the value should be is a value forgotten, not a value.
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0) {
+        throw TChyba{TrFormatUtf8("%s needs a value", {arg})};
+      }
       hodnota = argv[++i];
     }
+    if (hodnota.empty()) throw TChyba{TrFormatUtf8("%s needs a value", {arg})};
     *cil = hodnota;
     videno.push_back(arg);
   }
@@ -135,6 +152,9 @@ struct TPostup {
   TStavOkna stav = vychozi_stav();
   TBitmap mapa;
   TStavPlatna platno;
+  // What the window would have said in a box without stopping (a file longer than the table),
+  // printed once the file is written: a failure prints its one line alone.
+  std::vector<std::string> upozorneni;
 };
 
 void nacti_mapu(TBitmap& mapa, const std::string& slozka, const TUroven& u) {
@@ -173,8 +193,7 @@ void proved_kroky(const TVolby& v, TPostup& k) {
     const TSouborVysilacu soubor = precti_soubor_vysilacu(v.vysilace, k.stav.kalibrace);
     k.stav = nacti_vysilace(k.stav, &soubor, v.vysilace);
     if (soubor.prilis_mnoho) {
-      std::fprintf(stderr, "vysilmapa: %s: %s\n", v.vysilace.c_str(),
-                   Cp1250ToUtf8(zprava_prilis_mnoho_vysilacu()).c_str());
+      k.upozorneni.push_back(v.vysilace + ": " + Cp1250ToUtf8(zprava_prilis_mnoho_vysilacu()));
     }
   } catch (const std::exception& e) {
     throw TChyba{radek_chyby(v.vysilace, e)};
@@ -185,8 +204,7 @@ void proved_kroky(const TVolby& v, TPostup& k) {
     const TSouborPolomeru soubor = precti_soubor_polomeru(v.polomery);
     k.stav = nacti_polomery(k.stav, &soubor, v.polomery);
     if (soubor.prilis_mnoho) {
-      std::fprintf(stderr, "vysilmapa: %s: %s\n", v.polomery.c_str(),
-                   Cp1250ToUtf8(zprava_prilis_mnoho_profilu()).c_str());
+      k.upozorneni.push_back(v.polomery + ": " + Cp1250ToUtf8(zprava_prilis_mnoho_profilu()));
     }
   } catch (const std::exception& e) {
     throw TChyba{radek_chyby(v.polomery, e)};
@@ -196,11 +214,12 @@ void proved_kroky(const TVolby& v, TPostup& k) {
       nastav_pocet(k.stav, v.kruhy_zadany ? Utf8ToCp1250(v.kruhy) : std::string("10")));
 }
 
-// What an error that ends the composition concerns.
-std::string zdroj_chyby(const TVolby& v, const TPohled& p) {
-  if (p.chyba_poctu) return "--circles";
+// What an error that ends the composition concerns: the count, a type code of the transmitter
+// file, or a radius of the radius file.
+std::string zdroj_chyby(const TVolby& v, const TPohled& p, const std::exception_ptr& chyba) {
+  if (chyba == p.chyba_poctu) return "--circles";
   for (const TBodPohledu& b : p.body) {
-    if (b.chyba_profilu) return v.vysilace;
+    if (chyba == b.chyba_profilu) return v.vysilace;
   }
   return v.polomery;
 }
@@ -218,23 +237,19 @@ int proved(int argc, char** argv) {
   // The picture: the whole map, or the viewport as the window holds it (its picture is the map's
   // size, the view composed at its top-left).
   TBitmap obraz;
-  TPohled p;
+  TPohled p = pohled_stavu(k.stav, true, !v.polomery.empty(), k.mapa, k.mapa, k.platno);
   try {
     if (v.cela_mapa) {
-      p = pohled_stavu(k.stav, true, !v.polomery.empty(), k.mapa, k.mapa, k.platno);
       obraz_cele_mapy(p, k.mapa, 0, obraz);
       p = pohled_cele_mapy(p, k.mapa);
     } else {
-      TBitmap okno;
-      okno.Assign(k.mapa);
-      p = pohled_stavu(k.stav, true, !v.polomery.empty(), k.mapa, okno, k.platno);
-      if (std::exception_ptr chyba = sloz_pohled(p, k.mapa, okno)) std::rethrow_exception(chyba);
-      obraz_pohledu(p, okno, obraz);
+      obraz_pohledu_znovu(p, k.mapa, 0, obraz);
       p.sirka = obraz.Width();
       p.vyska = obraz.Height();
     }
-  } catch (const std::exception& e) {
-    throw TChyba{radek_chyby(zdroj_chyby(v, p), e)};
+  } catch (...) {
+    const std::exception_ptr chyba = std::current_exception();
+    throw TChyba{radek_chyby(zdroj_chyby(v, p, chyba), chyba)};
   }
   const std::string nadpis = v.nadpis_zadan ? v.nadpis : vychozi_nadpis(k.stav);
   try {
@@ -244,6 +259,7 @@ int proved(int argc, char** argv) {
   } catch (const std::exception& e) {
     throw TChyba{radek_chyby("", e)};
   }
+  for (const std::string& u : k.upozorneni) std::fprintf(stderr, "vysilmapa: %s\n", u.c_str());
   std::printf("vysilmapa: %s\n",
               TrFormatUtf8("%s written: %s x %s pixels at level %s, %s transmitters",
                            {v.vystup, std::to_string(obraz.Width()),

@@ -469,18 +469,23 @@ bool TForm1::volby_vystupu(const std::string& titulek, bool png) {
 }
 
 void TForm1::obraz_vystupu(TBitmap& obraz) const {
-  if (!volby_.cela_mapa) return obraz_pohledu(pohled(), Image1.Bitmap(), obraz);
-  // The canvas state of the picture on view: the whole map's marks then look as the view's do.
+  // Composed anew from the canvas state of the picture on view, with its marker: the picture the
+  // window shows, and the one the page's legend describes even where a count typed has not been
+  // drawn yet.
   TPohled p = pohled();
   p.platno = platno_obrazu_;
-  obraz_cele_mapy(p, mapa_, znacka_, obraz);
+  if (volby_.cela_mapa) {
+    obraz_cele_mapy(p, mapa_, znacka_, obraz);
+  } else {
+    obraz_pohledu_znovu(p, mapa_, znacka_, obraz);
+  }
 }
 
 TObsahStrany TForm1::obsah_vystupu() const {
+  // The part of the view its picture holds, as obraz_vystupu composes it.
   TPohled rozsah = volby_.cela_mapa ? pohled_cele_mapy(pohled(), mapa_) : pohled();
-  rozsah.sirka = std::min(rozsah.sirka, volby_.cela_mapa ? mapa_.Width() : Image1.Bitmap().Width());
-  rozsah.vyska =
-      std::min(rozsah.vyska, volby_.cela_mapa ? mapa_.Height() : Image1.Bitmap().Height());
+  rozsah.sirka = std::min(rozsah.sirka, rozsah.obraz_sirka);
+  rozsah.vyska = std::min(rozsah.vyska, rozsah.obraz_vyska);
   return obsah_strany(rozsah, stav_, volby_.nadpis, dnesni_datum());
 }
 

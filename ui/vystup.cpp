@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 #include "geo/urovne.h"
 #include "platform/rtl/cp1250.h"
@@ -45,14 +46,32 @@ void obraz_pohledu(const TPohled& p, const TBitmap& zobrazeny, TBitmap& obraz) {
   }
 }
 
+namespace {
+
+void sloz_se_znackou(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
+  if (std::exception_ptr chyba = sloz_pohled(p, mapa, obraz)) std::rethrow_exception(chyba);
+  if (znacka >= 1 && znacka <= static_cast<int32_t>(p.body.size())) {
+    const TBodPohledu& bod = p.body[static_cast<size_t>(znacka - 1)];
+    vykresli_znacku(obraz.Canvas(), v_pohledu(bod.x, p.x), v_pohledu(bod.y, p.y));
+  }
+}
+
+}  // namespace
+
 void obraz_cele_mapy(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
   const TPohled cela = pohled_cele_mapy(p, mapa);
   obraz.SetSize(cela.sirka, cela.vyska);
-  if (std::exception_ptr chyba = sloz_pohled(cela, mapa, obraz)) std::rethrow_exception(chyba);
-  if (znacka >= 1 && znacka <= static_cast<int32_t>(cela.body.size())) {
-    const TBodPohledu& bod = cela.body[static_cast<size_t>(znacka - 1)];
-    vykresli_znacku(obraz.Canvas(), v_pohledu(bod.x, cela.x), v_pohledu(bod.y, cela.y));
-  }
+  sloz_se_znackou(cela, mapa, znacka, obraz);
+}
+
+void obraz_pohledu_znovu(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
+  // Only the part the viewport shows: the rasteriser clips every drawing to the picture, so the
+  // pixels inside are those of the window's larger one.
+  TPohled v = p;
+  v.obraz_sirka = v.sirka = std::clamp(p.sirka, 0, p.obraz_sirka);
+  v.obraz_vyska = v.vyska = std::clamp(p.vyska, 0, p.obraz_vyska);
+  obraz.SetSize(v.sirka, v.vyska);
+  sloz_se_znackou(v, mapa, znacka, obraz);
 }
 
 QImage jako_qimage(const TBitmap& b) {
@@ -188,6 +207,7 @@ TTabulka zmer_legendu(QPaintDevice* zarizeni, const TLegenda& l, size_t sloupcu)
   t.sloupec = m.horizontalAdvance(QStringLiteral("Profil 10")) * 1.15;
   for (const auto& radek : l.metry) {
     for (const double metry : radek) {
+      if (std::isnan(metry)) continue;  // shown as a dash
       t.sloupec = std::max(t.sloupec, m.horizontalAdvance(v_metrech(metry)) * 1.15);
     }
   }
@@ -312,18 +332,24 @@ TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const
   auto meritko_v = [&](double sirka, double vyska) {
     return std::clamp(std::min(sirka / w, (vyska - vyska_meritka) / h), 0.0, nejvic);
   };
+  // A legend that does not fit the page's body beside or under the picture is a last resort.
   r.meritko = -1;
-  for (const size_t sloupcu : {size_t{0}, size_t{5}, size_t{4}, size_t{3}}) {
-    const QSizeF l = zmer_legendu(&zarizeni, legenda, sloupcu).velikost;
-    for (const bool vedle : {true, false}) {
-      const double m = vedle ? meritko_v(telo.width() - l.width() - mezera, telo.height())
-                             : meritko_v(telo.width(), telo.height() - l.height() - mezera);
-      if (m > r.meritko + 1e-9) {
-        r.meritko = m;
-        r.sloupcu = sloupcu;
-        r.legenda_vedle = vedle;
+  for (const bool jen_vejde : {true, false}) {
+    for (const size_t sloupcu : {size_t{0}, size_t{5}, size_t{4}, size_t{3}}) {
+      const QSizeF l = zmer_legendu(&zarizeni, legenda, sloupcu).velikost;
+      for (const bool vedle : {true, false}) {
+        if (jen_vejde && (vedle ? l.height() > telo.height() : l.width() > telo.width())) continue;
+        const double m = vedle ? meritko_v(telo.width() - l.width() - mezera, telo.height())
+                               : meritko_v(telo.width(), telo.height() - l.height() - mezera);
+        if (m > r.meritko + 1e-9) {
+          r.meritko = m;
+          r.sloupcu = sloupcu;
+          r.legenda_vedle = vedle;
+          r.velikost_legendy = l;
+        }
       }
     }
+    if (r.meritko > 0) break;
   }
   // A picture that fits at its own size within a thousandth is drawn at it, pixel for pixel.
   if (std::abs(r.meritko - 1) < 1e-3) r.meritko = 1;
@@ -410,7 +436,8 @@ TTypVystupu typ_vystupu(const std::string& cesta) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (pripona == ".png") return TTypVystupu::png;
   if (pripona == ".pdf") return TTypVystupu::pdf;
-  throw EConvertError(TrFormat("The file \"%s\" must end in .png or .pdf", {cesta}));
+  throw EConvertError(
+      TrFormat("The file \"%s\" must end in .png or .pdf", {Utf8ToCp1250(cesta)}));
 }
 
 QPageLayout rozvrzeni_papiru(bool a3, bool na_sirku) {
@@ -445,7 +472,7 @@ QImage ramovany(const QImage& obraz, const TObsahStrany& obsah) {
 
 }  // namespace
 
-std::string png_obrazu(const QImage& obraz, const TObsahStrany* ram) {
+QByteArray png_obrazu(const QImage& obraz, const TObsahStrany* ram) {
   const QImage strana = ram != nullptr ? ramovany(obraz, *ram) : obraz;
   QByteArray bajty;
   QBuffer buffer(&bajty);
@@ -453,12 +480,12 @@ std::string png_obrazu(const QImage& obraz, const TObsahStrany* ram) {
   QImageWriter writer(&buffer, "png");
   if (!writer.write(strana)) {
     throw Exception(TrFormat("The picture cannot be encoded as PNG: %s",
-                             {writer.errorString().toStdString()}));
+                             {Utf8ToCp1250(writer.errorString().toStdString())}));
   }
-  return bajty.toStdString();
+  return bajty;
 }
 
-std::string pdf_strany(const QImage& obraz, const TObsahStrany& obsah, const QPageLayout& papir) {
+QByteArray pdf_strany(const QImage& obraz, const TObsahStrany& obsah, const QPageLayout& papir) {
   QByteArray bajty;
   QBuffer buffer(&bajty);
   buffer.open(QIODevice::WriteOnly);
@@ -473,13 +500,14 @@ std::string pdf_strany(const QImage& obraz, const TObsahStrany& obsah, const QPa
     kresli_stranu(p, QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height())), obraz, obsah);
     if (!p.end()) throw Exception(Tr("The PDF page cannot be drawn"));
   }
-  return bajty.toStdString();
+  return bajty;
 }
 
 void uloz_vystup(const std::string& cesta, const QImage& obraz, const TObsahStrany& obsah,
                  const TNastaveniVystupu& nastaveni) {
-  const std::string bajty = typ_vystupu(cesta) == TTypVystupu::png
+  const QByteArray bajty = typ_vystupu(cesta) == TTypVystupu::png
                                 ? png_obrazu(obraz, nastaveni.ram ? &obsah : nullptr)
                                 : pdf_strany(obraz, obsah, nastaveni.stranka);
-  WriteFileAtomically(cesta, bajty, false);
+  WriteFileAtomically(cesta, std::string_view(bajty.constData(), static_cast<size_t>(bajty.size())),
+                      false);
 }

@@ -6,10 +6,12 @@
 // date: everything a reader of the printed plan needs to read it without the program.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPageLayout>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +38,11 @@ void obraz_pohledu(const TPohled& p, const TBitmap& zobrazeny, TBitmap& obraz);
 // Raises the error that ends the composition (a count that is no number, say): a picture the
 // window would show cut short is not written.
 void obraz_cele_mapy(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz);
+
+// The viewport's picture composed anew as the window composes it (the part of the view that its
+// picture holds), with the marker; raises as obraz_cele_mapy. The window's own picture may lag
+// behind its state (a count typed, not yet drawn): this one is what its legend describes.
+void obraz_pohledu_znovu(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz);
 
 // A QImage over the bitmap's pixels (no copy): valid while the bitmap lives and keeps its size.
 QImage jako_qimage(const TBitmap& b);
@@ -82,6 +89,7 @@ struct TRozvrhStrany {
   QRectF vnitrek, obraz;
   QPointF legenda;
   bool legenda_vedle = true;
+  QSizeF velikost_legendy;
   size_t sloupcu = 0;  // the legend's profiles a block (0: all in one)
   double meritko = 0;
   double vyska_nadpisu = 0, radek = 0, vyska_paticky = 0;
@@ -113,8 +121,8 @@ struct TNastaveniVystupu {
 QPageLayout rozvrzeni_papiru(bool a3, bool na_sirku);
 
 // The bytes of the PNG or the PDF. Raises when Qt cannot encode them.
-std::string png_obrazu(const QImage& obraz, const TObsahStrany* ram);
-std::string pdf_strany(const QImage& obraz, const TObsahStrany& obsah, const QPageLayout& papir);
+QByteArray png_obrazu(const QImage& obraz, const TObsahStrany* ram);
+QByteArray pdf_strany(const QImage& obraz, const TObsahStrany& obsah, const QPageLayout& papir);
 
 // Writes the export to `cesta`, whole or not at all; raises and leaves the file as it was.
 void uloz_vystup(const std::string& cesta, const QImage& obraz, const TObsahStrany& obsah,

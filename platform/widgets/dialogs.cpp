@@ -20,8 +20,10 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/translations.h"
@@ -154,12 +156,24 @@ bool QtDialogs::PrintPreview(const std::string& title, const QPageLayout& layout
   QPrintPreviewDialog dialog(&printer, DialogParent());
   dialog.setWindowTitle(FromUtf8(title));
   // The preview paints on its own device and the printer on the printer: each asks for the page.
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) {
-    QPainter painter(p);
-    paint(painter, p->pageRect(QPrinter::DevicePixel).translated(
-                       -p->pageRect(QPrinter::DevicePixel).topLeft()));
-  });
-  return dialog.exec() == QDialog::Accepted;
+  // What the painting raises must not cross Qt's dispatch: it closes the preview and is raised
+  // once the dialog has returned.
+  std::exception_ptr failed;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&paint, &failed, &dialog](QPrinter* p) {
+                     if (failed) return;
+                     try {
+                       QPainter painter(p);
+                       const QRectF page = p->pageRect(QPrinter::DevicePixel);
+                       paint(painter, page.translated(-page.topLeft()));
+                     } catch (...) {
+                       failed = std::current_exception();
+                       QTimer::singleShot(0, &dialog, &QDialog::reject);
+                     }
+                   });
+  const bool printed = dialog.exec() == QDialog::Accepted;
+  if (failed) std::rethrow_exception(failed);
+  return printed;
 }
 
 void IDialogs::CheckFields(const std::vector<std::string>& labels,

@@ -213,7 +213,7 @@ TEST_F(Vystup, ThePdfPageHoldsThePictureItsLegendAndItsTexts) {
     const double metru = kUrovne[size_t(c.uroven - 1)].metru_na_pixel;
     for (const int32_t k : {1, 5, 10}) {
       const int32_t px = f.stav().kruhy.pixely[TKruhy::index(1, k)];
-      const std::string metry = std::to_string(std::llround(px * metru)) + " m";
+      const std::string metry = " " + std::to_string(std::llround(px * metru)) + " m";
       EXPECT_NE(text.find(metry), std::string::npos) << "circle " << k << ": " << metry;
     }
     // The top-left corner's coordinate, as the readout gives it for that pixel.
@@ -334,6 +334,61 @@ TEST_F(Vystup, FailuresWriteNothing) {
   EXPECT_TRUE(dialogs.AllAnswersUsed());
 }
 
+// Whatever the legend holds, it stays on the paper beside or under the picture, clear of it.
+TEST_F(Vystup, TheLegendStaysOnThePage) {
+  QBuffer nic;
+  nic.open(QIODevice::WriteOnly);
+  QPdfWriter zarizeni(&nic);
+  zarizeni.setResolution(300);
+  for (const int profilu : {0, 1, 3, 10}) {
+    TLegenda l;
+    for (int j = 1; j <= profilu; ++j) l.profily.push_back(j);
+    for (int k = 1; profilu > 0 && k <= 10; ++k) {
+      l.barvy.push_back(clRed);
+      l.metry.push_back(std::vector<double>(size_t(profilu), 12345.0));
+    }
+    for (const bool a3 : {false, true}) {
+      for (const bool na_sirku : {false, true}) {
+        for (const QSize obraz : {QSize(873, 713), QSize(3845, 2090), QSize(300, 2000)}) {
+          SCOPED_TRACE(std::to_string(profilu) + " profiles, " + (a3 ? "A3 " : "A4 ") +
+                       (na_sirku ? "landscape, " : "portrait, ") + std::to_string(obraz.width()) +
+                       "x" + std::to_string(obraz.height()));
+          zarizeni.setPageLayout(rozvrzeni_papiru(a3, na_sirku));
+          const QRectF stranka(0, 0, zarizeni.width(), zarizeni.height());
+          const TRozvrhStrany r = rozvrh_strany(zarizeni, stranka, obraz, l);
+          const QRectF telo = r.vnitrek.adjusted(0, r.vyska_nadpisu, 0, -r.vyska_paticky);
+          const QRectF legenda(r.legenda, r.velikost_legendy);
+          EXPECT_GT(r.meritko, 0);
+          EXPECT_TRUE(telo.contains(r.obraz)) << "the picture leaves the page's body";
+          EXPECT_TRUE(telo.adjusted(-1, -1, 1, 1).contains(legenda)) << "the legend leaves it";
+          EXPECT_FALSE(legenda.intersects(r.obraz)) << "the legend covers the picture";
+        }
+      }
+    }
+  }
+}
+
+// A count typed and not drawn yet: the view exported is the one its legend describes, as the
+// window's next repaint shows it.
+TEST_F(Vystup, TheViewExportedIsTheOneItsLegendDescribes) {
+  POTREBUJE_POPPLER();
+  TForm1& f = okno(1);
+  // A move first: its repaint and the next start from the same canvas state.
+  f.Image1.MouseMove(500, 400);
+  f.Edit1.SetText("3");
+  exportuj(f, dir.File("tri.png"), "Pohled");
+  exportuj(f, dir.File("tri.pdf"), "Pohled");
+  ASSERT_TRUE(chyby().empty());
+  const std::string text = text_pdf(dir.File("tri.pdf"));
+  EXPECT_NE(text.find("Kruh 3"), std::string::npos);
+  EXPECT_EQ(text.find("Kruh 4"), std::string::npos);
+  f.Image1.MouseMove(500, 400);
+  TBitmap ukazano;
+  obraz_pohledu(f.pohled(), f.Image1.Bitmap(), ukazano);
+  const QImage cekam = jako_qimage(ukazano).copy();
+  EXPECT_EQ(obrazek(dir.File("tri.png")), cekam);
+}
+
 // ---- The command line ---------------------------------------------------------------------------
 
 struct TBeh {
@@ -353,7 +408,11 @@ TBeh spust(const QStringList& argumenty) {
   env.remove("LC_MESSAGES");
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(VYSILMAPA_BIN), argumenty);
-  p.waitForFinished(120000);
+  if (!p.waitForFinished(120000)) {
+    ADD_FAILURE() << "the program did not end within 120 s";
+    p.kill();
+    p.waitForFinished();
+  }
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }
@@ -447,6 +506,9 @@ TEST_F(Vystup, TheCommandLinesErrorsWriteNothing) {
        "unknown option '--bogus'"},
       {{"--export", cil, "--maps", mapy, "--transmitters"}, "--transmitters needs a value"},
       {{"--export", cil, "--maps", mapy, "--maps", mapy}, "--maps is given twice"},
+      {{"--export", cil, "--maps", "--transmitters", vysilace}, "--maps needs a value"},
+      {{"--export", cil, "--maps", mapy, "--transmitters", vysilace, "--level="},
+       "--level needs a value"},
       {{"--export", cil, "--maps", mapy, "--transmitters", vysilace, "--level", "4"},
        "--level must be 1, 2 or 3"},
       {{"--export", cil, "--maps", mapy, "--transmitters", vysilace, "--paper", "B5"},

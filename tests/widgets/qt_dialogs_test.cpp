@@ -465,3 +465,12 @@ TEST_F(QtDialogsTest, PrintPreviewPaintsThePageOnTheLayoutGiven) {
   // Upright: taller than wide.
   EXPECT_GT(page.height(), page.width());
 }
+
+// What the page's painting raises closes the preview and comes out of the call, not through Qt.
+TEST_F(QtDialogsTest, APageThatCannotBePaintedClosesThePreview) {
+  const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+  EXPECT_THROW(qt.PrintPreview("Plán", a4,
+                               [](QPainter&, const QRectF&) { throw Exception("no page"); }),
+               Exception);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
