@@ -48,9 +48,14 @@ void obraz_pohledu(const TPohled& p, const TBitmap& zobrazeny, TBitmap& obraz) {
 
 namespace {
 
-void sloz_se_znackou(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
+// The composition of `p`, and the marker drawn over it as the window draws it over the picture
+// of its view `okno`: from the canvas state that view's composition leaves (its brush fills the
+// marker), which a larger picture's composition may not leave.
+void sloz_se_znackou(const TPohled& p, const TPohled& okno, const TBitmap& mapa, int32_t znacka,
+                     TBitmap& obraz) {
   if (std::exception_ptr chyba = sloz_pohled(p, mapa, obraz)) std::rethrow_exception(chyba);
   if (znacka >= 1 && znacka <= static_cast<int32_t>(p.body.size())) {
+    konec_slozeni(okno).nastav(obraz.Canvas());
     const TBodPohledu& bod = p.body[static_cast<size_t>(znacka - 1)];
     vykresli_znacku(obraz.Canvas(), v_pohledu(bod.x, p.x), v_pohledu(bod.y, p.y));
   }
@@ -61,7 +66,7 @@ void sloz_se_znackou(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBit
 void obraz_cele_mapy(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
   const TPohled cela = pohled_cele_mapy(p, mapa);
   obraz.SetSize(cela.sirka, cela.vyska);
-  sloz_se_znackou(cela, mapa, znacka, obraz);
+  sloz_se_znackou(cela, p, mapa, znacka, obraz);
 }
 
 void obraz_pohledu_znovu(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
@@ -71,7 +76,7 @@ void obraz_pohledu_znovu(const TPohled& p, const TBitmap& mapa, int32_t znacka, 
   v.obraz_sirka = v.sirka = std::clamp(p.sirka, 0, p.obraz_sirka);
   v.obraz_vyska = v.vyska = std::clamp(p.vyska, 0, p.obraz_vyska);
   obraz.SetSize(v.sirka, v.vyska);
-  sloz_se_znackou(v, mapa, znacka, obraz);
+  sloz_se_znackou(v, p, mapa, znacka, obraz);
 }
 
 QImage jako_qimage(const TBitmap& b) {
