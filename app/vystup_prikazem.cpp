@@ -67,20 +67,21 @@ void ticho(QtMsgType typ, const QMessageLogContext&, const QString& zprava) {
 }
 
 struct TVolby {
+  // Empty where not given: an option's value is never empty.
   std::string vystup, mapy, vysilace, polomery, kruhy, nadpis;
-  bool kruhy_zadany = false, nadpis_zadan = false;
   int32_t uroven = 1;
   bool cela_mapa = false, ram = false, a3 = false, na_vysku = false;
 };
 
 TVolby precti_volby(int argc, char** argv) {
   TVolby v;
+  std::string uroven, papir;
   // The options that take a value, and where it goes.
   const std::map<std::string_view, std::string*> s_hodnotou{
-      {"--export", &v.vystup},    {"--maps", &v.mapy},      {"--transmitters", &v.vysilace},
-      {"--radii", &v.polomery},   {"--circles", &v.kruhy},  {"--title", &v.nadpis},
+      {"--export", &v.vystup}, {"--maps", &v.mapy},       {"--transmitters", &v.vysilace},
+      {"--radii", &v.polomery}, {"--circles", &v.kruhy}, {"--title", &v.nadpis},
+      {"--level", &uroven},    {"--paper", &papir},
   };
-  std::string uroven, papir;
   std::map<std::string_view, bool*> prepinace{
       {"--whole-map", &v.cela_mapa}, {"--frame", &v.ram}, {"--portrait", &v.na_vysku}};
   std::vector<std::string> videno;
@@ -99,10 +100,6 @@ TVolby precti_volby(int argc, char** argv) {
     std::string* cil = nullptr;
     if (auto it = s_hodnotou.find(arg); it != s_hodnotou.end()) {
       cil = it->second;
-    } else if (arg == "--level") {
-      cil = &uroven;
-    } else if (arg == "--paper") {
-      cil = &papir;
     } else if (auto p = prepinace.find(arg); p != prepinace.end() && !ma_hodnotu) {
       *p->second = true;
       videno.push_back(arg);
@@ -125,9 +122,7 @@ TVolby precti_volby(int argc, char** argv) {
        {std::pair{"--export", &v.vystup}, {"--maps", &v.mapy}, {"--transmitters", &v.vysilace}}) {
     if (hodnota->empty()) throw TChyba{TrFormatUtf8("%s is missing", {volba})};
   }
-  v.kruhy_zadany = std::find(videno.begin(), videno.end(), "--circles") != videno.end();
-  v.nadpis_zadan = std::find(videno.begin(), videno.end(), "--title") != videno.end();
-  if (v.kruhy_zadany && v.polomery.empty()) {
+  if (!v.kruhy.empty() && v.polomery.empty()) {
     throw TChyba{TrUtf8("--circles needs --radii: circles are drawn from the radius file")};
   }
   if (!uroven.empty()) {
@@ -211,7 +206,7 @@ void proved_kroky(const TVolby& v, TPostup& k) {
   }
   // All ten circles of each profile unless a count is given.
   k.stav = vykresli_kruhy(
-      nastav_pocet(k.stav, v.kruhy_zadany ? Utf8ToCp1250(v.kruhy) : std::string("10")));
+      nastav_pocet(k.stav, !v.kruhy.empty() ? Utf8ToCp1250(v.kruhy) : std::string("10")));
 }
 
 // What an error that ends the composition concerns: the count, a type code of the transmitter
@@ -234,28 +229,20 @@ int proved(int argc, char** argv) {
   TPostup k;
   proved_kroky(v, k);
 
-  // The picture: the whole map, or the viewport as the window holds it (its picture is the map's
-  // size, the view composed at its top-left).
+  // The window's picture is the map's size, the view composed at its top-left.
+  const TPohled p = pohled_stavu(k.stav, true, !v.polomery.empty(), k.mapa, k.mapa, k.platno);
   TBitmap obraz;
-  TPohled p = pohled_stavu(k.stav, true, !v.polomery.empty(), k.mapa, k.mapa, k.platno);
   try {
-    if (v.cela_mapa) {
-      obraz_cele_mapy(p, k.mapa, 0, obraz);
-      p = pohled_cele_mapy(p, k.mapa);
-    } else {
-      obraz_pohledu_znovu(p, k.mapa, 0, obraz);
-      p.sirka = obraz.Width();
-      p.vyska = obraz.Height();
-    }
+    sloz_vystup(p, k.mapa, v.cela_mapa, 0, obraz);
   } catch (...) {
     const std::exception_ptr chyba = std::current_exception();
     throw TChyba{radek_chyby(zdroj_chyby(v, p, chyba), chyba)};
   }
-  const std::string nadpis = v.nadpis_zadan ? v.nadpis : vychozi_nadpis(k.stav);
+  const std::string nadpis = !v.nadpis.empty() ? v.nadpis : vychozi_nadpis(k.stav);
+  const TObsahStrany obsah =
+      obsah_strany(rozsah_vystupu(p, k.mapa, v.cela_mapa), k.stav, nadpis, dnesni_datum());
   try {
-    uloz_vystup(v.vystup, jako_qimage(obraz),
-                obsah_strany(p, k.stav, nadpis, dnesni_datum()),
-                {rozvrzeni_papiru(v.a3, !v.na_vysku), v.ram});
+    uloz_vystup(v.vystup, jako_qimage(obraz), obsah, {rozvrzeni_papiru(v.a3, !v.na_vysku), v.ram});
   } catch (const std::exception& e) {
     throw TChyba{radek_chyby("", e)};
   }

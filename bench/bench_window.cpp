@@ -394,7 +394,7 @@ void BM_ExportWholeMap(benchmark::State& state) {
   const int64_t druh = state.range(1);
   const std::string cesta = slozka().File(druh == 2 ? "export.pdf" : "export.png");
   TBitmap obraz;
-  obraz_cele_mapy(f.pohled(), f.mapa(), 0, obraz);
+  sloz_vystup(f.pohled(), f.mapa(), true, 0, obraz);
   size_t bajtu = 0;
   for (auto _ : state) {
     if (druh == 0) {
@@ -406,9 +406,10 @@ void BM_ExportWholeMap(benchmark::State& state) {
       continue;
     }
     TBitmap nova;
-    obraz_cele_mapy(f.pohled(), f.mapa(), 0, nova);
+    sloz_vystup(f.pohled(), f.mapa(), true, 0, nova);
     uloz_vystup(cesta, jako_qimage(nova),
-                obsah_strany(pohled_cele_mapy(f.pohled(), f.mapa()), f.stav(), "Bench", "1. 1. 2027"),
+                obsah_strany(rozsah_vystupu(f.pohled(), f.mapa(), true), f.stav(), "Bench",
+                             "1. 1. 2027"),
                 {rozvrzeni_papiru(false, true), false});
     bajtu = static_cast<size_t>(std::filesystem::file_size(cesta));
   }

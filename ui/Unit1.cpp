@@ -315,7 +315,6 @@ void TForm1::ScrollBar1Change() {
   }
   mapa_.Swap(nova);
   Image1.Bitmap().Assign(mapa_);
-  znacka_ = 0;
   zmen_stav(std::move(novy));
   // The one composition of the change. When it reports an error, the change has not run to its
   // end: the next way into level 2 still counts from the level before.
@@ -469,24 +468,15 @@ bool TForm1::volby_vystupu(const std::string& titulek, bool png) {
 }
 
 void TForm1::obraz_vystupu(TBitmap& obraz) const {
-  // Composed anew from the canvas state of the picture on view, with its marker: the picture the
-  // window shows, and the one the page's legend describes even where a count typed has not been
-  // drawn yet.
+  // From the canvas state of the picture on view, with its marker: the picture the window shows.
   TPohled p = pohled();
   p.platno = platno_obrazu_;
-  if (volby_.cela_mapa) {
-    obraz_cele_mapy(p, mapa_, znacka_, obraz);
-  } else {
-    obraz_pohledu_znovu(p, mapa_, znacka_, obraz);
-  }
+  sloz_vystup(p, mapa_, volby_.cela_mapa, znacka_, obraz);
 }
 
 TObsahStrany TForm1::obsah_vystupu() const {
-  // The part of the view its picture holds, as obraz_vystupu composes it.
-  TPohled rozsah = volby_.cela_mapa ? pohled_cele_mapy(pohled(), mapa_) : pohled();
-  rozsah.sirka = std::min(rozsah.sirka, rozsah.obraz_sirka);
-  rozsah.vyska = std::min(rozsah.vyska, rozsah.obraz_vyska);
-  return obsah_strany(rozsah, stav_, volby_.nadpis, dnesni_datum());
+  return obsah_strany(rozsah_vystupu(pohled(), mapa_, volby_.cela_mapa), stav_, volby_.nadpis,
+                      dnesni_datum());
 }
 
 void TForm1::Button14Click() {

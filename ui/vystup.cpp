@@ -28,55 +28,34 @@
 
 // ---- The picture --------------------------------------------------------------------------------
 
-TPohled pohled_cele_mapy(const TPohled& p, const TBitmap& mapa) {
-  TPohled cela = p;
-  cela.x = 0;
-  cela.y = 0;
-  cela.sirka = cela.obraz_sirka = mapa.Width();
-  cela.vyska = cela.obraz_vyska = mapa.Height();
-  return cela;
-}
-
-void obraz_pohledu(const TPohled& p, const TBitmap& zobrazeny, TBitmap& obraz) {
-  const int32_t w = std::clamp(p.sirka, 0, zobrazeny.Width());
-  const int32_t h = std::clamp(p.vyska, 0, zobrazeny.Height());
-  obraz.SetSize(w, h);
-  for (int32_t y = 0; y < h; ++y) {
-    std::copy_n(zobrazeny.scanline(y), w, obraz.scanline(y));
+TPohled rozsah_vystupu(const TPohled& p, const TBitmap& mapa, bool cela_mapa) {
+  TPohled r = p;
+  if (cela_mapa) {
+    r.x = 0;
+    r.y = 0;
+    r.sirka = r.obraz_sirka = mapa.Width();
+    r.vyska = r.obraz_vyska = mapa.Height();
+  } else {
+    // Only the part the viewport shows: the rasteriser clips every drawing to the picture, so the
+    // pixels inside are those of the window's larger one.
+    r.sirka = r.obraz_sirka = std::clamp(p.sirka, 0, p.obraz_sirka);
+    r.vyska = r.obraz_vyska = std::clamp(p.vyska, 0, p.obraz_vyska);
   }
+  return r;
 }
 
-namespace {
-
-// The composition of `p`, and the marker drawn over it as the window draws it over the picture
-// of its view `okno`: from the canvas state that view's composition leaves (its brush fills the
-// marker), which a larger picture's composition may not leave.
-void sloz_se_znackou(const TPohled& p, const TPohled& okno, const TBitmap& mapa, int32_t znacka,
-                     TBitmap& obraz) {
-  if (std::exception_ptr chyba = sloz_pohled(p, mapa, obraz)) std::rethrow_exception(chyba);
-  if (znacka >= 1 && znacka <= static_cast<int32_t>(p.body.size())) {
-    konec_slozeni(okno).nastav(obraz.Canvas());
-    const TBodPohledu& bod = p.body[static_cast<size_t>(znacka - 1)];
-    vykresli_znacku(obraz.Canvas(), v_pohledu(bod.x, p.x), v_pohledu(bod.y, p.y));
+void sloz_vystup(const TPohled& p, const TBitmap& mapa, bool cela_mapa, int32_t znacka,
+                 TBitmap& obraz) {
+  const TPohled r = rozsah_vystupu(p, mapa, cela_mapa);
+  obraz.SetSize(r.sirka, r.vyska);
+  if (std::exception_ptr chyba = sloz_pohled(r, mapa, obraz)) std::rethrow_exception(chyba);
+  if (znacka >= 1 && znacka <= static_cast<int32_t>(r.body.size())) {
+    // The marker as the window draws it over the picture of its view: from the canvas state that
+    // view's composition leaves (its brush fills the marker), which a larger one's may not leave.
+    konec_slozeni(p).nastav(obraz.Canvas());
+    const TBodPohledu& bod = r.body[static_cast<size_t>(znacka - 1)];
+    vykresli_znacku(obraz.Canvas(), v_pohledu(bod.x, r.x), v_pohledu(bod.y, r.y));
   }
-}
-
-}  // namespace
-
-void obraz_cele_mapy(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
-  const TPohled cela = pohled_cele_mapy(p, mapa);
-  obraz.SetSize(cela.sirka, cela.vyska);
-  sloz_se_znackou(cela, p, mapa, znacka, obraz);
-}
-
-void obraz_pohledu_znovu(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz) {
-  // Only the part the viewport shows: the rasteriser clips every drawing to the picture, so the
-  // pixels inside are those of the window's larger one.
-  TPohled v = p;
-  v.obraz_sirka = v.sirka = std::clamp(p.sirka, 0, p.obraz_sirka);
-  v.obraz_vyska = v.vyska = std::clamp(p.vyska, 0, p.obraz_vyska);
-  obraz.SetSize(v.sirka, v.vyska);
-  sloz_se_znackou(v, p, mapa, znacka, obraz);
 }
 
 QImage jako_qimage(const TBitmap& b) {
@@ -312,21 +291,39 @@ void kresli_meritko(QPainter& p, const QRectF& kde, double metru_na_jednotku, co
 
 }  // namespace
 
-TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const QSize& obraz,
-                            const TLegenda& legenda, double nejvic) {
-  TRozvrhStrany r;
-  // Whole device units, so that a picture at its own size lands on whole pixels.
+namespace {
+
+// The page's fixed measures on a device, in whole device units where they place things, so that a
+// picture at its own size lands on whole pixels.
+struct TMiry {
+  double okraj, mezera, vyska_nadpisu, radek, vyska_paticky, vyska_meritka;
+};
+
+TMiry miry(QPaintDevice& zarizeni) {
   const double mm = zarizeni.logicalDpiX() / 25.4;
-  const double okraj = std::round(8 * mm);
-  r.vnitrek = stranka.adjusted(okraj, okraj, -okraj, -okraj);
   const QFontMetricsF mn(pismo(14, true), &zarizeni);
   const QFontMetricsF mt(pismo(8), &zarizeni);
-  r.vyska_nadpisu = std::round(mn.height() * 1.4);
-  r.radek = mt.height() * 1.3;
+  TMiry m;
+  m.okraj = std::round(8 * mm);
+  m.mezera = std::round(4 * mm);
+  m.vyska_nadpisu = std::round(mn.height() * 1.4);
+  m.radek = mt.height() * 1.3;
   // The foot: level and scale, two corners, files and date.
-  r.vyska_paticky = std::round(r.radek * 3 + 2 * mm);
-  const double vyska_meritka = r.radek * 2;
-  const double mezera = std::round(4 * mm);
+  m.vyska_paticky = std::round(m.radek * 3 + 2 * mm);
+  m.vyska_meritka = m.radek * 2;
+  return m;
+}
+
+}  // namespace
+
+TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const QSize& obraz,
+                            const TLegenda& legenda, double nejvic) {
+  const TMiry mi = miry(zarizeni);
+  TRozvrhStrany r;
+  r.vnitrek = stranka.adjusted(mi.okraj, mi.okraj, -mi.okraj, -mi.okraj);
+  r.vyska_nadpisu = mi.vyska_nadpisu;
+  r.radek = mi.radek;
+  r.vyska_paticky = mi.vyska_paticky;
   const QRectF telo(r.vnitrek.x(), r.vnitrek.y() + r.vyska_nadpisu, r.vnitrek.width(),
                     r.vnitrek.height() - r.vyska_nadpisu - r.vyska_paticky);
 
@@ -335,21 +332,22 @@ TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const
   const double w = std::max(obraz.width(), 1);
   const double h = std::max(obraz.height(), 1);
   auto meritko_v = [&](double sirka, double vyska) {
-    return std::clamp(std::min(sirka / w, (vyska - vyska_meritka) / h), 0.0, nejvic);
+    return std::clamp(std::min(sirka / w, (vyska - mi.vyska_meritka) / h), 0.0, nejvic);
   };
   // A legend that does not fit the page's body beside or under the picture is a last resort.
   r.meritko = -1;
+  bool legenda_vedle = true;
   for (const bool jen_vejde : {true, false}) {
     for (const size_t sloupcu : {size_t{0}, size_t{5}, size_t{4}, size_t{3}}) {
       const QSizeF l = zmer_legendu(&zarizeni, legenda, sloupcu).velikost;
       for (const bool vedle : {true, false}) {
         if (jen_vejde && (vedle ? l.height() > telo.height() : l.width() > telo.width())) continue;
-        const double m = vedle ? meritko_v(telo.width() - l.width() - mezera, telo.height())
-                               : meritko_v(telo.width(), telo.height() - l.height() - mezera);
+        const double m = vedle ? meritko_v(telo.width() - l.width() - mi.mezera, telo.height())
+                               : meritko_v(telo.width(), telo.height() - l.height() - mi.mezera);
         if (m > r.meritko + 1e-9) {
           r.meritko = m;
           r.sloupcu = sloupcu;
-          r.legenda_vedle = vedle;
+          legenda_vedle = vedle;
           r.velikost_legendy = l;
         }
       }
@@ -359,8 +357,8 @@ TRozvrhStrany rozvrh_strany(QPaintDevice& zarizeni, const QRectF& stranka, const
   // A picture that fits at its own size within a thousandth is drawn at it, pixel for pixel.
   if (std::abs(r.meritko - 1) < 1e-3) r.meritko = 1;
   r.obraz = QRectF(telo.x(), telo.y(), w * r.meritko, h * r.meritko);
-  r.legenda = r.legenda_vedle ? QPointF(r.obraz.right() + mezera, telo.y())
-                              : QPointF(telo.x(), r.obraz.bottom() + vyska_meritka + mezera);
+  r.legenda = legenda_vedle ? QPointF(r.obraz.right() + mi.mezera, telo.y())
+                            : QPointF(telo.x(), r.obraz.bottom() + mi.vyska_meritka + mi.mezera);
   return r;
 }
 
@@ -375,43 +373,36 @@ void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
   const TRozvrhStrany r = rozvrh_strany(*p.device(), stranka, obraz.size(), o.legenda, nejvic);
   const QRectF& vnitrek = r.vnitrek;
   const QRectF& cil = r.obraz;
-  const double m = r.meritko;
-  const double radek = r.radek;
-  const double vyska_paticky = r.vyska_paticky;
-  const QFont nadpis = pismo(14, true);
   const QFont text = pismo(8);
-  const TTabulka tabulka = zmer_legendu(p.device(), o.legenda, r.sloupcu);
-  const QPointF kde_legendy = r.legenda;
-  const double vyska_nadpisu = r.vyska_nadpisu;
 
   p.setPen(Qt::black);
-  p.setFont(nadpis);
-  p.drawText(QRectF(vnitrek.x(), vnitrek.y(), vnitrek.width(), vyska_nadpisu),
+  p.setFont(pismo(14, true));
+  p.drawText(QRectF(vnitrek.x(), vnitrek.y(), vnitrek.width(), r.vyska_nadpisu),
              Qt::AlignLeft | Qt::AlignTop, q(o.nadpis));
 
-  if (!obraz.isNull() && m > 0) {
+  if (!obraz.isNull() && r.meritko > 0) {
     // At most 300 dots an inch: more would only make the file larger.
     const double dpi = p.device()->logicalDpiX();
-    const QSize nejvic(static_cast<int>(std::ceil(cil.width() / dpi * 300)),
-                       static_cast<int>(std::ceil(cil.height() / dpi * 300)));
-    if (m == 1) {
+    const QSize pri_300(static_cast<int>(std::ceil(cil.width() / dpi * 300)),
+                        static_cast<int>(std::ceil(cil.height() / dpi * 300)));
+    if (r.meritko == 1) {
       p.drawImage(cil.topLeft().toPoint(), obraz);
-    } else if (obraz.width() > nejvic.width() || obraz.height() > nejvic.height()) {
-      p.drawImage(cil, obraz.scaled(nejvic, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else if (obraz.width() > pri_300.width() || obraz.height() > pri_300.height()) {
+      p.drawImage(cil, obraz.scaled(pri_300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else {
       p.drawImage(cil, obraz);
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 0.25 * mm));
     p.drawRect(cil);
-    kresli_meritko(p, QRectF(cil.x(), cil.bottom() + radek * 0.4, cil.width(), radek * 1.5),
-                   o.metru_na_pixel / m, text);
+    kresli_meritko(p, QRectF(cil.x(), cil.bottom() + r.radek * 0.4, cil.width(), r.radek * 1.5),
+                   o.metru_na_pixel / r.meritko, text);
   }
-  kresli_legendu(p, kde_legendy, tabulka, o.legenda);
+  kresli_legendu(p, r.legenda, zmer_legendu(p.device(), o.legenda, r.sloupcu), o.legenda);
 
   p.setFont(text);
   p.setPen(Qt::black);
-  const double y = vnitrek.bottom() - vyska_paticky + 2 * mm;
+  const double y = vnitrek.bottom() - r.vyska_paticky + 2 * mm;
   const auto bod = [](const TSouradnice& sever, const TSouradnice& vychod) {
     return QStringLiteral("%1 s. š., %2 v. d.").arg(souradnice(sever), souradnice(vychod));
   };
@@ -427,7 +418,7 @@ void kresli_stranu(QPainter& p, const QRectF& stranka, const QImage& obraz,
                q(o.datum)),
   };
   for (int i = 0; i < 3; ++i) {
-    p.drawText(QRectF(vnitrek.x(), y + radek * i, vnitrek.width(), radek),
+    p.drawText(QRectF(vnitrek.x(), y + r.radek * i, vnitrek.width(), r.radek),
                Qt::AlignLeft | Qt::AlignVCenter, radky[i]);
   }
   p.restore();
@@ -456,16 +447,11 @@ namespace {
 // large as the page's layout needs around it.
 QImage ramovany(const QImage& obraz, const TObsahStrany& obsah) {
   QImage zkouska(1, 1, QImage::Format_RGB32);
-  const double mm = zkouska.logicalDpiX() / 25.4;
-  const QFontMetricsF mn(pismo(14, true), &zkouska);
-  const QFontMetricsF mt(pismo(8), &zkouska);
+  const TMiry m = miry(zkouska);
   const QSizeF legenda = zmer_legendu(&zkouska, obsah.legenda, 0).velikost;
-  const double radek = mt.height() * 1.3;
-  const double okraj = std::round(8 * mm), mezera = std::round(4 * mm);
-  const double sirka = okraj * 2 + obraz.width() + mezera + legenda.width();
-  const double vyska = okraj * 2 + std::round(mn.height() * 1.4) +
-                       std::round(radek * 3 + 2 * mm) +
-                       std::max(obraz.height() + radek * 2, legenda.height());
+  const double sirka = m.okraj * 2 + obraz.width() + m.mezera + legenda.width();
+  const double vyska = m.okraj * 2 + m.vyska_nadpisu + m.vyska_paticky +
+                       std::max(obraz.height() + m.vyska_meritka, legenda.height());
   QImage strana(static_cast<int>(std::ceil(sirka)), static_cast<int>(std::ceil(vyska)),
                 QImage::Format_RGB32);
   if (strana.isNull()) throw Exception(Tr("Out of memory"));

@@ -26,23 +26,17 @@ class QPaintDevice;
 
 // ---- The picture ----
 
-// The view of the whole map of the level of `p`: panned to the corner, as large as the map.
-TPohled pohled_cele_mapy(const TPohled& p, const TBitmap& mapa);
+// What an export of view `p` shows: the whole map of its level (the view panned to the map's
+// corner, as large as the map), or the part of the viewport its picture holds.
+TPohled rozsah_vystupu(const TPohled& p, const TBitmap& mapa, bool cela_mapa);
 
-// The part of the window's picture that the viewport shows (the viewport and the picture
-// overlapping), as the user sees it, into `obraz`.
-void obraz_pohledu(const TPohled& p, const TBitmap& zobrazeny, TBitmap& obraz);
-
-// The whole map composed as the window composes its view, with the nearest-transmitter marker
+// That picture composed anew as the window composes its view, with the nearest-transmitter marker
 // around transmitter `znacka` (1..count; 0 for none) as the window draws it over its picture.
-// Raises the error that ends the composition (a count that is no number, say): a picture the
-// window would show cut short is not written.
-void obraz_cele_mapy(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz);
-
-// The viewport's picture composed anew as the window composes it (the part of the view that its
-// picture holds), with the marker; raises as obraz_cele_mapy. The window's own picture may lag
-// behind its state (a count typed, not yet drawn): this one is what its legend describes.
-void obraz_pohledu_znovu(const TPohled& p, const TBitmap& mapa, int32_t znacka, TBitmap& obraz);
+// Composed rather than copied from the window: the window's picture may lag behind its state (a
+// count typed, not yet drawn), and this one is what the page's legend describes. Raises the error
+// that ends the composition (a count that is no number, say): a picture cut short is not written.
+void sloz_vystup(const TPohled& p, const TBitmap& mapa, bool cela_mapa, int32_t znacka,
+                 TBitmap& obraz);
 
 // A QImage over the bitmap's pixels (no copy): valid while the bitmap lives and keeps its size.
 QImage jako_qimage(const TBitmap& b);
@@ -88,7 +82,6 @@ inline constexpr double kBezMeze = 1e300;
 struct TRozvrhStrany {
   QRectF vnitrek, obraz;
   QPointF legenda;
-  bool legenda_vedle = true;
   QSizeF velikost_legendy;
   size_t sloupcu = 0;  // the legend's profiles a block (0: all in one)
   double meritko = 0;

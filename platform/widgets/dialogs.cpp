@@ -99,27 +99,18 @@ TSaveAnswer QtDialogs::AskSave(const std::string& text) {
 }
 
 std::optional<std::string> QtDialogs::SaveFile(const std::string& proposedPath) {
-  // Qt's own dialog, as for opening; in save mode it asks before a file is overwritten.
-  QFileDialog dialog(DialogParent());
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  if (!proposedPath.empty()) dialog.selectFile(FromUtf8(proposedPath));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  return ToUtf8(files.first());
+  return SaveFileOfType(proposedPath, {});
 }
 
 std::optional<std::string> QtDialogs::SaveFileOfType(const std::string& proposedPath,
                                                      const std::vector<std::string>& filters) {
+  // Qt's own dialog, as for opening; in save mode it asks before a file is overwritten.
   QFileDialog dialog(DialogParent());
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   QStringList names;
   for (const std::string& filter : filters) names << FromUtf8(filter);
-  dialog.setNameFilters(names);
   // A name typed bare gets the extension of the type chosen: "(*.png)" gives "png".
   auto suffix_of = [](const QString& filter) {
     const qsizetype star = filter.indexOf(QStringLiteral("(*."));
@@ -128,6 +119,7 @@ std::optional<std::string> QtDialogs::SaveFileOfType(const std::string& proposed
     return filter.mid(star + 3, end < 0 ? -1 : end - star - 3).section(QLatin1Char(' '), 0, 0);
   };
   if (!names.isEmpty()) {
+    dialog.setNameFilters(names);
     // The type the proposed name has, when it has one of them.
     const QString proposed = FromUtf8(proposedPath);
     QString chosen = names.first();
@@ -188,7 +180,6 @@ void IDialogs::CheckFields(const std::vector<std::string>& labels,
 std::optional<std::vector<std::string>> QtDialogs::EditFields(
     const std::string& title, const std::vector<std::string>& labels,
     const std::vector<std::string>& values) {
-  CheckFields(labels, values);
   return ChooseFields(title, labels, values, {});
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +44,15 @@ inline void napis_mapu(const std::string& path, int32_t w, int32_t h) {
     for (int32_t x = 0; x < w; ++x) row[x] = MapPixelAt(x, y);
   }
   SaveBmp24(b.Pixmap(), path);
+}
+
+// The part of the window's picture its viewport shows, copied into `obraz`.
+inline void ukazany_obraz(const TForm1& f, TBitmap& obraz) {
+  const TBitmap& b = f.Image1.Bitmap();
+  const int32_t w = std::min(kSirkaPohledu, b.Width());
+  const int32_t h = std::min(kVyskaPohledu, b.Height());
+  obraz.SetSize(w, h);
+  for (int32_t y = 0; y < h; ++y) std::copy_n(b.scanline(y), w, obraz.scanline(y));
 }
 
 class OknoTest : public ::testing::Test {

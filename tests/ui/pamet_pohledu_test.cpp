@@ -572,7 +572,7 @@ TEST_F(PametPohledu, ExportsShowTheReferencesPicture) {
     const int32_t w = std::min(kSirkaPohledu, ref.Width());
     const int32_t h = std::min(kVyskaPohledu, ref.Height());
     TBitmap pohled;
-    obraz_pohledu(reference->pohled(), ref, pohled);
+    ukazany_obraz(*reference, pohled);
 
     const QImage videne = exportuj(*form, dialogs, cesta, false);
     ASSERT_EQ(videne.size(), QSize(w, h));
@@ -587,7 +587,7 @@ TEST_F(PametPohledu, ExportsShowTheReferencesPicture) {
     ASSERT_EQ(proved(pohyb(300, 250)), "");
     const QImage cela = exportuj(*form, dialogs, cesta, true);
     ASSERT_EQ(cela.size(), QSize(form->mapa().Width(), form->mapa().Height()));
-    obraz_pohledu(reference->pohled(), reference->Image1.Bitmap(), pohled);
+    ukazany_obraz(*reference, pohled);
     EXPECT_EQ(rozdil_obrazu(cela, pohled, 0, 0, pohled.Width(), pohled.Height()), "");
     // Beyond the view the map shows through where nothing is drawn, and the overlays lie on it.
     int32_t mapa = 0, jinak = 0;

@@ -218,7 +218,7 @@ TEST_F(Vystup, ThePdfPageHoldsThePictureItsLegendAndItsTexts) {
     }
     // The top-left corner's coordinate, as the readout gives it for that pixel.
     const bool cela = std::string(c.rozsah) == "Celá mapa";
-    const TPohled rozsah = cela ? pohled_cele_mapy(p, f.mapa()) : p;
+    const TPohled rozsah = rozsah_vystupu(p, f.mapa(), cela);
     const TSouradnice sever = rozsah.severne(0);
     const std::string roh =
         std::to_string(sever.stupne) + "°" + std::to_string(sever.minuty) + "'";
@@ -384,7 +384,7 @@ TEST_F(Vystup, TheViewExportedIsTheOneItsLegendDescribes) {
   EXPECT_EQ(text.find("Kruh 4"), std::string::npos);
   f.Image1.MouseMove(500, 400);
   TBitmap ukazano;
-  obraz_pohledu(f.pohled(), f.Image1.Bitmap(), ukazano);
+  ukazany_obraz(f, ukazano);
   const QImage cekam = jako_qimage(ukazano).copy();
   EXPECT_EQ(obrazek(dir.File("tri.png")), cekam);
 }
