@@ -94,26 +94,6 @@ TColor nahradni_pero(const TPohled& p) {
   return c;
 }
 
-// Whether a view draws transmitter `bod`: its mark and circles skip a place left of or above the
-// viewport's first column and row.
-bool kresli_bod(const TPohled& p, const TBodPohledu& bod) {
-  return v_pohledu(bod.x, p.x) > 0 && v_pohledu(bod.y, p.y) > 0;
-}
-
-// The box that holds all a view draws of transmitter i (0-based), in the view.
-TRect box_bodu(const TPohled& p, size_t i) {
-  const TBodPohledu& bod = p.body[i];
-  // The mark, or the selection's ring.
-  int64_t r = p.vybrany == static_cast<int32_t>(i) + 1 ? kPolomerVyberu : 2;
-  for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
-    const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
-    r = std::max(r, polomer < 0 ? -polomer : polomer);
-  }
-  const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
-  return TRect{ClampInt32(vx - r - 1), ClampInt32(vy - r - 1), ClampInt32(vx + r + 1),
-               ClampInt32(vy + r + 1)};
-}
-
 // What a view draws of transmitter i (0-based): nothing, or its place, and with the circles its
 // profile's radii and colours up to the count. Equal descriptions draw equal pixels.
 struct TKresbaBodu {
@@ -137,19 +117,6 @@ TKresbaBodu kresba(const TPohled& p, size_t i) {
     k.kruhy.emplace_back(p.kruhy.pixely[TKruhy::index(bod.profil, j)], p.barvy[j]);
   }
   return k;
-}
-
-// Whether a view's circles stop at an error: such a view is composed whole, and reported.
-bool ma_chybu(const TPohled& p) {
-  if (!p.kruhy_kresleny) return false;
-  if (p.chyba_poctu) return true;
-  for (const TBodPohledu& bod : p.body) {
-    if (bod.chyba_profilu) return true;
-  }
-  for (const std::exception_ptr& e : p.kruhy.chyby) {
-    if (e) return true;
-  }
-  return false;
 }
 
 TRect prunik(const TRect& a, const TRect& b) {
@@ -236,6 +203,7 @@ bool TPametPohledu::obnov(const TPohled& pohled, TImage& obraz, const TBitmap& m
     if (prekresli_zmeny(pohled, obraz, mapa)) return true;
   }
   platna_ = false;
+  vlastnici_.zrus();
   zalohy_.clear();
   return false;
 }
@@ -275,6 +243,7 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
     return false;
   }
   vrat_zalohy(obraz);
+  vlastnici_.zrus();
   prebarvi_obrysy(obraz, pohled);
   sloz_obdelniky(pohled, mapa, b, bez_prekryvu(zmeny), false);
   for (const TRect& r : zmeny) obraz.Invalidate(r);
@@ -294,15 +263,22 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   const int64_t w = oblast.Right - oblast.Left, h = oblast.Bottom - oblast.Top;
   if (prazdny(oblast) || dx >= w || -dx >= w || dy >= h || -dy >= h) return false;
   const int32_t ix = static_cast<int32_t>(dx), iy = static_cast<int32_t>(dy);
+  const bool s_vlastniky = TVlastniciPixelu::lze(pohled) && TVlastniciPixelu::lze(pohled_);
+  if (s_vlastniky && !(vlastnici_.platne() && vlastnici_.oblast() == oblast)) {
+    vlastnici_.sestav(pohled_, oblast);
+  }
 
   vrat_zalohy(obraz);
   // What stays in view moves by the pan: row by row, in the order that reads every row before it
   // is overwritten.
   const int32_t sirka = static_cast<int32_t>(w - (ix < 0 ? -ix : ix));
   const int32_t cil_x = oblast.Left + std::max(-ix, 0), zdroj_x = oblast.Left + std::max(ix, 0);
+  // One write access: the picture counts a change per access.
+  uint32_t* const bity = b.bits();
+  const size_t krok = size_t(b.Width());
   auto radek = [&](int32_t y) {
-    uint32_t* cil = b.scanline(y);
-    const uint32_t* zdroj = std::as_const(b).scanline(y + iy);
+    uint32_t* cil = bity + size_t(y) * krok;
+    const uint32_t* zdroj = bity + size_t(y + iy) * krok;
     std::memmove(cil + cil_x, zdroj + zdroj_x, size_t(sirka) * sizeof(uint32_t));
   };
   const int32_t y0 = oblast.Top + std::max(-iy, 0), y1 = oblast.Bottom - std::max(iy, 0);
@@ -332,6 +308,33 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   if (ix < 0) nove.push_back({oblast.Left, oblast.Top, oblast.Left - ix, oblast.Bottom});
   if (iy > 0) nove.push_back({oblast.Left, oblast.Bottom - iy, oblast.Right, oblast.Bottom});
   if (iy < 0) nove.push_back({oblast.Left, oblast.Top, oblast.Right, oblast.Top - iy});
+  if (s_vlastniky) {
+    // The transmitters that crossed come out of the pixels they held, or go in under what was
+    // drawn after them, pixel by pixel, without composing what lies around them.
+    vlastnici_.posun(ix, iy);
+    for (const TRect& r : bez_prekryvu(nove)) vlastnici_.sloz(pohled, mapa, b, r);
+    const TRect zustalo{oblast.Left + std::max(-ix, 0), oblast.Top + std::max(-iy, 0),
+                        oblast.Right - std::max(ix, 0), oblast.Bottom - std::max(iy, 0)};
+    std::vector<size_t> pryc, pribyly;
+    for (size_t i = 0; i < pohled.body.size(); ++i) {
+      const bool ted = kresli_bod(pohled, pohled.body[i]);
+      if (ted != kresli_bod(pohled_, pohled.body[i])) (ted ? pribyly : pryc).push_back(i);
+    }
+    if (!pryc.empty()) {
+      // What the cells hold once the crossed transmitters are out, before the new ones are in.
+      TPohled zbytek = pohled;
+      for (const size_t i : pribyly) zbytek.body[i].x = zbytek.body[i].y = kNikde;
+      for (const size_t i : pryc) vlastnici_.odeber(pohled, zbytek, i, mapa, b, zustalo);
+    }
+    for (const size_t i : pribyly) vlastnici_.pridej(pohled, i, b, zustalo);
+    vlastnici_.obrysy(pohled, b.Width(), obrysy_);
+    obrysy_platne_ = true;
+    konec_slozeni(pohled).nastav(b.Canvas());
+    obraz.Invalidate();
+    prevezmi(pohled, b);
+    return true;
+  }
+  vlastnici_.zrus();
   if (pohled.body_kresleny || pohled.kruhy_kresleny) {
     for (size_t i = 0; i < pohled.body.size(); ++i) {
       const TBodPohledu& bod = pohled.body[i];
@@ -349,6 +352,7 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
 
 std::exception_ptr TPametPohledu::sloz(TPohled&& pohled, TImage& obraz, const TBitmap& mapa) {
   platna_ = false;
+  vlastnici_.zrus();
   zalohy_.clear();
   TBitmap& b = obraz.Bitmap();
   std::exception_ptr chyba = sloz_obdelniky(pohled, mapa, b, {}, true);
@@ -480,6 +484,7 @@ bool TPametPohledu::uschovej(TImage& obraz, const TRect& box) {
   TBitmap& b = obraz.Bitmap();
   if (!platna_ || b.ChangeCount() != zmeny_) {
     platna_ = false;
+    vlastnici_.zrus();
     zalohy_.clear();
     return false;
   }
@@ -684,6 +689,7 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
     nastav_pero_tahu(pohled_.platno.pero);
   }
   vrat_zalohy(obraz);
+  vlastnici_.zrus();
 
   const int32_t sirka = oblast.Right - oblast.Left;
   // One write access for the whole step: the picture counts a change per access.

@@ -2,8 +2,10 @@
 // with the marks and the circles; a later repaint of an equal view (ui/pohled.h) only has to take
 // back what was drawn over it since (the nearest-transmitter marker), not copy and draw it anew.
 // A view that differs only in its pan position moves what stays in view and composes only the
-// strips that come into view, and the places of transmitters that the pan shows or hides; one
-// that differs only in its overlays composes only the places of the transmitters they change.
+// strips that come into view; the transmitters that the pan shows or hides (those that cross the
+// first column or row) come in or out pixel by pixel, from a record of who drew each pixel
+// (ui/vlastnici_pixelu.h). One that differs only in its overlays composes only the places of the
+// transmitters they change.
 // Reuse is decided by comparing values, never by handlers announcing changes: the views are
 // compared whole, and the picture's change count tells whether anything else drew on it.
 #pragma once
@@ -17,6 +19,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/widgets/controls.h"
 #include "ui/pohled.h"
+#include "ui/vlastnici_pixelu.h"
 
 class TPametPohledu {
  public:
@@ -65,7 +68,9 @@ class TPametPohledu {
   // The picture now holds the composition of `pohled`, with the canvas as it left it.
   void prevezmi(const TPohled& pohled, const TBitmap& b);
   // The remembered picture moved to the pan position of `pohled`, which differs from the
-  // remembered view in nothing else; false where a composition costs no more.
+  // remembered view in nothing else; false where a composition costs no more. Where the views
+  // allow it (TVlastniciPixelu::lze) the transmitters that cross the first column or row are
+  // taken out or put in pixel by pixel; otherwise their places are composed anew.
   bool posun(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
   // The remembered picture with the overlays of `pohled`, which differs from the remembered view
   // in them alone: only the places of transmitters that draw otherwise are composed anew.
@@ -104,6 +109,9 @@ class TPametPohledu {
   void priprav_tah(const TPohled& bez, size_t bod, const TRect& oblast, const TBitmap& obraz,
                    const TBitmap& mapa);
   TVrstvyTahu tah_;
+  // Who drew each pixel of the remembered picture, while a pan keeps it up to date; every other
+  // way of changing the picture drops it, and the next pan finds it again.
+  TVlastniciPixelu vlastnici_;
   TBitmap pracovni_;  // scratch for the layers, the picture's size
   bool platna_ = false;
   TPohled pohled_;

@@ -58,6 +58,35 @@ int32_t kruhu_bodu(const TPohled& p, const TBodPohledu& bod) {
   return std::clamp(p.pocet, 0, kPolomeruProfilu);
 }
 
+bool kresli_bod(const TPohled& p, const TBodPohledu& bod) {
+  return v_pohledu(bod.x, p.x) > 0 && v_pohledu(bod.y, p.y) > 0;
+}
+
+TRect box_bodu(const TPohled& p, size_t i) {
+  const TBodPohledu& bod = p.body[i];
+  // The mark, or the selection's ring.
+  int64_t r = p.vybrany == static_cast<int32_t>(i) + 1 ? kPolomerVyberu : 2;
+  for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
+    const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
+    r = std::max(r, polomer < 0 ? -polomer : polomer);
+  }
+  const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+  return TRect{ClampInt32(vx - r - 1), ClampInt32(vy - r - 1), ClampInt32(vx + r + 1),
+               ClampInt32(vy + r + 1)};
+}
+
+bool ma_chybu(const TPohled& p) {
+  if (!p.kruhy_kresleny) return false;
+  if (p.chyba_poctu) return true;
+  for (const TBodPohledu& bod : p.body) {
+    if (bod.chyba_profilu) return true;
+  }
+  for (const std::exception_ptr& e : p.kruhy.chyby) {
+    if (e) return true;
+  }
+  return false;
+}
+
 void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz) {
   obraz.Canvas().CopyRect(TRect{0, 0, p.sirka, p.vyska}, mapa.Canvas(),
                           TRect{p.x, p.y, p.x + p.sirka, p.y + p.vyska});

@@ -96,6 +96,14 @@ TPohled pohled_stavu(const TStavOkna& s, bool body_kresleny, bool kruhy_kresleny
 // ten (circles 1 to n of the profile).
 int32_t kruhu_bodu(const TPohled& p, const TBodPohledu& bod);
 
+// Whether a view draws transmitter `bod`: its mark, circles and ring skip a place left of or
+// above the viewport's first column and row.
+bool kresli_bod(const TPohled& p, const TBodPohledu& bod);
+// The box that holds all a view draws of transmitter i (0-based) where it draws it, in the view.
+TRect box_bodu(const TPohled& p, size_t i);
+// Whether a view's circles stop at an error.
+bool ma_chybu(const TPohled& p);
+
 // The copy of the visible part of the map.
 void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz);
 // The transmitters' marks (view body 1..count).

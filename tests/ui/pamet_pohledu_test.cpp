@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/sanitized.h"
+#include "tests/support/station_files.h"
 #include "tests/ui/fixture.h"
 #include "ui/vystup.h"
 #include "ui/colours/Unit2.h"
@@ -505,6 +506,82 @@ TEST_F(PametPohledu, PansOfEverySizeAndDirectionMatchTheReference) {
     }
    }
   }
+}
+
+// A hundred transmitters of ten wide circles over a small part of the maps, so that circles
+// cross everywhere and pixels hold three, four and more of them: pans of every size that take
+// transmitters across the first column and row (whose circles then leave or join the picture
+// pixel by pixel), with the selection, the marker and the level changing between them.
+TEST_F(PametPohledu, PansThroughCrowdedCirclesMatchTheReference) {
+  auto souradnice = [](int stupne, double vteriny) {
+    const int minuty = static_cast<int>(vteriny / 60);
+    char m[8], v[16];
+    std::snprintf(m, sizeof m, "%02d", minuty);
+    std::snprintf(v, sizeof v, "%06.3f", vteriny - 60 * minuty);
+    return Dms{std::to_string(stupne), m, v};
+  };
+  Relace n(77);
+  std::vector<std::string> radky;
+  for (int i = 0; i < 100; ++i) {
+    const double sever = 5.0 + static_cast<double>(n.mezi(0, 12000)) / 100.0;
+    const double vychod = 40 * 60 + 85.0 + static_cast<double>(n.mezi(0, 30000)) / 100.0;
+    radky.push_back(TransmitterLine(souradnice(50, sever), souradnice(15, vychod), "GSM1",
+                                    "Vysilac", {.id = "BTS-" + std::to_string(1000 + i)}));
+  }
+  dir.Write("husto.dat", JoinLines(radky));
+  dir.Write("husto_polomery.dat",
+            RadiusFile({{"Husto", Radii([](int k) { return 20 + (k - 1) * 280 / 9; })}}));
+  for (const Akce& akce : {nacti(true, "husto.dat"), nacti(false, "husto_polomery.dat"),
+                           Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
+                           Akce([](TForm1& f) { f.Button4.Click(); })}) {
+    ASSERT_EQ(proved(akce), "");
+  }
+  posledni.clear();
+  int64_t posunu = 0, pouzito = 0;
+  for (int krok = 0; krok < kKroku; ++krok) {
+    std::string popis;
+    Akce akce;
+    const int64_t r = n.mezi(1, 100);
+    if (r <= 80) {
+      // One bar at a time: a diagonal pan is two steps.
+      const int64_t mez = r <= 45 ? 6 : r <= 70 ? 80 : 1000;
+      const int32_t o = static_cast<int32_t>(n.mezi(-mez, mez));
+      const bool vodorovne = n.sance(50);
+      popis = std::string(vodorovne ? "pan x by " : "pan y by ") + std::to_string(o);
+      akce = [o, vodorovne](TForm1& f) {
+        TScrollBar& bar = vodorovne ? f.ScrollBar2 : f.ScrollBar3;
+        bar.UserMove(bar.Position() + o);
+      };
+    } else if (r <= 88) {
+      const int32_t radek = static_cast<int32_t>(n.mezi(-1, 99));
+      popis = "select " + std::to_string(radek);
+      akce = [radek](TForm1& f) {
+        f.ListBox1.SetItemIndex(radek);
+        f.ListBox1.OnSelect();
+      };
+    } else if (r <= 93) {
+      popis = "CheckBox1";
+      akce = [](TForm1& f) { f.CheckBox1.SetChecked(!f.CheckBox1.Checked()); };
+    } else if (r <= 97) {
+      const int32_t x = static_cast<int32_t>(n.mezi(0, 871)), y = static_cast<int32_t>(n.mezi(0, 711));
+      popis = "move " + std::to_string(x) + "," + std::to_string(y);
+      akce = pohyb(x, y);
+    } else {
+      const int32_t u = static_cast<int32_t>(n.mezi(1, 3));
+      popis = "zoom " + std::to_string(u);
+      akce = [u](TForm1& f) { f.ScrollBar1.UserMove(u); };
+    }
+    const uint64_t pred = form->Image1.Bitmap().ChangeCount();
+    ASSERT_EQ(krok_relace(krok, popis, akce), "");
+    // A pan that moves the picture writes it in one access and copies the map into the strip's
+    // rows; a composition also draws every mark and circle, each an access of its own.
+    if (popis.rfind("pan", 0) == 0) {
+      ++posunu;
+      if (form->Image1.Bitmap().ChangeCount() - pred <= uint64_t{kVyskaPohledu} + 50) ++pouzito;
+    }
+  }
+  std::cout << pouzito << " of " << posunu << " pans moved the picture\n";
+  EXPECT_GT(pouzito, posunu / 2);
 }
 
 // ---- Export -----------------------------------------------------------------------------------

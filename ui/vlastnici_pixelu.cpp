@@ -1,0 +1,454 @@
+#include "ui/vlastnici_pixelu.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+#include "platform/graphics/circle_runs.h"
+
+// The cells as drawings reach them: a run of pixels of a row or column finds its cells with one
+// wrap test a pixel, and each pixel's place in the picture (y * krok + x).
+struct TMrizka {
+  uint32_t* cells;
+  int32_t w, h, ox, oy, left, top;
+  size_t krok;
+
+  int32_t cx(int32_t x) const {
+    int32_t c = x - left + ox;
+    return c >= w ? c - w : c;
+  }
+  int32_t cy(int32_t y) const {
+    int32_t c = y - top + oy;
+    return c >= h ? c - h : c;
+  }
+};
+
+namespace {
+
+// A cell: the top drawing's number (bits 0-13, 0 for the map), the one under it (bits 14-27;
+// kNeznamy once it is no longer known), how many drawings lie on the pixel (bits 28-30, 7 for
+// seven or more), and whether the drawing being taken or added has reached it already (bit 31).
+constexpr uint32_t kCislo = 0x3FFF;
+constexpr uint32_t kNeznamy = kCislo;
+constexpr uint32_t kMnoho = 7;
+constexpr uint32_t kNavstiveno = 0x80000000u;
+// The numbers: 1..N the marks, then ten circles a transmitter, then the ring's two circles; the
+// highest stays below kNeznamy.
+constexpr size_t kNejvicBodu = (kCislo - 3) / (kPolomeruProfilu + 1);
+
+uint32_t vrch(uint32_t c) { return c & kCislo; }
+uint32_t pod(uint32_t c) { return (c >> 14) & kCislo; }
+uint32_t pocet(uint32_t c) { return (c >> 28) & kMnoho; }
+uint32_t bunka(uint32_t v, uint32_t s, uint32_t n) { return v | s << 14 | n << 28; }
+
+uint32_t cislo_znacky(size_t i) { return static_cast<uint32_t>(1 + i); }
+uint32_t cislo_kruhu(size_t n, size_t i, int32_t k) {
+  return static_cast<uint32_t>(1 + n + i * kPolomeruProfilu + size_t(k - 1));
+}
+uint32_t cislo_prstenu(size_t n, size_t j) {
+  return static_cast<uint32_t>(1 + n + n * kPolomeruProfilu + j);
+}
+
+// Drawing `cislo`, not yet on the pixel, laid on its cell. True when it is now the top one.
+bool poloz(uint32_t& c, uint32_t cislo) {
+  uint32_t v = vrch(c), s = pod(c);
+  const uint32_t n = std::min(pocet(c) + 1, kMnoho);
+  const bool navrch = cislo > v;
+  if (navrch) {
+    s = v;
+    v = cislo;
+  } else if (s != kNeznamy && cislo > s) {
+    s = cislo;
+  }
+  c = bunka(v, s, n);
+  return navrch;
+}
+
+// Drawing `cislo`, which lies on the pixel, taken off its cell: 0 when the pixel keeps its
+// colour, 1 when its top drawing is now vrch(c), 2 when the drawings on it must be looked up
+// (the one under the top is not known).
+int sejmi(uint32_t& c, uint32_t cislo) {
+  const uint32_t v = vrch(c), s = pod(c), n = pocet(c);
+  const uint32_t zbyva = n == kMnoho ? kMnoho : n - 1;
+  if (v == cislo) {
+    if (zbyva == 0) {
+      c = 0;
+      return 1;
+    }
+    if (s == kNeznamy) return 2;
+    c = bunka(s, zbyva == 1 ? 0 : kNeznamy, zbyva);
+    return 1;
+  }
+  // Below the top: with one drawing left it is the top, otherwise the second may be the one
+  // taken (or was not known).
+  c = bunka(v, zbyva == 1 ? 0 : (s == cislo ? kNeznamy : s), zbyva);
+  return 0;
+}
+
+TRect prunik(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
+bool prazdny(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+
+// Whether pixel (x, y) is one that the outline of the circle in the box (left, top) w x w
+// draws: the pixels of its rows' shape with a 4-neighbour outside it, as CircleOutlineRuns.
+bool na_kruznici(int64_t left, int64_t top, int64_t w, int64_t x, int64_t y) {
+  if (w <= 0 || x < left || x >= left + w || y < top || y >= top + w) return false;
+  // In half pixels from the centre: outside the disc, or so far inside that every 4-neighbour
+  // is inside too, the pixel is none of the outline's (each row's half width is within two of
+  // the circle's).
+  const int64_t u0 = 2 * (x - left) - (w - 1), v0 = 2 * (y - top) - (w - 1);
+  const int64_t au0 = u0 < 0 ? -u0 : u0, av0 = v0 < 0 ? -v0 : v0;
+  if (au0 * au0 + av0 * av0 > w * w) return false;
+  if ((au0 + 4) * (au0 + 4) + (av0 + 4) * (av0 + 4) <= w * w) return false;
+  int32_t sirky[3];
+  circle_runs::circle_half_widths(w, y - top - 1, 3, sirky);
+  const int64_t tady = sirky[1];
+  if (tady < 0) return false;
+  const int64_t uvnitr =
+      (sirky[0] < 0 || sirky[2] < 0) ? -1 : std::min<int64_t>({tady - 2, sirky[0], sirky[2]});
+  const int64_t u = 2 * (x - left) - (w - 1);
+  const int64_t au = u < 0 ? -u : u;
+  return au > uvnitr && au <= tady;
+}
+
+enum : unsigned { kZnacka = 1, kKruhy = 2, kPrsten = 4, kVse = 7 };
+
+// Transmitter i's drawings in the view, at its place there whether the view draws it or not,
+// within r: f(cell, place, x, y, number, pixel) for each pixel each of them writes.
+template <class F>
+void kresby(const TMrizka& m, const TPohled& p, size_t i, const TRect& r, unsigned co,
+            const std::array<uint32_t, 16>& znacka, F&& f) {
+  const size_t n = p.body.size();
+  const TBodPohledu& bod = p.body[i];
+  const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+  if ((co & kZnacka) && p.body_kresleny) {
+    const uint32_t cislo = cislo_znacky(i);
+    const TRect z = prunik(TRect{static_cast<int32_t>(vx - 2), static_cast<int32_t>(vy - 2),
+                                 static_cast<int32_t>(vx + 2), static_cast<int32_t>(vy + 2)},
+                           r);
+    for (int32_t y = z.Top; y < z.Bottom; ++y) {
+      uint32_t* radek = m.cells + size_t(m.cy(y)) * size_t(m.w);
+      for (int32_t x = z.Left; x < z.Right; ++x) {
+        const uint32_t px = znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
+        if (px != 0) f(radek[m.cx(x)], size_t(y) * m.krok + size_t(x), x, y, cislo, px);
+      }
+    }
+  }
+  auto kruh = [&](int64_t polomer, uint32_t cislo, uint32_t px) {
+    CircleOutlineRuns(
+        static_cast<int32_t>(vx - polomer), static_cast<int32_t>(vy - polomer),
+        static_cast<int32_t>(vx + polomer), static_cast<int32_t>(vy + polomer), r,
+        [&](int32_t y, int32_t x0, int32_t x1) {
+          uint32_t* radek = m.cells + size_t(m.cy(y)) * size_t(m.w);
+          int32_t c = m.cx(x0);
+          size_t k = size_t(y) * m.krok + size_t(x0);
+          for (int32_t x = x0; x <= x1; ++x, ++k) {
+            f(radek[c], k, x, y, cislo, px);
+            if (++c == m.w) c = 0;
+          }
+        },
+        [&](int32_t x, int32_t y0, int32_t y1) {
+          uint32_t* sloupec = m.cells + m.cx(x);
+          int32_t c = m.cy(y0);
+          size_t k = size_t(y0) * m.krok + size_t(x);
+          for (int32_t y = y0; y <= y1; ++y, k += m.krok) {
+            f(sloupec[size_t(c) * size_t(m.w)], k, x, y, cislo, px);
+            if (++c == m.h) c = 0;
+          }
+        });
+  };
+  if (co & kKruhy) {
+    for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
+      kruh(p.kruhy.pixely[TKruhy::index(bod.profil, k)], cislo_kruhu(n, i, k),
+           ColorToPixel(p.barvy[k]));
+    }
+  }
+  if ((co & kPrsten) && p.vybrany == static_cast<int32_t>(i) + 1) {
+    for (size_t j = 0; j < kKruhyVyberu.size(); ++j) {
+      kruh(kKruhyVyberu[j].first, cislo_prstenu(n, j), ColorToPixel(kKruhyVyberu[j].second));
+    }
+  }
+}
+
+// The transmitters (0-based, in order) that the view draws and whose drawing reaches into r.
+std::vector<size_t> body_v(const TPohled& p, const TRect& r) {
+  std::vector<size_t> v;
+  if (!(p.body_kresleny || p.kruhy_kresleny || p.vybrany != 0)) return v;
+  for (size_t i = 0; i < p.body.size(); ++i) {
+    if (kresli_bod(p, p.body[i]) && !prazdny(prunik(box_bodu(p, i), r))) v.push_back(i);
+  }
+  return v;
+}
+
+// Every drawing of the view within r, in the composition's order.
+template <class F>
+void kresli_vse(const TMrizka& m, const TPohled& p, const TRect& r,
+                const std::array<uint32_t, 16>& znacka, F&& f) {
+  const std::vector<size_t> body = body_v(p, r);
+  for (const size_t i : body) kresby(m, p, i, r, kZnacka, znacka, f);
+  for (const size_t i : body) kresby(m, p, i, r, kKruhy, znacka, f);
+  for (const size_t i : body) kresby(m, p, i, r, kPrsten, znacka, f);
+}
+
+uint32_t pixel_mapy(const TPohled& p, const TBitmap& mapa, int32_t x, int32_t y) {
+  const int64_t mx = int64_t{x} + p.x, my = int64_t{y} + p.y;
+  if (mx < 0 || my < 0 || mx >= mapa.Width() || my >= mapa.Height()) {
+    return ColorToPixel(clBtnFace);
+  }
+  return mapa.scanline(static_cast<int32_t>(my))[mx];
+}
+
+// The pixel drawing `cislo` writes at (x, y) of the view; 0 is the map.
+uint32_t barva(const TPohled& p, uint32_t cislo, int32_t x, int32_t y, const TBitmap& mapa,
+               const std::array<uint32_t, 16>& znacka) {
+  if (cislo == 0) return pixel_mapy(p, mapa, x, y);
+  const size_t n = p.body.size();
+  const size_t c = cislo - 1;
+  if (c < n) {
+    const int64_t vx = v_pohledu(p.body[c].x, p.x), vy = v_pohledu(p.body[c].y, p.y);
+    return znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
+  }
+  if (c < n + n * kPolomeruProfilu) {
+    return ColorToPixel(p.barvy[static_cast<int32_t>((c - n) % kPolomeruProfilu) + 1]);
+  }
+  return ColorToPixel(kKruhyVyberu[c - n - n * kPolomeruProfilu].second);
+}
+
+// The cell of pixel (x, y) found from the drawings of the view that reach it (`body`, those
+// that may): the top two and the count.
+uint32_t vyhledej(const TPohled& p, const std::vector<size_t>& body, int32_t x, int32_t y,
+                  const std::array<uint32_t, 16>& znacka) {
+  const size_t n = p.body.size();
+  uint32_t nalezeno[2] = {0, 0};
+  uint32_t pocet_nalezu = 0;
+  auto nalez = [&](uint32_t cislo) {
+    if (pocet_nalezu < 2) nalezeno[pocet_nalezu] = cislo;
+    return ++pocet_nalezu >= kMnoho;
+  };
+  auto na_kruhu = [&](int64_t vx, int64_t vy, int64_t polomer) {
+    const int64_t r = polomer < 0 ? -polomer : polomer;
+    return na_kruznici(vx - r, vy - r, 2 * r, x, y);
+  };
+  auto hotovo = [&] { return bunka(nalezeno[0], nalezeno[1], pocet_nalezu); };
+  if (p.vybrany >= 1 && static_cast<size_t>(p.vybrany) <= n &&
+      std::binary_search(body.begin(), body.end(), static_cast<size_t>(p.vybrany - 1))) {
+    const TBodPohledu& bod = p.body[static_cast<size_t>(p.vybrany - 1)];
+    const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+    for (size_t j = kKruhyVyberu.size(); j-- > 0;) {
+      if (na_kruhu(vx, vy, kKruhyVyberu[j].first) && nalez(cislo_prstenu(n, j))) return hotovo();
+    }
+  }
+  for (auto i = body.rbegin(); i != body.rend(); ++i) {
+    const TBodPohledu& bod = p.body[*i];
+    const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+    for (int32_t k = kruhu_bodu(p, bod); k >= 1; --k) {
+      if (na_kruhu(vx, vy, p.kruhy.pixely[TKruhy::index(bod.profil, k)]) &&
+          nalez(cislo_kruhu(n, *i, k))) {
+        return hotovo();
+      }
+    }
+  }
+  if (p.body_kresleny) {
+    for (auto i = body.rbegin(); i != body.rend(); ++i) {
+      const int64_t dx = x - (v_pohledu(p.body[*i].x, p.x) - 2);
+      const int64_t dy = y - (v_pohledu(p.body[*i].y, p.y) - 2);
+      if (dx < 0 || dx >= 4 || dy < 0 || dy >= 4 || znacka[size_t(dy * 4 + dx)] == 0) continue;
+      if (nalez(cislo_znacky(*i))) return hotovo();
+    }
+  }
+  return hotovo();
+}
+
+// Which of the mark's 4 x 4 pixels its outline draws, found once by drawing one.
+const std::array<bool, 16>& obrys() {
+  static const std::array<bool, 16> vzor = [] {
+    TBitmap b(8, 8);
+    for (int32_t y = 0; y < 8; ++y) std::memset(b.scanline(y), 0, 8 * sizeof(uint32_t));
+    TCanvas& c = b.Canvas();
+    c.Pen.SetColor(clBlack);
+    c.Brush.SetColor(clRed);
+    c.Brush.SetStyle(bsSolid);
+    c.Ellipse(2, 2, 6, 6);
+    std::array<bool, 16> v{};
+    for (int32_t y = 0; y < 4; ++y) {
+      for (int32_t x = 0; x < 4; ++x) {
+        v[size_t(y * 4 + x)] = std::as_const(b).scanline(y + 2)[x + 2] == ColorToPixel(clBlack);
+      }
+    }
+    return v;
+  }();
+  return vzor;
+}
+
+}  // namespace
+
+bool TVlastniciPixelu::lze(const TPohled& p) {
+  if (!p.kopie || ma_chybu(p) || p.body.size() > kNejvicBodu) return false;
+  for (const TBodPohledu& bod : p.body) {
+    int64_t r = kPolomerVyberu;
+    for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
+      const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
+      r = std::max(r, polomer < 0 ? -polomer : polomer);
+    }
+    // A circle's box of at most 32767 pixels, and no coordinate that a drawing clamps.
+    if (r > 16383) return false;
+    for (const int64_t v : {v_pohledu(bod.x, p.x), v_pohledu(bod.y, p.y)}) {
+      if (v - r < INT32_MIN || v + r > INT32_MAX) return false;
+    }
+  }
+  return true;
+}
+
+const std::array<uint32_t, 16>& TVlastniciPixelu::znacka(TColor pero) {
+  if (znacka_platna_ && pero == pero_znacky_) return znacka_;
+  TBitmap b(8, 8);
+  for (int32_t y = 0; y < 8; ++y) std::memset(b.scanline(y), 0, 8 * sizeof(uint32_t));
+  TStavPlatna{pero, clWhite, bsSolid}.nastav(b.Canvas());
+  b.Canvas().Brush.SetColor(clRed);
+  b.Canvas().Brush.SetStyle(bsSolid);
+  b.Canvas().Ellipse(2, 2, 6, 6);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) {
+      znacka_[size_t(y * 4 + x)] = std::as_const(b).scanline(y + 2)[x + 2];
+    }
+  }
+  pero_znacky_ = pero;
+  znacka_platna_ = true;
+  return znacka_;
+}
+
+TMrizka TVlastniciPixelu::mrizka(int32_t sirka_obrazu) {
+  return TMrizka{cells_.data(), w_, h_, ox_, oy_, oblast_.Left, oblast_.Top, size_t(sirka_obrazu)};
+}
+
+void TVlastniciPixelu::vymaz(const TRect& r) {
+  const int32_t sirka = r.Right - r.Left;
+  if (sirka <= 0) return;
+  const int32_t x0 = sloupec(r.Left);
+  const int32_t prvni = std::min(sirka, w_ - x0);
+  for (int32_t y = r.Top; y < r.Bottom; ++y) {
+    uint32_t* cely = radek(y);
+    std::memset(cely + x0, 0, size_t(prvni) * sizeof(uint32_t));
+    std::memset(cely, 0, size_t(sirka - prvni) * sizeof(uint32_t));
+  }
+}
+
+void TVlastniciPixelu::sestav(const TPohled& p, const TRect& oblast) {
+  oblast_ = oblast;
+  w_ = oblast.Right - oblast.Left;
+  h_ = oblast.Bottom - oblast.Top;
+  ox_ = oy_ = 0;
+  cells_.assign(size_t(w_) * size_t(h_), 0);
+  // In the composition's order a drawing is the top one wherever it has been: a pixel it reaches
+  // twice finds it there.
+  kresli_vse(mrizka(0), p, oblast, znacka(p.platno.pero),
+             [](uint32_t& c, size_t, int32_t, int32_t, uint32_t cislo, uint32_t) {
+               if (vrch(c) != cislo) poloz(c, cislo);
+             });
+  platne_ = true;
+}
+
+void TVlastniciPixelu::posun(int32_t dx, int32_t dy) {
+  ox_ = static_cast<int32_t>(((int64_t{ox_} + dx) % w_ + w_) % w_);
+  oy_ = static_cast<int32_t>(((int64_t{oy_} + dy) % h_ + h_) % h_);
+}
+
+void TVlastniciPixelu::sloz(const TPohled& p, const TBitmap& mapa, TBitmap& obraz,
+                            const TRect& r) {
+  TCanvas& canvas = obraz.Canvas();
+  const bool mel_klip = canvas.HasClipRect();
+  const TRect klip = canvas.ClipRect();
+  canvas.SetClipRect(r);
+  zkopiruj_pohled(p, mapa, obraz);
+  if (mel_klip) {
+    canvas.SetClipRect(klip);
+  } else {
+    canvas.ClearClipRect();
+  }
+  vymaz(r);
+  uint32_t* const bity = obraz.bits();
+  kresli_vse(mrizka(obraz.Width()), p, r, znacka(p.platno.pero),
+             [bity](uint32_t& c, size_t k, int32_t, int32_t, uint32_t cislo, uint32_t px) {
+               if (vrch(c) != cislo && poloz(c, cislo)) bity[k] = px;
+             });
+}
+
+bool TVlastniciPixelu::poprve(uint32_t& c, uint32_t cislo) {
+  if (cislo != posledni_) {
+    posledni_ = cislo;
+    zapomen();
+  }
+  if (c & kNavstiveno) return false;
+  navstivene_.push_back(&c);
+  return true;
+}
+
+void TVlastniciPixelu::zapomen() {
+  for (uint32_t* c : navstivene_) *c &= ~kNavstiveno;
+  navstivene_.clear();
+}
+
+void TVlastniciPixelu::odeber(const TPohled& p, const TPohled& zbytek, size_t i,
+                              const TBitmap& mapa, TBitmap& obraz, const TRect& r) {
+  const std::array<uint32_t, 16> vzor = znacka(zbytek.platno.pero);
+  uint32_t* const bity = obraz.bits();
+  std::vector<size_t> pod_nim;
+  bool pod_nim_znamy = false;
+  posledni_ = 0;
+  auto sejmi_z = [&](uint32_t& c, size_t k, int32_t x, int32_t y, uint32_t cislo, uint32_t) {
+    if (!poprve(c, cislo)) return;
+    uint32_t nova = c;
+    const int co = sejmi(nova, cislo);
+    if (co == 2) {
+      if (!pod_nim_znamy) {
+        pod_nim = body_v(zbytek, r);
+        pod_nim_znamy = true;
+      }
+      nova = vyhledej(zbytek, pod_nim, x, y, vzor);
+    }
+    c = nova | kNavstiveno;
+    if (co != 0) bity[k] = barva(zbytek, vrch(nova), x, y, mapa, vzor);
+  };
+  kresby(mrizka(obraz.Width()), p, i, r, kVse, vzor, sejmi_z);
+  zapomen();
+}
+
+void TVlastniciPixelu::pridej(const TPohled& p, size_t i, TBitmap& obraz, const TRect& r) {
+  uint32_t* const bity = obraz.bits();
+  posledni_ = 0;
+  kresby(mrizka(obraz.Width()), p, i, r, kVse, znacka(p.platno.pero),
+         [&](uint32_t& c, size_t k, int32_t, int32_t, uint32_t cislo, uint32_t px) {
+           if (!poprve(c, cislo)) return;
+           uint32_t nova = c;
+           const bool navrch = poloz(nova, cislo);
+           c = nova | kNavstiveno;
+           if (navrch) bity[k] = px;
+         });
+  zapomen();
+}
+
+void TVlastniciPixelu::obrysy(const TPohled& p, int32_t sirka_obrazu,
+                              std::vector<uint32_t>& vysledek) const {
+  vysledek.clear();
+  if (!p.body_kresleny) return;
+  const std::array<bool, 16>& vzor = obrys();
+  for (size_t i = 0; i < p.body.size(); ++i) {
+    const TBodPohledu& bod = p.body[i];
+    if (!kresli_bod(p, bod)) continue;
+    const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+    const TRect z = prunik(TRect{static_cast<int32_t>(vx - 2), static_cast<int32_t>(vy - 2),
+                                 static_cast<int32_t>(vx + 2), static_cast<int32_t>(vy + 2)},
+                           oblast_);
+    for (int32_t y = z.Top; y < z.Bottom; ++y) {
+      for (int32_t x = z.Left; x < z.Right; ++x) {
+        if (!vzor[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))]) continue;
+        if (vrch(radek(y)[sloupec(x)]) != cislo_znacky(i)) continue;
+        vysledek.push_back(static_cast<uint32_t>(size_t(y) * size_t(sirka_obrazu) + size_t(x)));
+      }
+    }
+  }
+}
