@@ -119,6 +119,14 @@ TForm1::TForm1()
   };
   ScrollBar2.OnChange = [this] { chyby_.Prekresleni([this] { ScrollBar2Change(); }); };
   ScrollBar3.OnChange = [this] { chyby_.Prekresleni([this] { ScrollBar3Change(); }); };
+  Image1.OnPanGroup = [this](bool zacatek) {
+    skupina_posunu_ = zacatek;
+    if (zacatek || !odlozeno_) return;
+    // Only one bar moved: its repaint runs now, from the canvas state it would have run from.
+    odlozeno_ = false;
+    platno_odlozene_.nastav(Image1.Canvas());
+    chyby_.Prekresleni([this] { prekresli(); });
+  };
   Button1.OnClick = [this] { chyby_.Prikaz([this] { Button1Click(); }); };
   Button2.OnClick = [this] { chyby_.Prikaz([this] { Button2Click(); }); };
   Button3.OnClick = [this] { chyby_.Prikaz([this] { Button3Click(); }); };
@@ -274,7 +282,18 @@ TPohled TForm1::pohled(bool body_kresleny, bool kruhy_kresleny) const {
 }
 
 void TForm1::prekresli() {
-  if (stav_.mapa_nactena) prekresli(pohled());
+  if (!stav_.mapa_nactena) return;
+  TPohled ted = pohled();
+  if (skupina_posunu_ && !odlozeno_ && !ma_chybu(ted)) {
+    // The canvas as this repaint would leave it, the repaint itself left to the next.
+    odlozeno_ = true;
+    platno_odlozene_ = ted.platno;
+    znacka_ = 0;
+    konec_slozeni(ted).nastav(Image1.Canvas());
+    return;
+  }
+  odlozeno_ = false;
+  prekresli(std::move(ted));
 }
 
 void TForm1::prekresli(TPohled ted) {

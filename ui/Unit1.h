@@ -159,6 +159,11 @@ class TForm1 : public TForm {
   // the canvas state the picture on view was composed from (what decides its marks' outlines).
   int32_t znacka_ = 0;
   TStavPlatna platno_obrazu_;
+  // A drag step moves both bars: the first bar's repaint waits for the second's, which starts
+  // from the canvas state the first would have left (its picture is never shown). Pending while
+  // `odlozeno_`, with the canvas state it would have started from.
+  bool skupina_posunu_ = false, odlozeno_ = false;
+  TStavPlatna platno_odlozene_;
   bool nadpis_vlastni_ = false;
 
   // Editing.

@@ -218,12 +218,20 @@ void TImage::DragTo(int x, int y) {
     const int64_t v = int64_t{start} - moved;
     return static_cast<int32_t>(std::clamp<int64_t>(v, bar->Min(), bar->Max()));
   };
+  auto group = [this](bool start) {
+    Application().Guard([this, start] {
+      auto handler = OnPanGroup;
+      if (handler) handler(start);
+    });
+  };
+  group(true);
   if (pan_horizontal_ != nullptr) {
     Pan(pan_horizontal_, target(pan_horizontal_, drag_left_, int64_t{x} - drag_x_));
   }
   if (pan_vertical_ != nullptr) {
     Pan(pan_vertical_, target(pan_vertical_, drag_top_, int64_t{y} - drag_y_));
   }
+  group(false);
 }
 
 bool TImage::Pressing() {

@@ -43,6 +43,9 @@ class TImage : public TControl {
   // The pan alone: the left button pressed at (x, y), the pointer dragged to (x, y) while held.
   void DragStart(int x, int y);
   void DragTo(int x, int y);
+  // Told true before a drag step moves the bars and false after, so that the bars' two changes
+  // can be handled as one pan (the false comes whatever the bars' handlers did).
+  std::function<void(bool)> OnPanGroup;
 
   // Editing on the picture. Every handler runs under Application().Guard.
   //

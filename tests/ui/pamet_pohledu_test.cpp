@@ -89,6 +89,8 @@ class PametPohledu : public OknoTest {
         handler();
       };
     }
+    // Nor does it let a drag step's second bar repaint for both.
+    r.Image1.OnPanGroup = nullptr;
     r.Image1.OnMouseMove = [&r, handler = r.Image1.OnMouseMove](int x, int y) {
       r.Image1.Bitmap().bits();
       handler(x, y);
@@ -582,6 +584,36 @@ TEST_F(PametPohledu, PansThroughCrowdedCirclesMatchTheReference) {
   }
   std::cout << pouzito << " of " << posunu << " pans moved the picture\n";
   EXPECT_GT(pouzito, posunu / 2);
+}
+
+// A drag step moves both bars, and the window repaints once for both: the picture and the
+// canvas state must be those of two repaints, the second starting from the state the first left
+// (after the marker, whose pen the first repaint's marks take). Steps that move one bar only,
+// or none at a bar's end, repaint as a bar's move does.
+TEST_F(PametPohledu, ADragStepRepaintsOnceAsTwoRepaintsWould) {
+  for (const Akce& akce : {nacti(true, "souradnice.dat"), nacti(false, "polomery.dat"),
+                           Akce([](TForm1& f) { f.Edit1.SetText("10"); }),
+                           Akce([](TForm1& f) { f.Button4.Click(); }),
+                           Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
+    ASSERT_EQ(proved(akce), "");
+  }
+  const std::pair<int32_t, int32_t> kroky[] = {{-7, -5}, {12, 9}, {0, -6}, {-9, 0}, {3, 0},
+                                               {-2000, -2000}, {5, 4}, {2000, 0}, {-1, -1}};
+  for (const int32_t uroven : {1, 2, 3}) {
+    ASSERT_EQ(proved([uroven](TForm1& f) { f.ScrollBar1.UserMove(uroven); }), "");
+    for (const auto& [dx, dy] : kroky) {
+      SCOPED_TRACE("level " + std::to_string(uroven) + ", drag by " + std::to_string(dx) + "," +
+                   std::to_string(dy));
+      // The marker first: it leaves the pen the step's first repaint starts from.
+      ASSERT_EQ(proved(pohyb(400, 300)), "");
+      ASSERT_EQ(proved([dx, dy](TForm1& f) {
+                  f.Image1.DragStart(400, 300);
+                  f.Image1.DragTo(400 + dx, 300 + dy);
+                }),
+                "");
+      EXPECT_EQ(rozdil(), "");
+    }
+  }
 }
 
 // ---- Export -----------------------------------------------------------------------------------
