@@ -223,12 +223,14 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
   TBitmap& b = obraz.Bitmap();
   const TRect oblast = oblast_pohledu(pohled, b.Canvas());
   if (prazdny(oblast)) return false;
+  std::vector<size_t> zmenene;
   std::vector<TRect> zmeny;
   int64_t plocha = 0;
   const size_t n = std::max(pohled.body.size(), pohled_.body.size());
   for (size_t i = 0; i < n; ++i) {
     const TKresbaBodu stara = kresba(pohled_, i), nova = kresba(pohled, i);
     if (stara == nova) continue;
+    zmenene.push_back(i);
     for (const auto& [p, k] : {std::pair<const TPohled*, const TKresbaBodu*>{&pohled_, &stara},
                               std::pair<const TPohled*, const TKresbaBodu*>{&pohled, &nova}}) {
       if (!k->kresli) continue;
@@ -238,14 +240,43 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
       plocha += int64_t{r.Right - r.Left} * (r.Bottom - r.Top);
     }
   }
-  // Past half the viewport a whole composition costs no more.
-  if (plocha * 2 > int64_t{oblast.Right - oblast.Left} * (oblast.Bottom - oblast.Top)) {
+  // With the record of who drew each pixel, the changed transmitters come out of the pixels they
+  // held and go in at their new drawing, as a pan takes them across the edge: a cost of their
+  // pixels, whatever their boxes cover (a selection's ring changes the whole drawing of two).
+  // A few of them: many cost as much as a composition.
+  constexpr size_t kNejvicZmenenych = 4;
+  const bool s_vlastniky = vlastnici_.platne() && vlastnici_.oblast() == oblast &&
+                           pohled.body.size() == pohled_.body.size() &&
+                           zmenene.size() <= kNejvicZmenenych &&
+                           TVlastniciPixelu::lze(pohled) && TVlastniciPixelu::lze(pohled_);
+  // Otherwise past half the viewport a whole composition costs no more.
+  if (!s_vlastniky &&
+      plocha * 2 > int64_t{oblast.Right - oblast.Left} * (oblast.Bottom - oblast.Top)) {
     return false;
   }
   vrat_zalohy(obraz);
-  vlastnici_.zrus();
   prebarvi_obrysy(obraz, pohled);
-  sloz_obdelniky(pohled, mapa, b, bez_prekryvu(zmeny), false);
+  if (s_vlastniky) {
+    // The cells hold the remembered view's drawings, whose marks now take the new pen.
+    TPohled drzi = pohled_;
+    drzi.platno = pohled.platno;
+    TPohled zbytek = pohled;
+    std::vector<size_t> pryc;
+    for (const size_t i : zmenene) {
+      zbytek.body[i].x = zbytek.body[i].y = kNikde;
+      if (kresli_bod(pohled_, pohled_.body[i])) pryc.push_back(i);
+    }
+    vlastnici_.odeber(drzi, zbytek, pryc, mapa, b, oblast);
+    for (const size_t i : zmenene) {
+      if (kresli_bod(pohled, pohled.body[i])) vlastnici_.pridej(pohled, i, b, oblast);
+    }
+    vlastnici_.obrysy(pohled, b.Width(), obrysy_);
+    obrysy_platne_ = true;
+    konec_slozeni(pohled).nastav(b.Canvas());
+  } else {
+    vlastnici_.zrus();
+    sloz_obdelniky(pohled, mapa, b, bez_prekryvu(zmeny), false);
+  }
   for (const TRect& r : zmeny) obraz.Invalidate(r);
   prevezmi(pohled, b);
   return true;
@@ -321,10 +352,11 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
       if (ted != kresli_bod(pohled_, pohled.body[i])) (ted ? pribyly : pryc).push_back(i);
     }
     if (!pryc.empty()) {
-      // What the cells hold once the crossed transmitters are out, before the new ones are in.
+      // What the cells hold once the crossed transmitters are out, before the new ones are in;
+      // the view holds those going out at their places, where it no longer draws them.
       TPohled zbytek = pohled;
       for (const size_t i : pribyly) zbytek.body[i].x = zbytek.body[i].y = kNikde;
-      for (const size_t i : pryc) vlastnici_.odeber(pohled, zbytek, i, mapa, b, zustalo);
+      vlastnici_.odeber(zbytek, zbytek, pryc, mapa, b, zustalo);
     }
     for (const size_t i : pribyly) vlastnici_.pridej(pohled, i, b, zustalo);
     vlastnici_.obrysy(pohled, b.Width(), obrysy_);

@@ -26,21 +26,24 @@ struct TMrizka {
 
 namespace {
 
-// A cell: the top drawing's number (bits 0-13, 0 for the map), the one under it (bits 14-27;
-// kNeznamy once it is no longer known), how many drawings lie on the pixel (bits 28-30, 7 for
-// seven or more), and whether the drawing being taken or added has reached it already (bit 31).
-constexpr uint32_t kCislo = 0x3FFF;
+// A cell: the top drawing's number (bits 0-12, 0 for the map), the one under it (bits 13-25;
+// kNeznamy once it is no longer known), how many drawings lie on the pixel (bits 26-28, 7 for
+// seven or more); while drawings are taken off, whether the cell was found from what remains
+// after all of them (bit 30: the others pass it by), and whether the drawing being taken or
+// added has reached it already (bit 31).
+constexpr uint32_t kCislo = 0x1FFF;
 constexpr uint32_t kNeznamy = kCislo;
 constexpr uint32_t kMnoho = 7;
+constexpr uint32_t kNalezeno = 0x40000000u;
 constexpr uint32_t kNavstiveno = 0x80000000u;
 // The numbers: 1..N the marks, then ten circles a transmitter, then the ring's two circles; the
 // highest stays below kNeznamy.
-constexpr size_t kNejvicBodu = (kCislo - 3) / (kPolomeruProfilu + 1);
+constexpr size_t kNejvicBodu = (kCislo - 3) / (kPolomeruProfilu + 1);  // 744
 
 uint32_t vrch(uint32_t c) { return c & kCislo; }
-uint32_t pod(uint32_t c) { return (c >> 14) & kCislo; }
-uint32_t pocet(uint32_t c) { return (c >> 28) & kMnoho; }
-uint32_t bunka(uint32_t v, uint32_t s, uint32_t n) { return v | s << 14 | n << 28; }
+uint32_t pod(uint32_t c) { return (c >> 13) & kCislo; }
+uint32_t pocet(uint32_t c) { return (c >> 26) & kMnoho; }
+uint32_t bunka(uint32_t v, uint32_t s, uint32_t n) { return v | s << 13 | n << 26; }
 
 uint32_t cislo_znacky(size_t i) { return static_cast<uint32_t>(1 + i); }
 uint32_t cislo_kruhu(size_t n, size_t i, int32_t k) {
@@ -70,6 +73,7 @@ bool poloz(uint32_t& c, uint32_t cislo) {
 // (the one under the top is not known).
 int sejmi(uint32_t& c, uint32_t cislo) {
   const uint32_t v = vrch(c), s = pod(c), n = pocet(c);
+  if (n == 0) return 0;  // nothing lies there to take
   const uint32_t zbyva = n == kMnoho ? kMnoho : n - 1;
   if (v == cislo) {
     if (zbyva == 0) {
@@ -392,29 +396,37 @@ void TVlastniciPixelu::zapomen() {
   navstivene_.clear();
 }
 
-void TVlastniciPixelu::odeber(const TPohled& p, const TPohled& zbytek, size_t i,
-                              const TBitmap& mapa, TBitmap& obraz, const TRect& r) {
-  const std::array<uint32_t, 16> vzor = znacka(zbytek.platno.pero);
+void TVlastniciPixelu::odeber(const TPohled& drzi, const TPohled& zbytek,
+                              const std::vector<size_t>& body, const TBitmap& mapa,
+                              TBitmap& obraz, const TRect& r) {
+  const std::array<uint32_t, 16> vzor = znacka(drzi.platno.pero);
   uint32_t* const bity = obraz.bits();
   std::vector<size_t> pod_nim;
   bool pod_nim_znamy = false;
-  posledni_ = 0;
+  std::vector<uint32_t*> nalezene;
   auto sejmi_z = [&](uint32_t& c, size_t k, int32_t x, int32_t y, uint32_t cislo, uint32_t) {
-    if (!poprve(c, cislo)) return;
-    uint32_t nova = c;
+    if ((c & kNalezeno) || !poprve(c, cislo)) return;
+    uint32_t nova = c & ~kNavstiveno;
     const int co = sejmi(nova, cislo);
     if (co == 2) {
       if (!pod_nim_znamy) {
         pod_nim = body_v(zbytek, r);
         pod_nim_znamy = true;
       }
-      nova = vyhledej(zbytek, pod_nim, x, y, vzor);
+      // What remains once every drawing taken here is off: the drawings taken after this one
+      // pass the cell by.
+      nova = vyhledej(zbytek, pod_nim, x, y, vzor) | kNalezeno;
+      nalezene.push_back(&c);
     }
     c = nova | kNavstiveno;
-    if (co != 0) bity[k] = barva(zbytek, vrch(nova), x, y, mapa, vzor);
+    if (co != 0) bity[k] = barva(drzi, vrch(nova), x, y, mapa, vzor);
   };
-  kresby(mrizka(obraz.Width()), p, i, r, kVse, vzor, sejmi_z);
-  zapomen();
+  for (const size_t i : body) {
+    posledni_ = 0;
+    kresby(mrizka(obraz.Width()), drzi, i, r, kVse, vzor, sejmi_z);
+    zapomen();
+  }
+  for (uint32_t* c : nalezene) *c &= ~kNalezeno;
 }
 
 void TVlastniciPixelu::pridej(const TPohled& p, size_t i, TBitmap& obraz, const TRect& r) {

@@ -36,11 +36,12 @@ class TVlastniciPixelu {
   void posun(int32_t dx, int32_t dy);
   // Composes the rectangle r of the picture as p's composition draws it, and its cells.
   void sloz(const TPohled& p, const TBitmap& mapa, TBitmap& obraz, const TRect& r);
-  // Takes transmitter i's drawings (at its place in p, which draws it or not) off the pixels of
-  // r: each pixel it held shows what lies under it in `zbytek`, the view of what the cells hold
-  // without the transmitter.
-  void odeber(const TPohled& p, const TPohled& zbytek, size_t i, const TBitmap& mapa,
-              TBitmap& obraz, const TRect& r);
+  // Takes the drawings of transmitters `body` off the pixels of r: each pixel they held shows
+  // what lies under them. `drzi` is a view of what the cells hold (its drawings' places and
+  // colours, with the transmitters taken at the places they drew, whether it draws them or
+  // not), `zbytek` of what remains once they are all off.
+  void odeber(const TPohled& drzi, const TPohled& zbytek, const std::vector<size_t>& body,
+              const TBitmap& mapa, TBitmap& obraz, const TRect& r);
   // Draws transmitter i of p into the pixels of r, under what was drawn after it.
   void pridej(const TPohled& p, size_t i, TBitmap& obraz, const TRect& r);
   // The pixels (y * the picture's width + x) where a mark's outline shows.

@@ -565,7 +565,8 @@ TEST_F(PametPohledu, PansThroughCrowdedCirclesMatchTheReference) {
       popis = "CheckBox1";
       akce = [](TForm1& f) { f.CheckBox1.SetChecked(!f.CheckBox1.Checked()); };
     } else if (r <= 97) {
-      const int32_t x = static_cast<int32_t>(n.mezi(0, 871)), y = static_cast<int32_t>(n.mezi(0, 711));
+      const int32_t x = static_cast<int32_t>(n.mezi(0, 871));
+      const int32_t y = static_cast<int32_t>(n.mezi(0, 711));
       popis = "move " + std::to_string(x) + "," + std::to_string(y);
       akce = pohyb(x, y);
     } else {
