@@ -53,28 +53,6 @@ void vynuluj(TBitmap& b) {
   }
 }
 
-// The pixels of a mark's 4 x 4 box (from two left of and above its place) that its outline
-// draws, found once by drawing one.
-const std::array<bool, 16>& obrys_znacky() {
-  static const std::array<bool, 16> vzor = [] {
-    TBitmap b(8, 8);
-    vynuluj(b);
-    TCanvas& c = b.Canvas();
-    c.Pen.SetColor(clBlack);
-    c.Brush.SetColor(clRed);
-    c.Brush.SetStyle(bsSolid);
-    c.Ellipse(2, 2, 6, 6);
-    std::array<bool, 16> v{};
-    for (int32_t y = 0; y < 4; ++y) {
-      for (int32_t x = 0; x < 4; ++x) {
-        v[size_t(y * 4 + x)] = std::as_const(b).scanline(y + 2)[x + 2] == ColorToPixel(clBlack);
-      }
-    }
-    return v;
-  }();
-  return vzor;
-}
-
 // A pen that nothing else of the view draws with, nor the view's own pen: composed with it, the
 // marks' boxes show it exactly where their outlines show.
 TColor nahradni_pero(const TPohled& p) {
@@ -664,18 +642,7 @@ void TPametPohledu::priprav_tah(const TPohled& bez, size_t bod, const TRect& obl
 
 void TPametPohledu::nastav_pero_tahu(TColor pero) {
   tah_.pero = pero;
-  // The mark's pixels, drawn once from the canvas state the marks start from.
-  TBitmap znacka(8, 8);
-  vynuluj(znacka);
-  TStavPlatna{pero, clWhite, bsSolid}.nastav(znacka.Canvas());
-  znacka.Canvas().Brush.SetColor(clRed);
-  znacka.Canvas().Brush.SetStyle(bsSolid);
-  znacka.Canvas().Ellipse(2, 2, 6, 6);
-  for (int32_t y = 0; y < 4; ++y) {
-    for (int32_t x = 0; x < 4; ++x) {
-      tah_.znacka[size_t(y * 4 + x)] = std::as_const(znacka).scanline(y + 2)[x + 2];
-    }
-  }
+  tah_.znacka = pixely_znacky(pero);
 }
 
 bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBitmap& mapa) {

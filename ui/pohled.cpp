@@ -1,6 +1,8 @@
 #include "ui/pohled.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "geo/urovne.h"
 #include "platform/rtl/wrap_int32.h"
@@ -104,6 +106,33 @@ void vykresli_body(const TPohled& p, TBitmap& obraz) {
                      ClampInt32(vy + 2));
     }
   }
+}
+
+std::array<uint32_t, 16> pixely_znacky(TColor pero) {
+  // Drawn once as the marks are, on a picture of 0, a value no drawing writes (every colour is
+  // opaque).
+  TBitmap b(8, 8);
+  for (int32_t y = 0; y < 8; ++y) std::memset(b.scanline(y), 0, 8 * sizeof(uint32_t));
+  TPohled p;
+  p.body = {{4, 4, 0, nullptr}};
+  p.platno = {pero, clWhite, bsSolid};
+  p.platno.nastav(b.Canvas());
+  vykresli_body(p, b);
+  std::array<uint32_t, 16> v{};
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) v[size_t(y * 4 + x)] = std::as_const(b).scanline(y + 2)[x + 2];
+  }
+  return v;
+}
+
+const std::array<bool, 16>& obrys_znacky() {
+  static const std::array<bool, 16> vzor = [] {
+    const std::array<uint32_t, 16> cerne = pixely_znacky(clBlack);
+    std::array<bool, 16> v{};
+    for (size_t i = 0; i < v.size(); ++i) v[i] = cerne[i] == ColorToPixel(clBlack);
+    return v;
+  }();
+  return vzor;
 }
 
 std::exception_ptr vykresli_polomery(const TPohled& p, TBitmap& obraz) {

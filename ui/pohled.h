@@ -118,6 +118,11 @@ inline constexpr int32_t kPolomerVyberu = 8;
 void vykresli_vyber(const TPohled& p, TBitmap& obraz);
 inline constexpr std::array<std::pair<int32_t, TColor>, 2> kKruhyVyberu{
     {{kPolomerVyberu, clWhite}, {kPolomerVyberu - 1, clBlack}}};
+// The mark's 4 x 4 pixels from two left of and above its place, as vykresli_body draws them when
+// the marks start from the pen `pero` (0 where the mark leaves the pixel as it is); and which
+// of them its outline draws, in that pen.
+std::array<uint32_t, 16> pixely_znacky(TColor pero);
+const std::array<bool, 16>& obrys_znacky();
 // The nearest-transmitter marker, drawn over the composed picture around viewport pixel
 // (vx, vy): a red circle filled with the canvas's brush, within box_znacky.
 TRect box_znacky(int64_t vx, int64_t vy);

@@ -267,27 +267,6 @@ uint32_t vyhledej(const TPohled& p, const std::vector<size_t>& body, int32_t x, 
   return hotovo();
 }
 
-// Which of the mark's 4 x 4 pixels its outline draws, found once by drawing one.
-const std::array<bool, 16>& obrys() {
-  static const std::array<bool, 16> vzor = [] {
-    TBitmap b(8, 8);
-    for (int32_t y = 0; y < 8; ++y) std::memset(b.scanline(y), 0, 8 * sizeof(uint32_t));
-    TCanvas& c = b.Canvas();
-    c.Pen.SetColor(clBlack);
-    c.Brush.SetColor(clRed);
-    c.Brush.SetStyle(bsSolid);
-    c.Ellipse(2, 2, 6, 6);
-    std::array<bool, 16> v{};
-    for (int32_t y = 0; y < 4; ++y) {
-      for (int32_t x = 0; x < 4; ++x) {
-        v[size_t(y * 4 + x)] = std::as_const(b).scanline(y + 2)[x + 2] == ColorToPixel(clBlack);
-      }
-    }
-    return v;
-  }();
-  return vzor;
-}
-
 }  // namespace
 
 bool TVlastniciPixelu::lze(const TPohled& p) {
@@ -309,17 +288,7 @@ bool TVlastniciPixelu::lze(const TPohled& p) {
 
 const std::array<uint32_t, 16>& TVlastniciPixelu::znacka(TColor pero) {
   if (znacka_platna_ && pero == pero_znacky_) return znacka_;
-  TBitmap b(8, 8);
-  for (int32_t y = 0; y < 8; ++y) std::memset(b.scanline(y), 0, 8 * sizeof(uint32_t));
-  TStavPlatna{pero, clWhite, bsSolid}.nastav(b.Canvas());
-  b.Canvas().Brush.SetColor(clRed);
-  b.Canvas().Brush.SetStyle(bsSolid);
-  b.Canvas().Ellipse(2, 2, 6, 6);
-  for (int32_t y = 0; y < 4; ++y) {
-    for (int32_t x = 0; x < 4; ++x) {
-      znacka_[size_t(y * 4 + x)] = std::as_const(b).scanline(y + 2)[x + 2];
-    }
-  }
+  znacka_ = pixely_znacky(pero);
   pero_znacky_ = pero;
   znacka_platna_ = true;
   return znacka_;
@@ -447,7 +416,7 @@ void TVlastniciPixelu::obrysy(const TPohled& p, int32_t sirka_obrazu,
                               std::vector<uint32_t>& vysledek) const {
   vysledek.clear();
   if (!p.body_kresleny) return;
-  const std::array<bool, 16>& vzor = obrys();
+  const std::array<bool, 16>& vzor = obrys_znacky();
   for (size_t i = 0; i < p.body.size(); ++i) {
     const TBodPohledu& bod = p.body[i];
     if (!kresli_bod(p, bod)) continue;
