@@ -126,9 +126,9 @@ void BM_PointerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerMove)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// The first move after a one-pixel pan (the pan itself not timed): the picture is composed anew.
-// The level-1 sample map fits the viewport and cannot be panned; there the count text changes
-// between "10" and "11" instead, which draws the same circles from new inputs.
+// The first move after a one-pixel pan (the pan itself not timed): the move finds the picture the
+// pan left. The level-1 sample map fits the viewport and cannot be panned; there the count text
+// changes between "10" and "11" instead, which draws the same circles from new inputs.
 void BM_PointerMoveAfterPan(benchmark::State& state) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
@@ -279,7 +279,8 @@ void BM_PointerMove_QPainterCircles(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerMove_QPainterCircles)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// A one-pixel pan: the repaint with all the overlays, composed anew.
+// A one-pixel pan: the picture moved and the column or row that comes into view composed, with
+// every circle that reaches into it.
 void BM_Pan(benchmark::State& state) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
