@@ -238,19 +238,12 @@ bool TPametPohledu::prekresli_zmeny(const TPohled& pohled, TImage& obraz, const 
     // The cells hold the remembered view's drawings, whose marks now take the new pen.
     TPohled drzi = pohled_;
     drzi.platno = pohled.platno;
-    TPohled zbytek = pohled;
-    std::vector<size_t> pryc;
+    std::vector<size_t> pryc, pribyly;
     for (const size_t i : zmenene) {
-      zbytek.body[i].x = zbytek.body[i].y = kNikde;
       if (kresli_bod(pohled_, pohled_.body[i])) pryc.push_back(i);
+      if (kresli_bod(pohled, pohled.body[i])) pribyly.push_back(i);
     }
-    vlastnici_.odeber(drzi, zbytek, pryc, mapa, b, oblast);
-    for (const size_t i : zmenene) {
-      if (kresli_bod(pohled, pohled.body[i])) vlastnici_.pridej(pohled, i, b, oblast);
-    }
-    vlastnici_.obrysy(pohled, b.Width(), obrysy_);
-    obrysy_platne_ = true;
-    konec_slozeni(pohled).nastav(b.Canvas());
+    vymen_body(drzi, pohled, pryc, pribyly, oblast, mapa, b);
   } else {
     vlastnici_.zrus();
     sloz_obdelniky(pohled, mapa, b, bez_prekryvu(zmeny), false);
@@ -329,17 +322,8 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
       const bool ted = kresli_bod(pohled, pohled.body[i]);
       if (ted != kresli_bod(pohled_, pohled.body[i])) (ted ? pribyly : pryc).push_back(i);
     }
-    if (!pryc.empty()) {
-      // What the cells hold once the crossed transmitters are out, before the new ones are in;
-      // the view holds those going out at their places, where it no longer draws them.
-      TPohled zbytek = pohled;
-      for (const size_t i : pribyly) zbytek.body[i].x = zbytek.body[i].y = kNikde;
-      vlastnici_.odeber(zbytek, zbytek, pryc, mapa, b, zustalo);
-    }
-    for (const size_t i : pribyly) vlastnici_.pridej(pohled, i, b, zustalo);
-    vlastnici_.obrysy(pohled, b.Width(), obrysy_);
-    obrysy_platne_ = true;
-    konec_slozeni(pohled).nastav(b.Canvas());
+    // The view holds those going out at their places, where it no longer draws them.
+    vymen_body(pohled, pohled, pryc, pribyly, zustalo, mapa, b);
     obraz.Invalidate();
     prevezmi(pohled, b);
     return true;
@@ -358,6 +342,22 @@ bool TPametPohledu::posun(const TPohled& pohled, TImage& obraz, const TBitmap& m
   obraz.Invalidate();
   prevezmi(pohled, b);
   return true;
+}
+
+void TPametPohledu::vymen_body(const TPohled& drzi, const TPohled& pohled,
+                               const std::vector<size_t>& pryc,
+                               const std::vector<size_t>& pribyly, const TRect& r,
+                               const TBitmap& mapa, TBitmap& b) {
+  if (!pryc.empty()) {
+    // What the cells hold once those going out are out, before the new ones are in.
+    TPohled zbytek = pohled;
+    for (const size_t i : pribyly) zbytek.body[i].x = zbytek.body[i].y = kNikde;
+    vlastnici_.odeber(drzi, zbytek, pryc, mapa, b, r);
+  }
+  for (const size_t i : pribyly) vlastnici_.pridej(pohled, i, b, r);
+  vlastnici_.obrysy(pohled, b.Width(), obrysy_);
+  obrysy_platne_ = true;
+  konec_slozeni(pohled).nastav(b.Canvas());
 }
 
 std::exception_ptr TPametPohledu::sloz(TPohled&& pohled, TImage& obraz, const TBitmap& mapa) {

@@ -4,8 +4,8 @@
 // A view that differs only in its pan position moves what stays in view and composes only the
 // strips that come into view; the transmitters that the pan shows or hides (those that cross the
 // first column or row) come in or out pixel by pixel, from a record of who drew each pixel
-// (ui/vlastnici_pixelu.h). One that differs only in its overlays composes only the places of the
-// transmitters they change.
+// (ui/vlastnici_pixelu.h). One that differs only in its overlays takes the few transmitters they
+// change out and in through that record, or composes only their places.
 // Reuse is decided by comparing values, never by handlers announcing changes: the views are
 // compared whole, and the picture's change count tells whether anything else drew on it.
 #pragma once
@@ -73,7 +73,8 @@ class TPametPohledu {
   // taken out or put in pixel by pixel; otherwise their places are composed anew.
   bool posun(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
   // The remembered picture with the overlays of `pohled`, which differs from the remembered view
-  // in them alone: only the places of transmitters that draw otherwise are composed anew.
+  // in them alone: the transmitters that draw otherwise go out and in through the record of who
+  // drew each pixel when it is kept and they are few, else their places are composed anew.
   bool prekresli_zmeny(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
   // The remembered picture with one transmitter moved, the view differing in its place alone
   // (a drag): only the pixels it drew before and draws now are drawn again, each by what the
@@ -109,8 +110,16 @@ class TPametPohledu {
   void priprav_tah(const TPohled& bez, size_t bod, const TRect& oblast, const TBitmap& obraz,
                    const TBitmap& mapa);
   TVrstvyTahu tah_;
-  // Who drew each pixel of the remembered picture, while a pan keeps it up to date; every other
-  // way of changing the picture drops it, and the next pan finds it again.
+  // Through the record of who drew each pixel, within r: the transmitters `pryc` out (at their
+  // drawing in `drzi`, the view the record holds) and `pribyly` in (at their drawing in
+  // `pohled`, the view composed now); the marks' outlines found again and the canvas left as
+  // the composition of `pohled` leaves it.
+  void vymen_body(const TPohled& drzi, const TPohled& pohled, const std::vector<size_t>& pryc,
+                  const std::vector<size_t>& pribyly, const TRect& r, const TBitmap& mapa,
+                  TBitmap& b);
+  // Who drew each pixel of the remembered picture, kept up to date by a pan and by an overlay
+  // change of a few transmitters; every other way of changing the picture drops it, and the
+  // next pan finds it again.
   TVlastniciPixelu vlastnici_;
   TBitmap pracovni_;  // scratch for the layers, the picture's size
   bool platna_ = false;

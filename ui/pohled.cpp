@@ -200,9 +200,7 @@ std::exception_ptr sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& o
 
 TStavPlatna konec_slozeni(const TPohled& p) {
   TStavPlatna s = p.platno;
-  auto kresli = [&p](const TBodPohledu& b) {
-    return v_pohledu(b.x, p.x) > 0 && v_pohledu(b.y, p.y) > 0;
-  };
+  auto kresli = [&p](const TBodPohledu& b) { return kresli_bod(p, b); };
   if (p.body_kresleny && std::any_of(p.body.begin(), p.body.end(), kresli)) {
     s.stetec = clRed;
     s.styl = bsSolid;

@@ -22,6 +22,7 @@ struct TMrizka {
     int32_t c = y - top + oy;
     return c >= h ? c - h : c;
   }
+  uint32_t* radek(int32_t y) const { return cells + size_t(cy(y)) * size_t(w); }
 };
 
 namespace {
@@ -135,7 +136,7 @@ void kresby(const TMrizka& m, const TPohled& p, size_t i, const TRect& r, unsign
                                  static_cast<int32_t>(vx + 2), static_cast<int32_t>(vy + 2)},
                            r);
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
-      uint32_t* radek = m.cells + size_t(m.cy(y)) * size_t(m.w);
+      uint32_t* radek = m.radek(y);
       for (int32_t x = z.Left; x < z.Right; ++x) {
         const uint32_t px = znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
         if (px != 0) f(radek[m.cx(x)], size_t(y) * m.krok + size_t(x), x, y, cislo, px);
@@ -147,7 +148,7 @@ void kresby(const TMrizka& m, const TPohled& p, size_t i, const TRect& r, unsign
         static_cast<int32_t>(vx - polomer), static_cast<int32_t>(vy - polomer),
         static_cast<int32_t>(vx + polomer), static_cast<int32_t>(vy + polomer), r,
         [&](int32_t y, int32_t x0, int32_t x1) {
-          uint32_t* radek = m.cells + size_t(m.cy(y)) * size_t(m.w);
+          uint32_t* radek = m.radek(y);
           int32_t c = m.cx(x0);
           size_t k = size_t(y) * m.krok + size_t(x0);
           for (int32_t x = x0; x <= x1; ++x, ++k) {
@@ -294,17 +295,20 @@ const std::array<uint32_t, 16>& TVlastniciPixelu::znacka(TColor pero) {
   return znacka_;
 }
 
-TMrizka TVlastniciPixelu::mrizka(int32_t sirka_obrazu) {
-  return TMrizka{cells_.data(), w_, h_, ox_, oy_, oblast_.Left, oblast_.Top, size_t(sirka_obrazu)};
+TMrizka TVlastniciPixelu::mrizka(int32_t sirka_obrazu) const {
+  // The cells are written through it only by the writing members.
+  return TMrizka{const_cast<uint32_t*>(cells_.data()), w_, h_, ox_, oy_, oblast_.Left,
+                 oblast_.Top, size_t(sirka_obrazu)};
 }
 
 void TVlastniciPixelu::vymaz(const TRect& r) {
   const int32_t sirka = r.Right - r.Left;
   if (sirka <= 0) return;
-  const int32_t x0 = sloupec(r.Left);
+  const TMrizka m = mrizka(0);
+  const int32_t x0 = m.cx(r.Left);
   const int32_t prvni = std::min(sirka, w_ - x0);
   for (int32_t y = r.Top; y < r.Bottom; ++y) {
-    uint32_t* cely = radek(y);
+    uint32_t* cely = m.radek(y);
     std::memset(cely + x0, 0, size_t(prvni) * sizeof(uint32_t));
     std::memset(cely, 0, size_t(sirka - prvni) * sizeof(uint32_t));
   }
@@ -417,6 +421,7 @@ void TVlastniciPixelu::obrysy(const TPohled& p, int32_t sirka_obrazu,
   vysledek.clear();
   if (!p.body_kresleny) return;
   const std::array<bool, 16>& vzor = obrys_znacky();
+  const TMrizka m = mrizka(sirka_obrazu);
   for (size_t i = 0; i < p.body.size(); ++i) {
     const TBodPohledu& bod = p.body[i];
     if (!kresli_bod(p, bod)) continue;
@@ -427,7 +432,7 @@ void TVlastniciPixelu::obrysy(const TPohled& p, int32_t sirka_obrazu,
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
       for (int32_t x = z.Left; x < z.Right; ++x) {
         if (!vzor[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))]) continue;
-        if (vrch(radek(y)[sloupec(x)]) != cislo_znacky(i)) continue;
+        if (vrch(m.radek(y)[m.cx(x)]) != cislo_znacky(i)) continue;
         vysledek.push_back(static_cast<uint32_t>(size_t(y) * size_t(sirka_obrazu) + size_t(x)));
       }
     }

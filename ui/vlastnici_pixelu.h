@@ -48,23 +48,12 @@ class TVlastniciPixelu {
   void obrysy(const TPohled& p, int32_t sirka_obrazu, std::vector<uint32_t>& vysledek) const;
 
  private:
-  uint32_t* radek(int32_t y) {
-    int32_t cy = y - oblast_.Top + oy_;
-    if (cy >= h_) cy -= h_;
-    return cells_.data() + size_t(cy) * size_t(w_);
-  }
-  const uint32_t* radek(int32_t y) const { return const_cast<TVlastniciPixelu*>(this)->radek(y); }
-  int32_t sloupec(int32_t x) const {
-    int32_t cx = x - oblast_.Left + ox_;
-    if (cx >= w_) cx -= w_;
-    return cx;
-  }
   void vymaz(const TRect& r);
   // Whether drawing `cislo` reaches the cell for the first time in a run of its pixels (a
   // circle's runs may overlap); marks it reached.
   bool poprve(uint32_t& c, uint32_t cislo);
   // The cells as the drawings of a picture `sirka_obrazu` wide reach them.
-  TMrizka mrizka(int32_t sirka_obrazu);
+  TMrizka mrizka(int32_t sirka_obrazu) const;
   // Unmarks the cells reached.
   void zapomen();
   // The mark's 4 x 4 pixels for the pen it is outlined with (0 where it leaves the pixel).

@@ -528,7 +528,7 @@ TEST_F(PametPohledu, PansThroughCrowdedCirclesMatchTheReference) {
     const double sever = 5.0 + static_cast<double>(n.mezi(0, 12000)) / 100.0;
     const double vychod = 40 * 60 + 85.0 + static_cast<double>(n.mezi(0, 30000)) / 100.0;
     radky.push_back(TransmitterLine(souradnice(50, sever), souradnice(15, vychod), "GSM1",
-                                    "Vysilac", {.id = "BTS-" + std::to_string(1000 + i)}));
+                                    "Vysilac", {.id = "BTS-" + std::to_string(1000 + i), .gap = ""}));
   }
   dir.Write("husto.dat", JoinLines(radky));
   dir.Write("husto_polomery.dat",
