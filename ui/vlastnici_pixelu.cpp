@@ -223,46 +223,96 @@ uint32_t barva(const TPohled& p, uint32_t cislo, int32_t x, int32_t y, const TBi
   return ColorToPixel(kKruhyVyberu[c - n - n * kPolomeruProfilu].second);
 }
 
-// The cell of pixel (x, y) found from the drawings of the view that reach it (`body`, those
-// that may): the top two and the count.
-uint32_t vyhledej(const TPohled& p, const std::vector<size_t>& body, int32_t x, int32_t y,
-                  const std::array<uint32_t, 16>& znacka) {
+// The drawings of a view's transmitters that may lie on pixels being looked up, in the
+// reverse of the composition's order, so that a pixel's look-up tests each circle with two
+// comparisons before the exact test.
+struct TKandidati {
+  struct Kruh {
+    int64_t w2;  // the box's side squared
+    int32_t r;
+    uint32_t cislo;
+  };
+  struct Bod {
+    int64_t vx, vy;
+    int64_t min_w2, max_w2;
+    uint32_t prvni, konec;  // its circles in `kruhy`
+    uint32_t znacka;        // the mark's number, 0 when the view draws no marks
+  };
+  std::vector<Bod> body;
+  std::vector<Kruh> kruhy;
+};
+
+// The drawings that the view's transmitters `body` (those that may reach the pixels) draw.
+TKandidati kandidati(const TPohled& p, const std::vector<size_t>& body) {
+  TKandidati k;
   const size_t n = p.body.size();
+  auto pridej_bod = [&](size_t i, auto&& kruhy) {
+    const TBodPohledu& bod = p.body[i];
+    TKandidati::Bod b{v_pohledu(bod.x, p.x), v_pohledu(bod.y, p.y), INT64_MAX, -1,
+                      static_cast<uint32_t>(k.kruhy.size()), 0, 0};
+    kruhy([&](int64_t polomer, uint32_t cislo) {
+      const int64_t r = polomer < 0 ? -polomer : polomer;
+      const int64_t w2 = 4 * r * r;
+      k.kruhy.push_back({w2, static_cast<int32_t>(r), cislo});
+      b.min_w2 = std::min(b.min_w2, w2);
+      b.max_w2 = std::max(b.max_w2, w2);
+    });
+    b.konec = static_cast<uint32_t>(k.kruhy.size());
+    k.body.push_back(b);
+  };
+  // The selection's ring lies over every circle.
+  if (p.vybrany >= 1 && static_cast<size_t>(p.vybrany) <= n &&
+      std::binary_search(body.begin(), body.end(), static_cast<size_t>(p.vybrany - 1))) {
+    pridej_bod(static_cast<size_t>(p.vybrany - 1), [&](auto&& kruh) {
+      for (size_t j = kKruhyVyberu.size(); j-- > 0;) {
+        kruh(kKruhyVyberu[j].first, cislo_prstenu(n, j));
+      }
+    });
+  }
+  for (auto i = body.rbegin(); i != body.rend(); ++i) {
+    const TBodPohledu& bod = p.body[*i];
+    pridej_bod(*i, [&](auto&& kruh) {
+      for (int32_t c = kruhu_bodu(p, bod); c >= 1; --c) {
+        kruh(p.kruhy.pixely[TKruhy::index(bod.profil, c)], cislo_kruhu(n, *i, c));
+      }
+    });
+    if (p.body_kresleny) k.body.back().znacka = cislo_znacky(*i);
+  }
+  return k;
+}
+
+// The cell of pixel (x, y) found from the candidates' drawings: the top two and the count.
+uint32_t vyhledej(const TPohled& p, const TKandidati& kandidati, int32_t x, int32_t y,
+                  const std::array<uint32_t, 16>& znacka) {
   uint32_t nalezeno[2] = {0, 0};
   uint32_t pocet_nalezu = 0;
   auto nalez = [&](uint32_t cislo) {
     if (pocet_nalezu < 2) nalezeno[pocet_nalezu] = cislo;
     return ++pocet_nalezu >= kMnoho;
   };
-  auto na_kruhu = [&](int64_t vx, int64_t vy, int64_t polomer) {
-    const int64_t r = polomer < 0 ? -polomer : polomer;
-    return na_kruznici(vx - r, vy - r, 2 * r, x, y);
-  };
   auto hotovo = [&] { return bunka(nalezeno[0], nalezeno[1], pocet_nalezu); };
-  if (p.vybrany >= 1 && static_cast<size_t>(p.vybrany) <= n &&
-      std::binary_search(body.begin(), body.end(), static_cast<size_t>(p.vybrany - 1))) {
-    const TBodPohledu& bod = p.body[static_cast<size_t>(p.vybrany - 1)];
-    const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
-    for (size_t j = kKruhyVyberu.size(); j-- > 0;) {
-      if (na_kruhu(vx, vy, kKruhyVyberu[j].first) && nalez(cislo_prstenu(n, j))) return hotovo();
-    }
-  }
-  for (auto i = body.rbegin(); i != body.rend(); ++i) {
-    const TBodPohledu& bod = p.body[*i];
-    const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
-    for (int32_t k = kruhu_bodu(p, bod); k >= 1; --k) {
-      if (na_kruhu(vx, vy, p.kruhy.pixely[TKruhy::index(bod.profil, k)]) &&
-          nalez(cislo_kruhu(n, *i, k))) {
+  // The circles: each of a box w x w (w even) tests the pixel in half pixels from its centre,
+  // u = 2 (x - vx) + 1 whatever its size, as na_kruznici does; only those whose outline passes
+  // within two half pixels are tested exactly.
+  for (const TKandidati::Bod& b : kandidati.body) {
+    const int64_t u = 2 * (x - b.vx) + 1, v = 2 * (y - b.vy) + 1;
+    const int64_t au = u < 0 ? -u : u, av = v < 0 ? -v : v;
+    const int64_t d = au * au + av * av, e = (au + 4) * (au + 4) + (av + 4) * (av + 4);
+    if (d > b.max_w2 || e <= b.min_w2) continue;
+    for (uint32_t j = b.prvni; j < b.konec; ++j) {
+      const TKandidati::Kruh& k = kandidati.kruhy[j];
+      if (d > k.w2 || e <= k.w2) continue;
+      if (na_kruznici(b.vx - k.r, b.vy - k.r, 2 * int64_t{k.r}, x, y) && nalez(k.cislo)) {
         return hotovo();
       }
     }
   }
   if (p.body_kresleny) {
-    for (auto i = body.rbegin(); i != body.rend(); ++i) {
-      const int64_t dx = x - (v_pohledu(p.body[*i].x, p.x) - 2);
-      const int64_t dy = y - (v_pohledu(p.body[*i].y, p.y) - 2);
+    for (const TKandidati::Bod& b : kandidati.body) {
+      if (b.znacka == 0) continue;
+      const int64_t dx = x - (b.vx - 2), dy = y - (b.vy - 2);
       if (dx < 0 || dx >= 4 || dy < 0 || dy >= 4 || znacka[size_t(dy * 4 + dx)] == 0) continue;
-      if (nalez(cislo_znacky(*i))) return hotovo();
+      if (nalez(b.znacka)) return hotovo();
     }
   }
   return hotovo();
@@ -374,7 +424,7 @@ void TVlastniciPixelu::odeber(const TPohled& drzi, const TPohled& zbytek,
                               TBitmap& obraz, const TRect& r) {
   const std::array<uint32_t, 16> vzor = znacka(drzi.platno.pero);
   uint32_t* const bity = obraz.bits();
-  std::vector<size_t> pod_nim;
+  TKandidati pod_nim;
   bool pod_nim_znamy = false;
   std::vector<uint32_t*> nalezene;
   auto sejmi_z = [&](uint32_t& c, size_t k, int32_t x, int32_t y, uint32_t cislo, uint32_t) {
@@ -383,7 +433,7 @@ void TVlastniciPixelu::odeber(const TPohled& drzi, const TPohled& zbytek,
     const int co = sejmi(nova, cislo);
     if (co == 2) {
       if (!pod_nim_znamy) {
-        pod_nim = body_v(zbytek, r);
+        pod_nim = kandidati(zbytek, body_v(zbytek, r));
         pod_nim_znamy = true;
       }
       // What remains once every drawing taken here is off: the drawings taken after this one
