@@ -297,15 +297,20 @@ void BM_Pan(benchmark::State& state) {
 BENCHMARK(BM_Pan)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // One notch of the wheel over the map: a pan of a tenth of the view with its repaint and the
-// readout at the pointer. Ten notches down, then ten up, and so on.
+// readout at the pointer. Ten notches down, then ten up, and so on. A notch that meets the end of
+// the bar moves less or not at all (the level-2 sample map leaves room for about five): `moved`
+// is the share of notches that moved the view, so that the time of a whole notch can be told.
 void BM_WheelPan(benchmark::State& state) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
-  int i = 0;
+  int i = 0, moved = 0;
   for (auto _ : state) {
+    const int32_t before = f.ScrollBar3.Position();
     f.Image1.MouseWheel(0, (i / 10) % 2 == 0 ? -120 : 120, false, 400, 300);
+    if (f.ScrollBar3.Position() != before) ++moved;
     ++i;
   }
+  state.counters["moved"] = i > 0 ? static_cast<double>(moved) / i : 0.0;
   if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
 }
 BENCHMARK(BM_WheelPan)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
