@@ -108,4 +108,40 @@ TEST(VlastniciPixelu, CrowdedPansMatchAFreshComposition) {
   EXPECT_GT(pouzito, 2500);
 }
 
+// A view may draw the circles without the marks: a transmitter dragged across it (the same view
+// but for its place) must not leave a mark where no composition draws one.
+TEST(VlastniciPixelu, ADragStepDrawsNoMarkWhereTheViewDrawsNone) {
+  QWidget parent;
+  TImage obraz(&parent, 0, 0, kSirka, kVyska);
+  obraz.Bitmap().SetSize(kSirka, kVyska);
+  TBitmap mapa(kSirka, kVyska, clWhite);
+  TPohled p;
+  p.mapa = mapa.ChangeCount();
+  p.kopie = true;
+  p.sirka = kSirka;
+  p.vyska = kVyska;
+  p.obraz_sirka = kSirka;
+  p.obraz_vyska = kVyska;
+  p.kruhy_kresleny = true;
+  p.body = {{60, 50, 1, nullptr}, {80, 60, 1, nullptr}};
+  p.pocet = 2;
+  for (int32_t k = 1; k <= 2; ++k) {
+    p.kruhy.pixely[TKruhy::index(1, k)] = 10 * k;
+    p.barvy[k] = static_cast<TColor>(0x102030 * k);
+  }
+  TPametPohledu pamet;
+  for (const int32_t x : {80, 90, 95}) {
+    SCOPED_TRACE("transmitter 2 at x " + std::to_string(x));
+    p.body[1].x = x;
+    p.platno = TStavPlatna::z(obraz.Canvas());
+    TBitmap cekam(kSirka, kVyska);
+    ASSERT_EQ(sloz_pohled(p, mapa, cekam), nullptr);
+    if (!pamet.obnov(p, obraz, mapa)) {
+      ASSERT_EQ(pamet.sloz(TPohled(p), obraz, mapa), nullptr);
+    }
+    EXPECT_EQ(rozdil(obraz.Bitmap(), cekam), "");
+    EXPECT_EQ(TStavPlatna::z(obraz.Canvas()), TStavPlatna::z(cekam.Canvas()));
+  }
+}
+
 }  // namespace
