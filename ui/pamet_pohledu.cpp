@@ -713,7 +713,8 @@ bool TPametPohledu::presun_bodu(const TPohled& pohled, TImage& obraz, const TBit
     if (!kresli_bod(p, p.body[i])) return;
     const TBodPohledu& bod = p.body[i];
     const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
-    const TRect z = prunik(box_znacky(bod, p), v);
+    // A view without the marks draws only the circles and the ring.
+    const TRect z = p.body_kresleny ? prunik(box_znacky(bod, p), v) : TRect{0, 0, 0, 0};
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
       for (int32_t x = z.Left; x < z.Right; ++x) {
         const uint32_t px = tah_.znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
