@@ -35,6 +35,18 @@ std::string rozdil(const TBitmap& a, const TBitmap& b) {
   return "";
 }
 
+// A view of the whole of `mapa` copied into a picture of the viewport's size.
+TPohled pohled_mapy(const TBitmap& mapa) {
+  TPohled p;
+  p.mapa = mapa.ChangeCount();
+  p.kopie = true;
+  p.sirka = kSirka;
+  p.vyska = kVyska;
+  p.obraz_sirka = kSirka;
+  p.obraz_vyska = kVyska;
+  return p;
+}
+
 TEST(VlastniciPixelu, CrowdedPansMatchAFreshComposition) {
   QWidget parent;
   TImage obraz(&parent, 0, 0, kSirka, kVyska);
@@ -47,14 +59,8 @@ TEST(VlastniciPixelu, CrowdedPansMatchAFreshComposition) {
   for (int32_t y = 0; y < mapa.Height(); ++y) {
     for (int32_t x = 0; x < mapa.Width(); ++x) mapa.scanline(y)[x] = 0xFF000000u | (g() & 0xFFFFFF);
   }
-  TPohled p;
-  p.mapa = mapa.ChangeCount();
-  p.kopie = true;
+  TPohled p = pohled_mapy(mapa);
   p.uroven = 2;
-  p.sirka = kSirka;
-  p.vyska = kVyska;
-  p.obraz_sirka = kSirka;
-  p.obraz_vyska = kVyska;
   p.body_kresleny = true;
   p.kruhy_kresleny = true;
   // Twenty-four transmitters within 50 pixels of one another, ten circles each from 3 to 70 pixels:
@@ -115,13 +121,7 @@ TEST(VlastniciPixelu, ADragStepDrawsNoMarkWhereTheViewDrawsNone) {
   TImage obraz(&parent, 0, 0, kSirka, kVyska);
   obraz.Bitmap().SetSize(kSirka, kVyska);
   TBitmap mapa(kSirka, kVyska, clWhite);
-  TPohled p;
-  p.mapa = mapa.ChangeCount();
-  p.kopie = true;
-  p.sirka = kSirka;
-  p.vyska = kVyska;
-  p.obraz_sirka = kSirka;
-  p.obraz_vyska = kVyska;
+  TPohled p = pohled_mapy(mapa);
   p.kruhy_kresleny = true;
   p.body = {{60, 50, 1, nullptr}, {80, 60, 1, nullptr}};
   p.pocet = 2;
