@@ -97,14 +97,12 @@ void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz) {
 void vykresli_body(const TPohled& p, TBitmap& obraz) {
   TCanvas& canvas = obraz.Canvas();
   for (const TBodPohledu& bod : p.body) {
+    if (!kresli_bod(p, bod)) continue;
     const int64_t vx = v_pohledu(bod.x, p.x);
     const int64_t vy = v_pohledu(bod.y, p.y);
-    if (vx > 0 && vy > 0) {
-      canvas.Brush.SetColor(clRed);
-      canvas.Brush.SetStyle(bsSolid);
-      canvas.Ellipse(ClampInt32(vx - 2), ClampInt32(vy - 2), ClampInt32(vx + 2),
-                     ClampInt32(vy + 2));
-    }
+    canvas.Brush.SetColor(clRed);
+    canvas.Brush.SetStyle(bsSolid);
+    canvas.Ellipse(ClampInt32(vx - 2), ClampInt32(vy - 2), ClampInt32(vx + 2), ClampInt32(vy + 2));
   }
 }
 
@@ -175,10 +173,10 @@ void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, 
 void vykresli_vyber(const TPohled& p, TBitmap& obraz) {
   if (p.vybrany < 1 || p.vybrany > static_cast<int32_t>(p.body.size())) return;
   const TBodPohledu& bod = p.body[static_cast<size_t>(p.vybrany - 1)];
+  // Where the transmitter draws nothing, neither does its ring.
+  if (!kresli_bod(p, bod)) return;
   const int64_t vx = v_pohledu(bod.x, p.x);
   const int64_t vy = v_pohledu(bod.y, p.y);
-  // Where the transmitter draws nothing, neither does its ring.
-  if (vx <= 0 || vy <= 0) return;
   TCanvas& canvas = obraz.Canvas();
   canvas.Brush.SetStyle(bsClear);
   for (const auto& [r, barva] : kKruhyVyberu) {
