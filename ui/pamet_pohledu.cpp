@@ -46,13 +46,6 @@ bool jen_posun(const TPohled& a, const TPohled& b) {
   return a == c;
 }
 
-// Fills the picture with 0, a value no drawing writes (every colour is opaque).
-void vynuluj(TBitmap& b) {
-  for (int32_t y = 0; y < b.Height(); ++y) {
-    std::memset(b.scanline(y), 0, size_t(b.Width()) * sizeof(uint32_t));
-  }
-}
-
 // A pen that nothing else of the view draws with, nor the view's own pen: composed with it, the
 // marks' boxes show it exactly where their outlines show.
 TColor nahradni_pero(const TPohled& p) {
@@ -96,13 +89,6 @@ TKresbaBodu kresba(const TPohled& p, size_t i) {
   }
   return k;
 }
-
-TRect prunik(const TRect& a, const TRect& b) {
-  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-               std::min(a.Bottom, b.Bottom)};
-}
-
-bool prazdny(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 
 // The same pixels as the rectangles, in rectangles that do not overlap: the boxes of the
 // transmitters a pan shows or hides lie over one another and over the strips, and a pixel composed

@@ -64,14 +64,20 @@ bool kresli_bod(const TPohled& p, const TBodPohledu& bod) {
   return v_pohledu(bod.x, p.x) > 0 && v_pohledu(bod.y, p.y) > 0;
 }
 
-TRect box_bodu(const TPohled& p, size_t i) {
-  const TBodPohledu& bod = p.body[i];
-  // The mark, or the selection's ring.
-  int64_t r = p.vybrany == static_cast<int32_t>(i) + 1 ? kPolomerVyberu : 2;
+int64_t nejvetsi_polomer(const TPohled& p, const TBodPohledu& bod) {
+  int64_t r = 0;
   for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
     const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
     r = std::max(r, polomer < 0 ? -polomer : polomer);
   }
+  return r;
+}
+
+TRect box_bodu(const TPohled& p, size_t i) {
+  const TBodPohledu& bod = p.body[i];
+  // The circles, the mark, or the selection's ring.
+  const int64_t r = std::max<int64_t>(
+      nejvetsi_polomer(p, bod), p.vybrany == static_cast<int32_t>(i) + 1 ? kPolomerVyberu : 2);
   const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
   return TRect{ClampInt32(vx - r - 1), ClampInt32(vy - r - 1), ClampInt32(vx + r + 1),
                ClampInt32(vy + r + 1)};
@@ -87,6 +93,12 @@ bool ma_chybu(const TPohled& p) {
     if (e) return true;
   }
   return false;
+}
+
+void vynuluj(TBitmap& b) {
+  for (int32_t y = 0; y < b.Height(); ++y) {
+    std::memset(b.scanline(y), 0, size_t(b.Width()) * sizeof(uint32_t));
+  }
 }
 
 void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz) {
@@ -107,10 +119,9 @@ void vykresli_body(const TPohled& p, TBitmap& obraz) {
 }
 
 std::array<uint32_t, 16> pixely_znacky(TColor pero) {
-  // Drawn once as the marks are, on a picture of 0, a value no drawing writes (every colour is
-  // opaque).
+  // Drawn once as the marks are, on a picture of 0.
   TBitmap b(8, 8);
-  for (int32_t y = 0; y < 8; ++y) std::memset(b.scanline(y), 0, 8 * sizeof(uint32_t));
+  vynuluj(b);
   TPohled p;
   p.body = {{4, 4, 0, nullptr}};
   p.platno = {pero, clWhite, bsSolid};

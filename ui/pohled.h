@@ -5,6 +5,7 @@
 // value does not carry cannot reach the picture, and two equal values compose the same picture.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <array>
 #include <exception>
@@ -99,10 +100,22 @@ int32_t kruhu_bodu(const TPohled& p, const TBodPohledu& bod);
 // Whether a view draws transmitter `bod`: its mark, circles and ring skip a place left of or
 // above the viewport's first column and row.
 bool kresli_bod(const TPohled& p, const TBodPohledu& bod);
+// The largest radius in pixels, sign dropped, of the circles a view draws around `bod` (0 for
+// none).
+int64_t nejvetsi_polomer(const TPohled& p, const TBodPohledu& bod);
 // The box that holds all a view draws of transmitter i (0-based) where it draws it, in the view.
 TRect box_bodu(const TPohled& p, size_t i);
 // Whether a view's circles stop at an error.
 bool ma_chybu(const TPohled& p);
+
+// The pixels two rectangles share, and whether a rectangle holds none.
+inline TRect prunik(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+inline bool prazdny(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+// Fills the picture with 0, a value no drawing writes (every colour is opaque).
+void vynuluj(TBitmap& b);
 
 // The copy of the visible part of the map.
 void zkopiruj_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz);

@@ -91,13 +91,6 @@ int sejmi(uint32_t& c, uint32_t cislo) {
   return 0;
 }
 
-TRect prunik(const TRect& a, const TRect& b) {
-  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-               std::min(a.Bottom, b.Bottom)};
-}
-
-bool prazdny(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
-
 // Whether pixel (x, y) is one that the outline of the circle in the box (left, top) w x w
 // draws: the pixels of its rows' shape with a 4-neighbour outside it, as CircleOutlineRuns.
 bool na_kruznici(int64_t left, int64_t top, int64_t w, int64_t x, int64_t y) {
@@ -323,11 +316,7 @@ uint32_t vyhledej(const TPohled& p, const TKandidati& kandidati, int32_t x, int3
 bool TVlastniciPixelu::lze(const TPohled& p) {
   if (!p.kopie || ma_chybu(p) || p.body.size() > kNejvicBodu) return false;
   for (const TBodPohledu& bod : p.body) {
-    int64_t r = kPolomerVyberu;
-    for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
-      const int64_t polomer = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
-      r = std::max(r, polomer < 0 ? -polomer : polomer);
-    }
+    const int64_t r = std::max<int64_t>(nejvetsi_polomer(p, bod), kPolomerVyberu);
     // A circle's box of at most 32767 pixels, and no coordinate that a drawing clamps.
     if (r > 16383) return false;
     for (const int64_t v : {v_pohledu(bod.x, p.x), v_pohledu(bod.y, p.y)}) {

@@ -47,6 +47,23 @@ TPohled pohled_mapy(const TBitmap& mapa) {
   return p;
 }
 
+// Repaints the picture for view p as the window does, from the canvas state it holds: reused
+// where the remembered picture allows, else composed. The first difference from a fresh
+// composition of the same view, in the pixels or the canvas state it leaves, or empty.
+std::string prekresli(TPametPohledu& pamet, TImage& obraz, const TBitmap& mapa, TPohled& p,
+                      bool& pouzito) {
+  p.platno = TStavPlatna::z(obraz.Canvas());
+  TBitmap cekam(kSirka, kVyska);
+  if (sloz_pohled(p, mapa, cekam) != nullptr) return "the fresh composition failed";
+  pouzito = pamet.obnov(p, obraz, mapa);
+  if (!pouzito && pamet.sloz(TPohled(p), obraz, mapa) != nullptr) return "the composition failed";
+  if (std::string r = rozdil(obraz.Bitmap(), cekam); !r.empty()) return r;
+  if (TStavPlatna::z(obraz.Canvas()) != TStavPlatna::z(cekam.Canvas())) {
+    return "the canvas states differ";
+  }
+  return "";
+}
+
 TEST(VlastniciPixelu, CrowdedPansMatchAFreshComposition) {
   QWidget parent;
   TImage obraz(&parent, 0, 0, kSirka, kVyska);
@@ -100,16 +117,9 @@ TEST(VlastniciPixelu, CrowdedPansMatchAFreshComposition) {
     SCOPED_TRACE("step " + std::to_string(krok) + ": " + popis);
     p.x = x;
     p.y = y;
-    p.platno = TStavPlatna::z(obraz.Canvas());
-    TBitmap cekam(kSirka, kVyska);
-    ASSERT_EQ(sloz_pohled(p, mapa, cekam), nullptr);
-    if (pamet.obnov(p, obraz, mapa)) {
-      ++pouzito;
-    } else {
-      ASSERT_EQ(pamet.sloz(TPohled(p), obraz, mapa), nullptr);
-    }
-    ASSERT_EQ(rozdil(obraz.Bitmap(), cekam), "");
-    ASSERT_EQ(TStavPlatna::z(obraz.Canvas()), TStavPlatna::z(cekam.Canvas()));
+    bool pouzit = false;
+    ASSERT_EQ(prekresli(pamet, obraz, mapa, p, pouzit), "");
+    if (pouzit) ++pouzito;
   }
   EXPECT_GT(pouzito, 2500);
 }
@@ -133,14 +143,8 @@ TEST(VlastniciPixelu, ADragStepDrawsNoMarkWhereTheViewDrawsNone) {
   for (const int32_t x : {80, 90, 95}) {
     SCOPED_TRACE("transmitter 2 at x " + std::to_string(x));
     p.body[1].x = x;
-    p.platno = TStavPlatna::z(obraz.Canvas());
-    TBitmap cekam(kSirka, kVyska);
-    ASSERT_EQ(sloz_pohled(p, mapa, cekam), nullptr);
-    if (!pamet.obnov(p, obraz, mapa)) {
-      ASSERT_EQ(pamet.sloz(TPohled(p), obraz, mapa), nullptr);
-    }
-    EXPECT_EQ(rozdil(obraz.Bitmap(), cekam), "");
-    EXPECT_EQ(TStavPlatna::z(obraz.Canvas()), TStavPlatna::z(cekam.Canvas()));
+    bool pouzito = false;
+    EXPECT_EQ(prekresli(pamet, obraz, mapa, p, pouzito), "");
   }
 }
 
