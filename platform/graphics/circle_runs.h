@@ -10,21 +10,36 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/graphics/canvas.h"
 
 namespace circle_runs {
 
 // Half-widths (as TEllipseRows::HalfWidth) of rows first..first+count-1 of a circle W x W, W up to
 // 32767, into out. With W = H the inside test reduces to u^2 + v^2 <= W^2, u of the parity of
-// W - 1. The square root of an integer below 2^30 is exact enough in a double for its floor;
-// the rows are independent, so a batch of them overlaps its square roots.
+// W - 1. The square root of an integer below 2^30 is exact enough in a double for its floor.
+// The rows are independent, and the square root is most of a row's cost (a strip of a pan
+// takes one for each row of every circle that crosses it): two rows share one instruction
+// where the processor has them, with the same rounding.
 inline void circle_half_widths(int64_t w, int64_t first, int64_t count, int32_t* out) {
   const int32_t far = static_cast<int32_t>(w - 1), w2 = static_cast<int32_t>(w * w);
-  for (int32_t k = 0; k < count; ++k) {
+  auto inside = [&](int32_t k) {
     const int32_t v = far - 2 * (static_cast<int32_t>(first) + k);
-    const int32_t u = static_cast<int32_t>(std::sqrt(static_cast<double>(std::max(w2 - v * v, 0))));
-    out[k] = u - ((u ^ far) & 1);
+    return static_cast<double>(std::max(w2 - v * v, 0));
+  };
+  auto half_width = [far](int32_t u) { return u - ((u ^ far) & 1); };
+  int32_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 2 <= count; k += 2) {
+    const __m128i u = _mm_cvttpd_epi32(_mm_sqrt_pd(_mm_set_pd(inside(k + 1), inside(k))));
+    out[k] = half_width(_mm_cvtsi128_si32(u));
+    out[k + 1] = half_width(_mm_cvtsi128_si32(_mm_srli_si128(u, 4)));
   }
+#endif
+  for (; k < count; ++k) out[k] = half_width(static_cast<int32_t>(std::sqrt(inside(k))));
   if (first < 0) out[0] = -1;                          // the row above the box
   if (first + count - 1 > w - 1) out[count - 1] = -1;  // the row below a 1-pixel box
 }

@@ -1,10 +1,13 @@
 // Bitmap storage, copies and CopyRect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/circle_runs.h"
@@ -224,4 +227,34 @@ TEST(CircleOutlineRuns, CoverExactlyThePixelsTheOutlineDraws) {
   auto nic = [](int32_t, int32_t, int32_t) {};
   EXPECT_FALSE(CircleOutlineRuns(0, 0, 10, 12, {0, 0, 64, 48}, nic, nic));
   EXPECT_FALSE(CircleOutlineRuns(0, 0, 40000, 40000, {0, 0, 64, 48}, nic, nic));
+}
+
+// The half-widths are taken two rows at a time where the processor can: every row of a batch,
+// whatever its length and wherever it starts (the row above the box included), must be the
+// integer rule itself, u the largest of W - 1's parity with u^2 + v^2 <= W^2.
+TEST(CircleOutlineRuns, HalfWidthsFollowTheIntegerRuleInEveryBatch) {
+  auto rule = [](int64_t w, int64_t row) -> int32_t {
+    if (row < 0 || row > w - 1) return -1;
+    const int64_t v = w - 1 - 2 * row;
+    int64_t u = static_cast<int64_t>(std::sqrt(static_cast<double>(w * w - v * v)));
+    while (u * u + v * v > w * w) --u;
+    while ((u + 1) * (u + 1) + v * v <= w * w) ++u;
+    return static_cast<int32_t>(((u ^ (w - 1)) & 1) != 0 ? u - 1 : u);
+  };
+  std::vector<int64_t> sizes;
+  for (int64_t w = 1; w <= 1100; ++w) sizes.push_back(w);
+  for (const int64_t w : {4095, 4096, 16383, 16384, 23170, 23171, 32766, 32767}) sizes.push_back(w);
+  int32_t out[131];
+  for (const int64_t w : sizes) {
+    // Batches of odd and even lengths from the row above the box down past its last row.
+    for (int64_t first = -1, count = 1; first <= w - 1; first += count, count = count % 131 + 1) {
+      const int64_t n = std::min(count, w + 1 - first);
+      circle_runs::circle_half_widths(w, first, n, out);
+      for (int64_t k = 0; k < n; ++k) {
+        // The last row of a batch ending below the box reads as outside, as the first above it.
+        const int32_t expected = (k == n - 1 && first + k > w - 1) ? -1 : rule(w, first + k);
+        ASSERT_EQ(out[k], expected) << "w " << w << " row " << first + k;
+      }
+    }
+  }
 }
