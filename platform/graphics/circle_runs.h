@@ -21,9 +21,9 @@ namespace circle_runs {
 // Half-widths (as TEllipseRows::HalfWidth) of rows first..first+count-1 of a circle W x W, W up to
 // 32767, into out. With W = H the inside test reduces to u^2 + v^2 <= W^2, u of the parity of
 // W - 1. The square root of an integer below 2^30 is exact enough in a double for its floor.
-// The rows are independent, and the square root is most of a row's cost (a strip of a pan
-// takes one for each row of every circle that crosses it): two rows share one instruction
-// where the processor has them, with the same rounding.
+// The rows are independent, and the square root is most of what a row's width costs (a strip
+// of a pan takes one for each row of every circle that crosses it): two rows share one
+// instruction where the processor has them, with the same rounding.
 inline void circle_half_widths(int64_t w, int64_t first, int64_t count, int32_t* out) {
   const int32_t far = static_cast<int32_t>(w - 1), w2 = static_cast<int32_t>(w * w);
   auto inside = [&](int32_t k) {

@@ -231,7 +231,8 @@ TEST(CircleOutlineRuns, CoverExactlyThePixelsTheOutlineDraws) {
 
 // The half-widths are taken two rows at a time where the processor can: every row of a batch,
 // whatever its length and wherever it starts (the row above the box included), must be the
-// integer rule itself, u the largest of W - 1's parity with u^2 + v^2 <= W^2.
+// integer rule itself, u the largest of W - 1's parity with u^2 + v^2 <= W^2, and a row above
+// or below the box reads as outside.
 TEST(CircleOutlineRuns, HalfWidthsFollowTheIntegerRuleInEveryBatch) {
   auto rule = [](int64_t w, int64_t row) -> int32_t {
     if (row < 0 || row > w - 1) return -1;
@@ -251,9 +252,7 @@ TEST(CircleOutlineRuns, HalfWidthsFollowTheIntegerRuleInEveryBatch) {
       const int64_t n = std::min(count, w + 1 - first);
       circle_runs::circle_half_widths(w, first, n, out);
       for (int64_t k = 0; k < n; ++k) {
-        // The last row of a batch ending below the box reads as outside, as the first above it.
-        const int32_t expected = (k == n - 1 && first + k > w - 1) ? -1 : rule(w, first + k);
-        ASSERT_EQ(out[k], expected) << "w " << w << " row " << first + k;
+        ASSERT_EQ(out[k], rule(w, first + k)) << "w " << w << " row " << first + k;
       }
     }
   }
