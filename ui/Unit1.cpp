@@ -1,8 +1,6 @@
 #include "ui/Unit1.h"
 
 #include <QImage>
-#include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -11,7 +9,6 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/numbers.h"
-#include "platform/rtl/wrap_int32.h"
 #include "ui/colours/Unit2.h"
 #include "ui/design_picture.h"
 
@@ -88,30 +85,13 @@ TForm1::TForm1()
                                         &Button13}) {
     skryty->SetVisible(false);
   }
-  Button1.SetTabOrder(0);
-  Button2.SetTabOrder(1);
-  ScrollBar1.SetTabOrder(2);
-  Edit1.SetTabOrder(3);
-  Button3.SetTabOrder(4);
-  Button4.SetTabOrder(5);
-  ListBox1.SetTabOrder(6);
-  ScrollBar2.SetTabOrder(7);
-  ScrollBar3.SetTabOrder(8);
-  CheckBox1.SetTabOrder(9);
-  Button5.SetTabOrder(10);
-  Button6.SetTabOrder(11);
-  Button7.SetTabOrder(12);
-  Button8.SetTabOrder(13);
-  Button9.SetTabOrder(14);
-  Button10.SetTabOrder(15);
-  Button11.SetTabOrder(16);
-  Button12.SetTabOrder(17);
-  Button13.SetTabOrder(18);
-  Button14.SetTabOrder(19);
-  Button15.SetTabOrder(20);
-  ApplyTabOrder({&Button1, &Button2, &ScrollBar1, &Edit1, &Button3, &Button4, &ListBox1,
-                 &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7, &Button8,
-                 &Button9, &Button10, &Button11, &Button12, &Button13, &Button14, &Button15});
+  // The tab order, once.
+  const std::vector<TControl*> poradi{
+      &Button1,  &Button2,  &ScrollBar1, &Edit1,    &Button3,  &Button4,  &ListBox1,
+      &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7, &Button8,
+      &Button9,  &Button10, &Button11,   &Button12, &Button13, &Button14, &Button15};
+  for (size_t k = 0; k < poradi.size(); ++k) poradi[k]->SetTabOrder(static_cast<int>(k));
+  ApplyTabOrder(poradi);
 
   // Pointer moves and pans repaint over and over; commands are the user's single steps.
   Image1.OnMouseMove = [this](int x, int y) {
@@ -120,12 +100,7 @@ TForm1::TForm1()
   ScrollBar2.OnChange = [this] { chyby_.Prekresleni([this] { ScrollBar2Change(); }); };
   ScrollBar3.OnChange = [this] { chyby_.Prekresleni([this] { ScrollBar3Change(); }); };
   Image1.OnPanGroup = [this](bool zacatek) {
-    skupina_posunu_ = zacatek;
-    if (zacatek || !odlozeno_) return;
-    // Only one bar moved: its repaint runs now, from the canvas state it would have run from.
-    odlozeno_ = false;
-    platno_odlozene_.nastav(Image1.Canvas());
-    chyby_.Prekresleni([this] { prekresli(); });
+    if (vyrez_.skupina_posunu(zacatek)) chyby_.Prekresleni([this] { prekresli(); });
   };
   Button1.OnClick = [this] { chyby_.Prikaz([this] { Button1Click(); }); };
   Button2.OnClick = [this] { chyby_.Prikaz([this] { Button2Click(); }); };
@@ -140,37 +115,42 @@ TForm1::TForm1()
   Image1.SetPanBars(&ScrollBar2, &ScrollBar3);
 
   // Editing. A mark's drag repaints at every step, as a pan does; the rest are commands.
-  ListBox1.OnSelect = [this] { chyby_.Prikaz([this] { ListBox1Select(); }); };
+  ListBox1.OnSelect = [this] {
+    chyby_.Prikaz([this] { upravy_.vyber(ListBox1.ItemIndex() + 1); });
+  };
   ListBox1.OnDblClick = [this] {
-    chyby_.Prikaz([this] { uprav_vysilac(ListBox1.ItemIndex() + 1); });
+    chyby_.Prikaz([this] { upravy_.uprav(ListBox1.ItemIndex() + 1); });
   };
   Image1.OnGrab = [this](int x, int y) {
     bool vzato = false;
-    chyby_.Prikaz([&] { vzato = Image1Grab(x, y); });
+    chyby_.Prikaz([&] { vzato = upravy_.vezmi(x, y); });
     return vzato;
   };
   Image1.OnGrabMove = [this](int x, int y) {
-    chyby_.Prekresleni([this, x, y] { Image1GrabMove(x, y); });
+    chyby_.Prekresleni([this, x, y] { upravy_.tahni(x, y); });
   };
-  Image1.OnGrabRelease = [this](int x, int y) {
-    chyby_.Prikaz([this, x, y] { Image1GrabRelease(x, y); });
-  };
+  Image1.OnGrabRelease = [this](int, int) { chyby_.Prikaz([this] { upravy_.pust(); }); };
   // A box that took the release ends the drag where it began: nothing half moved is kept.
-  Image1.OnGrabCancel = [this] { chyby_.Prikaz([this] { Image1GrabCancel(); }); };
+  Image1.OnGrabCancel = [this] { chyby_.Prikaz([this] { upravy_.zrus_tah(); }); };
   Image1.OnCanGrab = [this](int x, int y) { return vysilac_u(x, y) != 0; };
-  Image1.OnClick = [this](int x, int y) { chyby_.Prikaz([this, x, y] { Image1Click(x, y); }); };
+  Image1.OnClick = [this](int, int) { chyby_.Prikaz([this] { upravy_.zrus_vyber(); }); };
   Image1.OnDblClick = [this](int x, int y) {
-    chyby_.Prikaz([this, x, y] { Image1DblClick(x, y); });
+    chyby_.Prikaz([this, x, y] { upravy_.uprav(vysilac_u(x, y)); });
   };
   Image1.OnContextMenu = [this](int x, int y) {
-    chyby_.Prikaz([this, x, y] { Image1ContextMenu(x, y); });
+    chyby_.Prikaz([this, x, y] { upravy_.nabidka(x, y, pohled().na_mape(x, y)); });
   };
-  Button8.OnClick = [this] { chyby_.Prikaz([this] { Button8Click(); }); };
-  Button9.OnClick = [this] { chyby_.Prikaz([this] { Button9Click(); }); };
-  Button10.OnClick = [this] { chyby_.Prikaz([this] { Button10Click(); }); };
-  Button11.OnClick = [this] { chyby_.Prikaz([this] { Button11Click(); }); };
-  Button12.OnClick = [this] { chyby_.Prikaz([this] { Button12Click(); }); };
-  Button13.OnClick = [this] { chyby_.Prikaz([this] { Button13Click(); }); };
+  // Added from the button at the middle of the view.
+  Button8.OnClick = [this] {
+    chyby_.Prikaz([this] {
+      upravy_.pridej(pohled().na_mape(kSirkaPohledu / 2, kVyskaPohledu / 2));
+    });
+  };
+  Button9.OnClick = [this] { chyby_.Prikaz([this] { upravy_.smaz(stav_.vybrany); }); };
+  Button10.OnClick = [this] { chyby_.Prikaz([this] { upravy_.zpet(); }); };
+  Button11.OnClick = [this] { chyby_.Prikaz([this] { upravy_.znovu(); }); };
+  Button12.OnClick = [this] { chyby_.Prikaz([this] { upravy_.uloz(); }); };
+  Button13.OnClick = [this] { chyby_.Prikaz([this] { upravy_.uloz_jako(); }); };
   Button14.OnClick = [this] { chyby_.Prikaz([this] { Button14Click(); }); };
   Button15.OnClick = [this] { chyby_.Prikaz([this] { Button15Click(); }); };
   // The shortcuts work where their buttons are offered.
@@ -188,10 +168,6 @@ TForm1::TForm1()
   zkratka("Ctrl+E", Button14);
   zkratka("Ctrl+P", Button15);
   OnCloseQuery = [this] { return FormCloseQuery(); };
-  zpet_.OnChanged = [this] {
-    zobraz_titulek();
-    zobraz_tlacitka_upravy();
-  };
 
   // The stored design picture, on view until start-up loads the level-1 map.
   Application().Guard(
@@ -205,10 +181,10 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate() {
   SetCursorPos(800, 500);
   // The viewport at level 1, centred.
-  mapa_.LoadFromFile(kUrovne[0].soubor);
-  Image1.Bitmap().Assign(mapa_);
-  Image1.Invalidate();
-  zmen_stav(po_startu(stav_, mapa_.Width(), mapa_.Height()));
+  TBitmap mapa;
+  mapa.LoadFromFile(kUrovne[0].soubor);
+  vyrez_.zobraz_mapu(std::move(mapa));
+  zmen_stav(po_startu(stav_, vyrez_.mapa().Width(), vyrez_.mapa().Height()));
   prekresli();
 }
 
@@ -223,8 +199,10 @@ void TForm1::zmen_stav(TStavOkna novy) {
       b->SetVisible(s.vysilace_nacteny);
     }
   }
-  if (s.vybrany != stary.vybrany || s.vysilace != stary.vysilace) zobraz_tlacitka_upravy();
-  if (s.soubor_vysilacu != stary.soubor_vysilacu) zobraz_titulek();
+  if (s.vybrany != stary.vybrany || s.vysilace != stary.vysilace ||
+      s.soubor_vysilacu != stary.soubor_vysilacu) {
+    zobraz_upravy();
+  }
   if (s.polomery_nacteny != stary.polomery_nacteny) {
     Label24.SetVisible(s.polomery_nacteny);
     Edit1.SetVisible(s.polomery_nacteny);
@@ -261,7 +239,7 @@ void TForm1::zobraz_posuvniky() {
 void TForm1::Button2Click() {
   // With unsaved edits the question about them is the question about quitting.
   if (upraveno()) {
-    if (!ulozit_zmeny()) return;
+    if (!upravy_.ulozit_zmeny()) return;
   } else if (!MessageDlgYes("Opravdu si přejete skončit?")) {
     return;
   }
@@ -273,39 +251,11 @@ void TForm1::Button2Click() {
 // ---- Viewport ---------------------------------------------------------------------------------
 
 TPohled TForm1::pohled() const {
-  return pohled(stav_.vysilace_nacteny, stav_.polomery_vykresleny);
-}
-
-TPohled TForm1::pohled(bool body_kresleny, bool kruhy_kresleny) const {
-  return pohled_stavu(stav_, body_kresleny, kruhy_kresleny, mapa_, Image1.Bitmap(),
-                      TStavPlatna::z(Image1.Canvas()));
+  return vyrez_.pohled(stav_, stav_.vysilace_nacteny, stav_.polomery_vykresleny);
 }
 
 void TForm1::prekresli() {
-  if (!stav_.mapa_nactena) return;
-  TPohled ted = pohled();
-  if (skupina_posunu_ && !odlozeno_ && !ma_chybu(ted)) {
-    // The canvas as this repaint would leave it, the repaint itself left to the next.
-    odlozeno_ = true;
-    platno_odlozene_ = ted.platno;
-    znacka_ = 0;
-    konec_slozeni(ted).nastav(Image1.Canvas());
-    return;
-  }
-  odlozeno_ = false;
-  prekresli(std::move(ted));
-}
-
-void TForm1::prekresli(TPohled ted) {
-  // Every repaint takes the marker back; a pointer move draws it again after.
-  znacka_ = 0;
-  platno_obrazu_ = ted.platno;
-  if (pamet_pohledu.obnov(ted, Image1, mapa_)) return;
-  // The control paints later, from whatever the picture holds by then.
-  Image1.Invalidate();
-  if (std::exception_ptr chyba = pamet_pohledu.sloz(std::move(ted), Image1, mapa_)) {
-    std::rethrow_exception(chyba);
-  }
+  if (stav_.mapa_nactena) vyrez_.ukaz_posun(pohled());
 }
 
 void TForm1::ScrollBar2Change() {
@@ -332,8 +282,7 @@ void TForm1::ScrollBar1Change() {
     zobraz_posuvniky();
     throw;
   }
-  mapa_.Swap(nova);
-  Image1.Bitmap().Assign(mapa_);
+  vyrez_.zobraz_mapu(std::move(nova));
   zmen_stav(std::move(novy));
   // The one composition of the change. When it reports an error, the change has not run to its
   // end: the next way into level 2 still counts from the level before.
@@ -356,7 +305,7 @@ void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
   Label22.SetCaption(IntToStr(severne.minuty));
   Label23.SetCaption(FloatToStr(severne.vteriny));
   const TMapovyBod roh = ted.na_mape(0, 0);
-  prekresli(std::move(ted));
+  vyrez_.ukaz(std::move(ted));
   if (stav_.vysilace_nacteny) Najdi_nejblizsi_bod(roh, X, Y);
 }
 
@@ -366,13 +315,13 @@ void TForm1::Button1Click() {
   // The whole file is read and every position converted before anything changes: a file that
   // fails leaves the list, the transmitters and the flags as they were.
   // Unsaved edits are asked about before another file can replace them.
-  if (upraveno() && !ulozit_zmeny()) return;
+  if (upraveno() && !upravy_.ulozit_zmeny()) return;
   std::optional<TSouborVysilacu> soubor;
   if (OpenDialog1.Execute()) soubor = precti_soubor_vysilacu(OpenDialog1.FileName, stav_.kalibrace);
   zmen_stav(nacti_vysilace(stav_, soubor ? &*soubor : nullptr, OpenDialog1.FileName));
   if (soubor) {
     // The file loaded is where editing starts again.
-    zpet_.Clear();
+    upravy_.nacteno();
     zobraz_seznam();
   }
   // Repainted at once, as by a pan: marks drawn over the old picture would leave the marks and
@@ -400,15 +349,8 @@ void TForm1::Button3Click() {
 void TForm1::Edit1Change() { zmen_stav(nastav_pocet(stav_, Edit1.Text())); }
 
 void TForm1::Button4Click() {
-  TPohled s_kruhy = pohled(true, true);
-  // The control paints later, from whatever the picture holds by then.
-  Image1.Invalidate();
-  znacka_ = 0;
-  platno_obrazu_ = s_kruhy.platno;
   // Unlike a repaint it always composes, and only a loaded map is copied.
-  if (std::exception_ptr chyba = pamet_pohledu.sloz(std::move(s_kruhy), Image1, mapa_)) {
-    std::rethrow_exception(chyba);
-  }
+  vyrez_.sloz(vyrez_.pohled(stav_, true, true));
   zmen_stav(vykresli_kruhy(stav_));
 }
 
@@ -427,11 +369,7 @@ void TForm1::Najdi_nejblizsi_bod(const TMapovyBod& roh, int32_t X, int32_t Y) {
   // Drawn over the composed picture, which the next repaint puts back under the box.
   if (CheckBox1.Checked()) {
     const TMapovyBod& bod = stav_.vysilace[static_cast<size_t>(nej.cislo - 1)].poloha;
-    const int64_t vx = v_pohledu(bod.x, roh.x);
-    const int64_t vy = v_pohledu(bod.y, roh.y);
-    pamet_pohledu.kresli_pres(Image1, box_znacky(vx, vy),
-                              [this, vx, vy] { vykresli_znacku(Image1.Canvas(), vx, vy); });
-    znacka_ = nej.cislo;
+    vyrez_.ukaz_ukazatel(nej.cislo, v_pohledu(bod.x, roh.x), v_pohledu(bod.y, roh.y));
   }
   const TSignal signal = signal_vysilace(nej.vzdalenost, stav_.uroven);
   Label28.SetCaption(FloatToStr(signal.metry));
@@ -457,62 +395,26 @@ void TForm1::Button7Click() {
 
 // ---- Export and print -------------------------------------------------------------------------
 
-bool TForm1::volby_vystupu(const std::string& titulek, bool png) {
-  static const std::vector<std::string> kRozsahy{"Pohled", "Celá mapa"};
-  static const std::vector<std::string> kPapiry{"A4", "A3"};
-  static const std::vector<std::string> kOrientace{"Na šířku", "Na výšku"};
-  static const std::vector<std::string> kPng{"Jen obraz", "Stránka s legendou"};
-  // The title follows the transmitter file until the user types one of their own.
-  const std::string vychozi = vychozi_nadpis(stav_);
-  if (!nadpis_vlastni_) volby_.nadpis = vychozi;
-  std::vector<std::string> popisky{"Rozsah:", "Nadpis:", "Papír (PDF, tisk):", "Orientace:"};
-  std::vector<std::string> hodnoty{kRozsahy[volby_.cela_mapa], volby_.nadpis, kPapiry[volby_.a3],
-                                   kOrientace[!volby_.na_sirku]};
-  std::vector<std::vector<std::string>> volby{kRozsahy, {}, kPapiry, kOrientace};
-  if (png) {
-    popisky.push_back("PNG:");
-    hodnoty.push_back(kPng[volby_.ram]);
-    volby.push_back(kPng);
-  }
-  const auto texty = Application().Dialogs().ChooseFields(titulek, popisky, hodnoty, volby);
-  if (!texty) return false;
-  const auto& t = *texty;
-  volby_.cela_mapa = t[0] == kRozsahy[1];
-  volby_.nadpis = t[1];
-  nadpis_vlastni_ = t[1] != vychozi;
-  volby_.a3 = t[2] == kPapiry[1];
-  volby_.na_sirku = t[3] == kOrientace[0];
-  if (png) volby_.ram = t[4] == kPng[1];
-  return true;
-}
-
-void TForm1::obraz_vystupu(TBitmap& obraz) const {
-  // From the canvas state of the picture on view, with its marker: the picture the window shows.
-  TPohled p = pohled();
-  p.platno = platno_obrazu_;
-  sloz_vystup(p, mapa_, volby_.cela_mapa, znacka_, obraz);
-}
-
 TObsahStrany TForm1::obsah_vystupu() const {
-  return obsah_strany(rozsah_vystupu(pohled(), mapa_, volby_.cela_mapa), stav_, volby_.nadpis,
-                      dnesni_datum());
+  return obsah_strany(rozsah_vystupu(pohled(), vyrez_.mapa(), volby_.cela_mapa), stav_,
+                      volby_.nadpis, dnesni_datum());
 }
 
 void TForm1::Button14Click() {
   if (!stav_.mapa_nactena) {
     throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co exportovat."));
   }
-  if (!volby_vystupu("Export", true)) return;
+  if (!volby_.zeptej("Export", true, vychozi_nadpis(stav_))) return;
   const std::string jmeno = stav_.soubor_vysilacu.empty()
                                 ? std::string("vysilmapa")
-                                : std::filesystem::path(stav_.soubor_vysilacu).stem().string();
+                                : jmeno_souboru(stav_.soubor_vysilacu, true);
   const std::optional<std::string> cesta = Application().Dialogs().SaveFileOfType(
       jmeno + ".png", {"Obrázek PNG (*.png)", "Dokument PDF (*.pdf)"});
   if (!cesta) return;
   // A name of another type is refused before the whole map is composed for it.
   typ_vystupu(*cesta);
   TBitmap obraz;
-  obraz_vystupu(obraz);
+  vyrez_.obraz_vystupu(pohled(), volby_.cela_mapa, obraz);
   uloz_vystup(*cesta, jako_qimage(obraz), obsah_vystupu(),
               {rozvrzeni_papiru(volby_.a3, volby_.na_sirku), volby_.ram});
 }
@@ -521,9 +423,9 @@ void TForm1::Button15Click() {
   if (!stav_.mapa_nactena) {
     throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co tisknout."));
   }
-  if (!volby_vystupu("Tisk", false)) return;
+  if (!volby_.zeptej("Tisk", false, vychozi_nadpis(stav_))) return;
   TBitmap obraz;
-  obraz_vystupu(obraz);
+  vyrez_.obraz_vystupu(pohled(), volby_.cela_mapa, obraz);
   const QImage qobraz = jako_qimage(obraz);
   const TObsahStrany obsah = obsah_vystupu();
   Application().Dialogs().PrintPreview(
@@ -532,3 +434,45 @@ void TForm1::Button15Click() {
         kresli_stranu(p, stranka, qobraz, obsah);
       });
 }
+
+// ---- Editing: what the window shows of it -------------------------------------------------------
+
+void TForm1::zobraz_seznam() {
+  ListBox1.Clear();
+  for (int32_t k = 0; k < static_cast<int32_t>(stav_.vysilace.size()); ++k) {
+    const std::string& radek = stav_.vysilace[static_cast<size_t>(k)].radek;
+    ListBox1.Add(polozka_seznamu(radek));
+    ListBox1.SetHint(k, radek);
+  }
+  zobraz_vyber();
+}
+
+void TForm1::zobraz_radek(int32_t cislo) {
+  const std::string& radek = stav_.vysilace[static_cast<size_t>(cislo - 1)].radek;
+  ListBox1.SetItem(cislo - 1, polozka_seznamu(radek));
+  // The list shows the line shortened; its tooltip shows all of it.
+  ListBox1.SetHint(cislo - 1, radek);
+}
+
+void TForm1::zobraz_vyber() { ListBox1.SetItemIndex(stav_.vybrany - 1); }
+
+void TForm1::posun_na(const TMapovyBod& roh) {
+  ScrollBar2.UserMove(roh.x);
+  ScrollBar3.UserMove(roh.y);
+}
+
+void TForm1::zobraz_upravy() {
+  const bool upraveno = upravy_.upraveno();
+  if (stav_.soubor_vysilacu.empty() && !upraveno) {
+    SetCaption("Vysilmapa");
+  } else {
+    const std::string jmeno =
+        stav_.soubor_vysilacu.empty() ? "bez názvu" : jmeno_souboru(stav_.soubor_vysilacu);
+    SetCaption(jmeno + (upraveno ? "*" : "") + " – Vysilmapa");
+  }
+  Button9.SetEnabled(stav_.vybrany != 0);
+  Button10.SetEnabled(upravy_.lze_zpet());
+  Button11.SetEnabled(upravy_.lze_znovu());
+}
+
+bool TForm1::FormCloseQuery() { return konec_potvrzen_ || !upraveno() || upravy_.ulozit_zmeny(); }

@@ -1,11 +1,9 @@
-// The composed viewport kept for reuse. After a repaint the viewport picture holds the map copy
-// with the marks and the circles; a later repaint of an equal view (ui/pohled.h) only has to take
-// back what was drawn over it since (the nearest-transmitter marker), not copy and draw it anew.
-// A view that differs only in its pan position moves what stays in view and composes only the
-// strips that come into view; the transmitters that the pan shows or hides (those that cross the
-// first column or row) come in or out pixel by pixel, from a record of who drew each pixel
-// (ui/vlastnici_pixelu.h). One that differs only in its overlays takes the few transmitters they
-// change out and in through that record, or composes only their places.
+// The composed viewport kept for reuse. After a repaint the picture holds the map copy with the
+// marks and the circles; the next repaint is planned (ui/plan_prekresleni.h) from the view the
+// picture holds, what is known about it and the view wanted, and carried out here: taking back
+// what was drawn over it (the nearest-transmitter marker), moving it by a pan, recolouring the
+// marks' outlines, taking transmitters out and putting them in through a record of who drew each
+// pixel (ui/vlastnici_pixelu.h) or a drag's layers, composing rectangles, or composing it whole.
 // Reuse is decided by comparing values, never by handlers announcing changes: the views are
 // compared whole, and the picture's change count tells whether anything else drew on it.
 #pragma once
@@ -18,19 +16,30 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/widgets/controls.h"
+#include "ui/plan_prekresleni.h"
 #include "ui/pohled.h"
 #include "ui/vlastnici_pixelu.h"
 
 class TPametPohledu {
  public:
-  // When the picture holds the composition of this view with nothing over it but what
-  // kresli_pres drew: takes that back, gives the canvas the state the composition left, schedules
-  // the paint of the pixels put back and returns true. Otherwise false: compose anew.
-  bool obnov(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
-  // Composes the view whole into the picture and remembers it; an error of its inputs ends the
-  // composition at that step, as sloz_pohled, and is returned to be reported (such a picture is
-  // not remembered: the next repaint composes anew and reports it again).
-  std::exception_ptr sloz(TPohled&& pohled, TImage& obraz, const TBitmap& mapa);
+  // What is known about the picture, for planning its next repaint.
+  TZnalostObrazu znalost(const TBitmap& obraz) const;
+  // The view the picture holds (meaningful while znalost says it is valid).
+  const TPohled& pohled() const { return pohled_; }
+  // Plans the repaint to `pohled` and carries it out.
+  std::exception_ptr ukaz(TPohled&& pohled, TImage& obraz, const TBitmap& mapa) {
+    const TPlan plan = naplanuj(pohled_, znalost(obraz.Bitmap()), pohled);
+    return proved(plan, std::move(pohled), obraz, mapa);
+  }
+  // Carries out a plan made by naplanuj from what this keeper held and knew. A whole composition
+  // that an error of its inputs ends at that step returns the error to be reported; such a
+  // picture is not remembered: the next repaint composes anew and reports it again.
+  std::exception_ptr proved(const TPlan& plan, TPohled&& pohled, TImage& obraz,
+                            const TBitmap& mapa);
+  // Composes the view whole, whatever the picture holds.
+  std::exception_ptr sloz(TPohled&& pohled, TImage& obraz, const TBitmap& mapa) {
+    return proved(TPlan{{TKrokPlanu(TDruhKroku::sloz_cele)}}, std::move(pohled), obraz, mapa);
+  }
   // Draws over the picture within `box` (what `kresli` draws must stay inside it): keeps the
   // pixels there for the next repaint to put back, draws, and schedules the paint of the box.
   template <class F>
@@ -44,6 +53,8 @@ class TPametPohledu {
  private:
   // Keeps the pixels of the box while the picture is still the remembered one.
   bool uschovej(TImage& obraz, const TRect& box);
+  // Nothing of the picture is known any more.
+  void zapomen();
 
   struct TZaloha {
     int32_t x0, y0, x1, y1;
@@ -53,6 +64,9 @@ class TPametPohledu {
   static void prenes(TBitmap& b, TZaloha& z, bool do_obrazu);
   // Takes back what was drawn over the picture since its composition.
   void vrat_zalohy(TImage& obraz);
+  // The steps of a plan.
+  std::exception_ptr sloz_cele(TPohled&& pohled, TImage& obraz, const TBitmap& mapa);
+  void posun(const TKrokPlanu& k, TBitmap& b);
   // Composes the rectangles of the picture (all of it that can be drawn for `cele`) as the whole
   // composition of `p` draws them, and keeps the list of outline pixels up to date for them. The
   // canvas ends as that composition leaves it.
@@ -61,25 +75,10 @@ class TPametPohledu {
   // The marks' outlines given the pen the composition of `pohled` starts with, where it differs
   // from the remembered view's; schedules their paint.
   void prebarvi_obrysy(TImage& obraz, const TPohled& pohled);
-  // Whether the picture can take the pen `pohled` starts with: the same pen, or outlines known.
-  bool lze_prebarvit(const TPohled& pohled) const {
-    return obrysy_platne_ || pohled.platno.pero == pohled_.platno.pero;
-  }
-  // The picture now holds the composition of `pohled`, with the canvas as it left it.
-  void prevezmi(const TPohled& pohled, const TBitmap& b);
-  // The remembered picture moved to the pan position of `pohled`, which differs from the
-  // remembered view in nothing else; false where a composition costs no more. Where the views
-  // allow it (TVlastniciPixelu::lze) the transmitters that cross the first column or row are
-  // taken out or put in pixel by pixel; otherwise their places are composed anew.
-  bool posun(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
-  // The remembered picture with the overlays of `pohled`, which differs from the remembered view
-  // in them alone: the transmitters that draw otherwise go out and in through the record of who
-  // drew each pixel when it is kept and they are few, else their places are composed anew.
-  bool prekresli_zmeny(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
-  // The remembered picture with one transmitter moved, the view differing in its place alone
-  // (a drag): only the pixels it drew before and draws now are drawn again, each by what the
-  // whole composition would leave there.
-  bool presun_bodu(const TPohled& pohled, TImage& obraz, const TBitmap& mapa);
+  // The remembered picture with transmitter k.bod moved or, standing still, its mark in another
+  // pen: only the pixels it drew before and draws now are drawn again, each by what the whole
+  // composition would leave there, read from the drag's layers.
+  void presun_bodu(const TPohled& pohled, const TKrokPlanu& k, TImage& obraz);
   // What a drag of one transmitter reads at every step, made at its first: the composition
   // without the transmitter, and for every pixel what else the composition draws there after the
   // transmitter's circles, before them, or after its mark.
@@ -101,8 +100,7 @@ class TPametPohledu {
     bool moje_platne = false;
     TBodPohledu moje_pro;
     bool moje_vybran = false;
-    // The mark's pixels around its place (4 x 4 from two left of and above it), 0 where the mark
-    // leaves the pixel as it is.
+    // The mark's pixels in its box, 0 where the mark leaves the pixel as it is.
     std::array<uint32_t, 16> znacka{};
   };
   // The layers' outlines and the mark drawn with another pen.
@@ -122,7 +120,8 @@ class TPametPohledu {
   // next pan finds it again.
   TVlastniciPixelu vlastnici_;
   TBitmap pracovni_;  // scratch for the layers, the picture's size
-  bool platna_ = false;
+  // The picture holds the composition of pohled_.
+  bool drzi_ = false;
   TPohled pohled_;
   // Where the marks' outlines show in the picture (y * width + x), in the pen the composition
   // started with: the only pixels that pen decides, so that a repaint from another canvas state

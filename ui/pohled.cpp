@@ -114,8 +114,13 @@ void vykresli_body(const TPohled& p, TBitmap& obraz) {
     const int64_t vy = v_pohledu(bod.y, p.y);
     canvas.Brush.SetColor(clRed);
     canvas.Brush.SetStyle(bsSolid);
-    canvas.Ellipse(ClampInt32(vx - 2), ClampInt32(vy - 2), ClampInt32(vx + 2), ClampInt32(vy + 2));
+    const TRect box = box_znacky(vx, vy);
+    canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
   }
+}
+
+TRect box_znacky(int64_t vx, int64_t vy) {
+  return {ClampInt32(vx - 2), ClampInt32(vy - 2), ClampInt32(vx + 2), ClampInt32(vy + 2)};
 }
 
 std::array<uint32_t, 16> pixely_znacky(TColor pero) {
@@ -161,12 +166,12 @@ std::exception_ptr vykresli_polomery(const TPohled& p, TBitmap& obraz) {
   return nullptr;
 }
 
-TRect box_znacky(int64_t vx, int64_t vy) {
+TRect box_ukazatele(int64_t vx, int64_t vy) {
   return {ClampInt32(vx - 5), ClampInt32(vy - 5), ClampInt32(vx + 5), ClampInt32(vy + 5)};
 }
 
-void vykresli_znacku(TCanvas& canvas, int64_t vx, int64_t vy) {
-  const TRect box = box_znacky(vx, vy);
+void vykresli_ukazatel(TCanvas& canvas, int64_t vx, int64_t vy) {
+  const TRect box = box_ukazatele(vx, vy);
   canvas.Pen.SetColor(clRed);
   canvas.Brush.SetStyle(bsSolid);
   canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
@@ -237,15 +242,77 @@ TStavPlatna konec_slozeni(const TPohled& p) {
   return s;
 }
 
-bool stejne_krome(const TPohled& a, const TPohled& b, size_t i) {
-  if (a.body.size() != b.body.size()) return false;
-  for (size_t j = 0; j < a.body.size(); ++j) {
-    if (j != i && !(a.body[j] == b.body[j])) return false;
+bool stejne_krome(const TPohled& a, const TPohled& b, const TRozdil& smi) {
+  if (!smi.prekryti) {
+    if (a.body.size() != b.body.size()) return false;
+    for (size_t j = 0; j < a.body.size(); ++j) {
+      if (j != smi.bod && !(a.body[j] == b.body[j])) return false;
+    }
+    if (!(a.vybrany == b.vybrany && a.pocet == b.pocet && a.chyba_poctu == b.chyba_poctu &&
+          a.kruhy == b.kruhy && a.barvy == b.barvy)) {
+      return false;
+    }
   }
-  return a.mapa == b.mapa && a.kopie == b.kopie && a.uroven == b.uroven && a.x == b.x &&
-         a.y == b.y && a.sirka == b.sirka && a.vyska == b.vyska &&
-         a.obraz_sirka == b.obraz_sirka && a.obraz_vyska == b.obraz_vyska &&
+  if (!smi.posun && !(a.x == b.x && a.y == b.y)) return false;
+  return a.mapa == b.mapa && a.kopie == b.kopie && a.uroven == b.uroven && a.sirka == b.sirka &&
+         a.vyska == b.vyska && a.obraz_sirka == b.obraz_sirka && a.obraz_vyska == b.obraz_vyska &&
          a.kalibrace == b.kalibrace && a.body_kresleny == b.body_kresleny &&
-         a.kruhy_kresleny == b.kruhy_kresleny && a.vybrany == b.vybrany && a.pocet == b.pocet &&
-         a.chyba_poctu == b.chyba_poctu && a.kruhy == b.kruhy && a.barvy == b.barvy;
+         a.kruhy_kresleny == b.kruhy_kresleny;
+}
+
+bool kruhy_bodu(const TPohled& p, size_t i, std::vector<std::pair<TRect, TColor>>& kruhy) {
+  kruhy.clear();
+  const TBodPohledu& bod = p.body[i];
+  if (!kresli_bod(p, bod)) return true;
+  const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
+  for (int32_t k = 1; k <= kruhu_bodu(p, bod); ++k) {
+    const int64_t r = p.kruhy.pixely[TKruhy::index(bod.profil, k)];
+    const TRect box{ClampInt32(vx - r), ClampInt32(vy - r), ClampInt32(vx + r), ClampInt32(vy + r)};
+    const int64_t w = int64_t{box.Right} - box.Left, h = int64_t{box.Bottom} - box.Top;
+    if ((w < 0 ? -w : w) != (h < 0 ? -h : h) || (w < 0 ? -w : w) > 32767) return false;
+    kruhy.emplace_back(box, p.barvy[k]);
+  }
+  if (p.vybrany == static_cast<int32_t>(i) + 1) {
+    for (const auto& [r, barva] : kKruhyVyberu) {
+      kruhy.emplace_back(
+          TRect{ClampInt32(vx - r), ClampInt32(vy - r), ClampInt32(vx + r), ClampInt32(vy + r)},
+          barva);
+    }
+  }
+  return true;
+}
+
+int32_t vysilac_u(const TStavOkna& s, int32_t X, int32_t Y) {
+  // How near a mark the pointer must be to take it, in pixels.
+  constexpr int64_t kDosah = 5;
+  if (!s.mapa_nactena || !s.vysilace_nacteny) return 0;
+  int32_t nej = 0;
+  int64_t nej_d2 = kDosah * kDosah;
+  for (size_t i = 0; i < s.vysilace.size(); ++i) {
+    const TMapovyBod& bod = s.vysilace[i].poloha;
+    const int64_t vx = v_pohledu(bod.x, s.x), vy = v_pohledu(bod.y, s.y);
+    // A transmitter that draws no mark cannot be taken.
+    if (vx <= 0 || vy <= 0) continue;
+    const int64_t dx = vx - X, dy = vy - Y;
+    const int64_t d2 = dx * dx + dy * dy;
+    if (d2 <= nej_d2) {
+      nej_d2 = d2;
+      nej = static_cast<int32_t>(i) + 1;
+    }
+  }
+  return nej;
+}
+
+std::optional<TMapovyBod> posun_k_vyberu(const TStavOkna& s) {
+  if (s.vybrany < 1 || s.vybrany > static_cast<int32_t>(s.vysilace.size())) return std::nullopt;
+  const TMapovyBod& bod = s.vysilace[static_cast<size_t>(s.vybrany - 1)].poloha;
+  const int64_t vx = v_pohledu(bod.x, s.x), vy = v_pohledu(bod.y, s.y);
+  const int64_t okraj = kPolomerVyberu + 1;
+  if (vx >= okraj && vy >= okraj && vx < kSirkaPohledu - okraj && vy < kVyskaPohledu - okraj) {
+    return std::nullopt;
+  }
+  auto na = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return TMapovyBod{na(int64_t{bod.x} - kSirkaPohledu / 2), na(int64_t{bod.y} - kVyskaPohledu / 2)};
 }

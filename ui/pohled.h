@@ -6,9 +6,10 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -105,6 +106,16 @@ bool kresli_bod(const TPohled& p, const TBodPohledu& bod);
 int64_t nejvetsi_polomer(const TPohled& p, const TBodPohledu& bod);
 // The box that holds all a view draws of transmitter i (0-based) where it draws it, in the view.
 TRect box_bodu(const TPohled& p, size_t i);
+// The circles transmitter i (0-based) draws where the view draws it, boxes as vykresli_polomer
+// makes them, with the selection's ring last; false when one of them is no box that
+// CircleOutlineRuns covers.
+bool kruhy_bodu(const TPohled& p, size_t i, std::vector<std::pair<TRect, TColor>>& kruhy);
+// The transmitter whose mark lies within reach of viewport pixel (X, Y) in the state's view: the
+// nearest, of equally near ones the one drawn last (on top); 0 for none.
+int32_t vysilac_u(const TStavOkna& s, int32_t X, int32_t Y);
+// The pan that brings the selected transmitter, out of sight or with its ring cut by the
+// viewport's edge, to the middle of the view; none while it is in view or none is selected.
+std::optional<TMapovyBod> posun_k_vyberu(const TStavOkna& s);
 // Whether a view's circles stop at an error.
 bool ma_chybu(const TPohled& p);
 
@@ -131,24 +142,44 @@ inline constexpr int32_t kPolomerVyberu = 8;
 void vykresli_vyber(const TPohled& p, TBitmap& obraz);
 inline constexpr std::array<std::pair<int32_t, TColor>, 2> kKruhyVyberu{
     {{kPolomerVyberu, clWhite}, {kPolomerVyberu - 1, clBlack}}};
+// The box of a transmitter's mark around viewport pixel (vx, vy): 4 x 4 pixels from two left of
+// and above it (coordinates clamped to 32 bits).
+TRect box_znacky(int64_t vx, int64_t vy);
+// The index of pixel (x, y) of a mark's box in a 4 x 4 pattern (pixely_znacky, obrys_znacky).
+inline size_t v_znacce(const TRect& box, int64_t x, int64_t y) {
+  return size_t((y - box.Top) * 4 + (x - box.Left));
+}
 // The mark's 4 x 4 pixels from two left of and above its place, as vykresli_body draws them when
 // the marks start from the pen `pero` (0 where the mark leaves the pixel as it is); and which
 // of them its outline draws, in that pen.
 std::array<uint32_t, 16> pixely_znacky(TColor pero);
 const std::array<bool, 16>& obrys_znacky();
 // The nearest-transmitter marker, drawn over the composed picture around viewport pixel
-// (vx, vy): a red circle filled with the canvas's brush, within box_znacky.
-TRect box_znacky(int64_t vx, int64_t vy);
-void vykresli_znacku(TCanvas& canvas, int64_t vx, int64_t vy);
+// (vx, vy): a red circle filled with the canvas's brush, within box_ukazatele.
+TRect box_ukazatele(int64_t vx, int64_t vy);
+void vykresli_ukazatel(TCanvas& canvas, int64_t vx, int64_t vy);
 // One circle of radius r pixels, circle number k.
 void vykresli_polomer(const TPohled& p, TBitmap& obraz, int64_t vx, int64_t vy, int32_t r,
                       int32_t k);
 // The canvas state a composition of the view leaves when no error stops it, found without drawing:
 // what its last steps set (the marks' brush, the last circle's or the ring's pen).
 TStavPlatna konec_slozeni(const TPohled& p);
-// Whether two views are equal but for transmitter i's place and the canvas state they start
-// from (every other field of TPohled compared: a field added there must be added here).
-bool stejne_krome(const TPohled& a, const TPohled& b, size_t i);
+// What two views may differ in and still count as equal: never the canvas state they start from
+// (it decides only the marks' outlines and what the composition leaves); the pan position; the
+// overlays (the transmitters, the selection, the circles' count, radii and colours); or the
+// place of one transmitter (`bod`, 0-based).
+struct TRozdil {
+  bool posun = false;
+  bool prekryti = false;
+  size_t bod = SIZE_MAX;
+};
+// Whether two views are equal but for what `smi` allows (every other field of TPohled compared:
+// a field added there must be added here).
+bool stejne_krome(const TPohled& a, const TPohled& b, const TRozdil& smi);
+// Equal but for transmitter i's place.
+inline bool stejne_krome(const TPohled& a, const TPohled& b, size_t i) {
+  return stejne_krome(a, b, TRozdil{.bod = i});
+}
 // The whole picture: the canvas state of the view, the map copy, then the marks and the circles
 // as the view's flags say, and the selection's ring over them. It cannot fail: an error of its inputs ends it at that step, with what
 // was drawn before it, and is returned to be reported (null when there is none).

@@ -1,6 +1,7 @@
 #include "ui/stav_okna.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "geo/posun.h"
@@ -181,4 +182,16 @@ TStavOkna zobraz_signal(const TStavOkna& s, bool zobrazen) {
   TStavOkna n = s;
   n.signal_zobrazen = zobrazen;
   return n;
+}
+
+TStavOkna ulozeno(const TStavOkna& s, const std::string& cesta) {
+  TStavOkna n = s;
+  n.soubor_vysilacu = cesta;
+  return n;
+}
+
+std::string jmeno_souboru(const std::string& cesta, bool bez_pripony) {
+  if (cesta.empty()) return {};
+  const std::filesystem::path p(cesta);
+  return (bez_pripony ? p.stem() : p.filename()).string();
 }

@@ -122,6 +122,13 @@ TStavOkna zmen_vysilace(const TStavOkna& s, std::vector<TVysilac> vysilace, int3
 // mark dragged: no other line is read again), and selected.
 TStavOkna nahrad_vysilac(const TStavOkna& s, int32_t cislo, TVysilac v);
 
+// The name of the file at `cesta` without its folders ("" for ""), and without its extension
+// when `bez_pripony`.
+std::string jmeno_souboru(const std::string& cesta, bool bez_pripony = false);
+
+// The transmitters were written to `cesta`, which they now come from.
+TStavOkna ulozeno(const TStavOkna& s, const std::string& cesta);
+
 // A radius file read whole: its profiles replace the first ones of the table; profiles it does not
 // reach keep what they held. Without a file the table stays. Either way the count may be typed.
 // `cesta` names the file read (for the page of an export).

@@ -9,7 +9,7 @@
 
 // The cells as drawings reach them: a run of pixels of a row or column finds its cells with one
 // wrap test a pixel, and each pixel's place in the picture (y * krok + x).
-struct TMrizka {
+struct TBunky {
   uint32_t* cells;
   int32_t w, h, ox, oy, left, top;
   size_t krok;
@@ -118,20 +118,19 @@ enum : unsigned { kZnacka = 1, kKruhy = 2, kPrsten = 4, kVse = 7 };
 // Transmitter i's drawings in the view, at its place there whether the view draws it or not,
 // within r: f(cell, place, x, y, number, pixel) for each pixel each of them writes.
 template <class F>
-void kresby(const TMrizka& m, const TPohled& p, size_t i, const TRect& r, unsigned co,
+void kresby(const TBunky& m, const TPohled& p, size_t i, const TRect& r, unsigned co,
             const std::array<uint32_t, 16>& znacka, F&& f) {
   const size_t n = p.body.size();
   const TBodPohledu& bod = p.body[i];
   const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
   if ((co & kZnacka) && p.body_kresleny) {
     const uint32_t cislo = cislo_znacky(i);
-    const TRect z = prunik(TRect{static_cast<int32_t>(vx - 2), static_cast<int32_t>(vy - 2),
-                                 static_cast<int32_t>(vx + 2), static_cast<int32_t>(vy + 2)},
-                           r);
+    const TRect box = box_znacky(vx, vy);
+    const TRect z = prunik(box, r);
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
       uint32_t* radek = m.radek(y);
       for (int32_t x = z.Left; x < z.Right; ++x) {
-        const uint32_t px = znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
+        const uint32_t px = znacka[v_znacce(box, x, y)];
         if (px != 0) f(radek[m.cx(x)], size_t(y) * m.krok + size_t(x), x, y, cislo, px);
       }
     }
@@ -184,7 +183,7 @@ std::vector<size_t> body_v(const TPohled& p, const TRect& r) {
 
 // Every drawing of the view within r, in the composition's order.
 template <class F>
-void kresli_vse(const TMrizka& m, const TPohled& p, const TRect& r,
+void kresli_vse(const TBunky& m, const TPohled& p, const TRect& r,
                 const std::array<uint32_t, 16>& znacka, F&& f) {
   const std::vector<size_t> body = body_v(p, r);
   for (const size_t i : body) kresby(m, p, i, r, kZnacka, znacka, f);
@@ -208,7 +207,7 @@ uint32_t barva(const TPohled& p, uint32_t cislo, int32_t x, int32_t y, const TBi
   const size_t c = cislo - 1;
   if (c < n) {
     const int64_t vx = v_pohledu(p.body[c].x, p.x), vy = v_pohledu(p.body[c].y, p.y);
-    return znacka[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))];
+    return znacka[v_znacce(box_znacky(vx, vy), x, y)];
   }
   if (c < n + n * kPolomeruProfilu) {
     return ColorToPixel(p.barvy[static_cast<int32_t>((c - n) % kPolomeruProfilu) + 1]);
@@ -303,8 +302,11 @@ uint32_t vyhledej(const TPohled& p, const TKandidati& kandidati, int32_t x, int3
   if (p.body_kresleny) {
     for (const TKandidati::Bod& b : kandidati.body) {
       if (b.znacka == 0) continue;
-      const int64_t dx = x - (b.vx - 2), dy = y - (b.vy - 2);
-      if (dx < 0 || dx >= 4 || dy < 0 || dy >= 4 || znacka[size_t(dy * 4 + dx)] == 0) continue;
+      const TRect box = box_znacky(b.vx, b.vy);
+      if (x < box.Left || x >= box.Right || y < box.Top || y >= box.Bottom ||
+          znacka[v_znacce(box, x, y)] == 0) {
+        continue;
+      }
       if (nalez(b.znacka)) return hotovo();
     }
   }
@@ -334,16 +336,16 @@ const std::array<uint32_t, 16>& TVlastniciPixelu::znacka(TColor pero) {
   return znacka_;
 }
 
-TMrizka TVlastniciPixelu::mrizka(int32_t sirka_obrazu) const {
+TBunky TVlastniciPixelu::bunky(int32_t sirka_obrazu) const {
   // The cells are written through it only by the writing members.
-  return TMrizka{const_cast<uint32_t*>(cells_.data()), w_, h_, ox_, oy_, oblast_.Left,
+  return TBunky{const_cast<uint32_t*>(cells_.data()), w_, h_, ox_, oy_, oblast_.Left,
                  oblast_.Top, size_t(sirka_obrazu)};
 }
 
 void TVlastniciPixelu::vymaz(const TRect& r) {
   const int32_t sirka = r.Right - r.Left;
   if (sirka <= 0) return;
-  const TMrizka m = mrizka(0);
+  const TBunky m = bunky(0);
   const int32_t x0 = m.cx(r.Left);
   const int32_t prvni = std::min(sirka, w_ - x0);
   for (int32_t y = r.Top; y < r.Bottom; ++y) {
@@ -361,7 +363,7 @@ void TVlastniciPixelu::sestav(const TPohled& p, const TRect& oblast) {
   cells_.assign(size_t(w_) * size_t(h_), 0);
   // In the composition's order a drawing is the top one wherever it has been: a pixel it reaches
   // twice finds it there.
-  kresli_vse(mrizka(0), p, oblast, znacka(p.platno.pero),
+  kresli_vse(bunky(0), p, oblast, znacka(p.platno.pero),
              [](uint32_t& c, size_t, int32_t, int32_t, uint32_t cislo, uint32_t) {
                if (vrch(c) != cislo) poloz(c, cislo);
              });
@@ -375,19 +377,14 @@ void TVlastniciPixelu::posun(int32_t dx, int32_t dy) {
 
 void TVlastniciPixelu::sloz(const TPohled& p, const TBitmap& mapa, TBitmap& obraz,
                             const TRect& r) {
-  TCanvas& canvas = obraz.Canvas();
-  const bool mel_klip = canvas.HasClipRect();
-  const TRect klip = canvas.ClipRect();
-  canvas.SetClipRect(r);
-  zkopiruj_pohled(p, mapa, obraz);
-  if (mel_klip) {
-    canvas.SetClipRect(klip);
-  } else {
-    canvas.ClearClipRect();
+  {
+    const TClipSaver klip(obraz.Canvas());
+    obraz.Canvas().SetClipRect(r);
+    zkopiruj_pohled(p, mapa, obraz);
   }
   vymaz(r);
   uint32_t* const bity = obraz.bits();
-  kresli_vse(mrizka(obraz.Width()), p, r, znacka(p.platno.pero),
+  kresli_vse(bunky(obraz.Width()), p, r, znacka(p.platno.pero),
              [bity](uint32_t& c, size_t k, int32_t, int32_t, uint32_t cislo, uint32_t px) {
                if (vrch(c) != cislo && poloz(c, cislo)) bity[k] = px;
              });
@@ -435,7 +432,7 @@ void TVlastniciPixelu::odeber(const TPohled& drzi, const TPohled& zbytek,
   };
   for (const size_t i : body) {
     posledni_ = 0;
-    kresby(mrizka(obraz.Width()), drzi, i, r, kVse, vzor, sejmi_z);
+    kresby(bunky(obraz.Width()), drzi, i, r, kVse, vzor, sejmi_z);
     zapomen();
   }
   for (uint32_t* c : nalezene) *c &= ~kNalezeno;
@@ -444,7 +441,7 @@ void TVlastniciPixelu::odeber(const TPohled& drzi, const TPohled& zbytek,
 void TVlastniciPixelu::pridej(const TPohled& p, size_t i, TBitmap& obraz, const TRect& r) {
   uint32_t* const bity = obraz.bits();
   posledni_ = 0;
-  kresby(mrizka(obraz.Width()), p, i, r, kVse, znacka(p.platno.pero),
+  kresby(bunky(obraz.Width()), p, i, r, kVse, znacka(p.platno.pero),
          [&](uint32_t& c, size_t k, int32_t, int32_t, uint32_t cislo, uint32_t px) {
            if (!poprve(c, cislo)) return;
            uint32_t nova = c;
@@ -460,17 +457,16 @@ void TVlastniciPixelu::obrysy(const TPohled& p, int32_t sirka_obrazu,
   vysledek.clear();
   if (!p.body_kresleny) return;
   const std::array<bool, 16>& vzor = obrys_znacky();
-  const TMrizka m = mrizka(sirka_obrazu);
+  const TBunky m = bunky(sirka_obrazu);
   for (size_t i = 0; i < p.body.size(); ++i) {
     const TBodPohledu& bod = p.body[i];
     if (!kresli_bod(p, bod)) continue;
     const int64_t vx = v_pohledu(bod.x, p.x), vy = v_pohledu(bod.y, p.y);
-    const TRect z = prunik(TRect{static_cast<int32_t>(vx - 2), static_cast<int32_t>(vy - 2),
-                                 static_cast<int32_t>(vx + 2), static_cast<int32_t>(vy + 2)},
-                           oblast_);
+    const TRect box = box_znacky(vx, vy);
+    const TRect z = prunik(box, oblast_);
     for (int32_t y = z.Top; y < z.Bottom; ++y) {
       for (int32_t x = z.Left; x < z.Right; ++x) {
-        if (!vzor[size_t((y - (vy - 2)) * 4 + (x - (vx - 2)))]) continue;
+        if (!vzor[v_znacce(box, x, y)]) continue;
         if (vrch(m.radek(y)[m.cx(x)]) != cislo_znacky(i)) continue;
         vysledek.push_back(static_cast<uint32_t>(size_t(y) * size_t(sirka_obrazu) + size_t(x)));
       }

@@ -16,7 +16,7 @@
 #include "platform/graphics/bitmap.h"
 #include "ui/pohled.h"
 
-struct TMrizka;
+struct TBunky;
 
 class TVlastniciPixelu {
  public:
@@ -53,7 +53,7 @@ class TVlastniciPixelu {
   // circle's runs may overlap); marks it reached.
   bool poprve(uint32_t& c, uint32_t cislo);
   // The cells as the drawings of a picture `sirka_obrazu` wide reach them.
-  TMrizka mrizka(int32_t sirka_obrazu) const;
+  TBunky bunky(int32_t sirka_obrazu) const;
   // Unmarks the cells reached.
   void zapomen();
   // The mark's 4 x 4 pixels for the pen it is outlined with (0 where it leaves the pixel).

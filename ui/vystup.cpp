@@ -25,6 +25,7 @@
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/translations.h"
 #include "platform/rtl/wrap_int32.h"
+#include "platform/widgets/application.h"
 
 // ---- The picture --------------------------------------------------------------------------------
 
@@ -44,17 +45,17 @@ TPohled rozsah_vystupu(const TPohled& p, const TBitmap& mapa, bool cela_mapa) {
   return r;
 }
 
-void sloz_vystup(const TPohled& p, const TBitmap& mapa, bool cela_mapa, int32_t znacka,
+void sloz_vystup(const TPohled& p, const TBitmap& mapa, bool cela_mapa, int32_t ukazatel,
                  TBitmap& obraz) {
   const TPohled r = rozsah_vystupu(p, mapa, cela_mapa);
   obraz.SetSize(r.sirka, r.vyska);
   if (std::exception_ptr chyba = sloz_pohled(r, mapa, obraz)) std::rethrow_exception(chyba);
-  if (znacka >= 1 && znacka <= static_cast<int32_t>(r.body.size())) {
+  if (ukazatel >= 1 && ukazatel <= static_cast<int32_t>(r.body.size())) {
     // The marker as the window draws it over the picture of its view: from the canvas state that
     // view's composition leaves (its brush fills the marker), which a larger one's may not leave.
     konec_slozeni(p).nastav(obraz.Canvas());
-    const TBodPohledu& bod = r.body[static_cast<size_t>(znacka - 1)];
-    vykresli_znacku(obraz.Canvas(), v_pohledu(bod.x, r.x), v_pohledu(bod.y, r.y));
+    const TBodPohledu& bod = r.body[static_cast<size_t>(ukazatel - 1)];
+    vykresli_ukazatel(obraz.Canvas(), v_pohledu(bod.x, r.x), v_pohledu(bod.y, r.y));
   }
 }
 
@@ -92,14 +93,6 @@ TLegenda legenda_pohledu(const TPohled& p) {
   return l;
 }
 
-namespace {
-
-std::string jmeno_souboru(const std::string& cesta) {
-  return cesta.empty() ? std::string() : std::filesystem::path(cesta).filename().string();
-}
-
-}  // namespace
-
 TObsahStrany obsah_strany(const TPohled& rozsah, const TStavOkna& s, std::string nadpis,
                           std::string datum) {
   TObsahStrany o;
@@ -124,6 +117,33 @@ std::string dnesni_datum() {
 std::string vychozi_nadpis(const TStavOkna& s) {
   const std::string jmeno = jmeno_souboru(s.soubor_vysilacu);
   return jmeno.empty() ? std::string("Vysilmapa") : jmeno;
+}
+
+bool TVolbyVystupu::zeptej(const std::string& titulek, bool png, const std::string& vychozi) {
+  static const std::vector<std::string> kRozsahy{"Pohled", "Celá mapa"};
+  static const std::vector<std::string> kPapiry{"A4", "A3"};
+  static const std::vector<std::string> kOrientace{"Na šířku", "Na výšku"};
+  static const std::vector<std::string> kPng{"Jen obraz", "Stránka s legendou"};
+  if (!nadpis_vlastni) nadpis = vychozi;
+  std::vector<std::string> popisky{"Rozsah:", "Nadpis:", "Papír (PDF, tisk):", "Orientace:"};
+  std::vector<std::string> hodnoty{kRozsahy[cela_mapa], nadpis, kPapiry[a3],
+                                   kOrientace[!na_sirku]};
+  std::vector<std::vector<std::string>> volby{kRozsahy, {}, kPapiry, kOrientace};
+  if (png) {
+    popisky.push_back("PNG:");
+    hodnoty.push_back(kPng[ram]);
+    volby.push_back(kPng);
+  }
+  const auto texty = Application().Dialogs().ChooseFields(titulek, popisky, hodnoty, volby);
+  if (!texty) return false;
+  const auto& t = *texty;
+  cela_mapa = t[0] == kRozsahy[1];
+  nadpis = t[1];
+  nadpis_vlastni = t[1] != vychozi;
+  a3 = t[2] == kPapiry[1];
+  na_sirku = t[3] == kOrientace[0];
+  if (png) ram = t[4] == kPng[1];
+  return true;
 }
 
 // ---- The page -----------------------------------------------------------------------------------

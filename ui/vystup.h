@@ -31,11 +31,11 @@ class QPaintDevice;
 TPohled rozsah_vystupu(const TPohled& p, const TBitmap& mapa, bool cela_mapa);
 
 // That picture composed anew as the window composes its view, with the nearest-transmitter marker
-// around transmitter `znacka` (1..count; 0 for none) as the window draws it over its picture.
+// around transmitter `ukazatel` (1..count; 0 for none) as the window draws it over its picture.
 // Composed rather than copied from the window: the window's picture may lag behind its state (a
 // count typed, not yet drawn), and this one is what the page's legend describes. Raises the error
 // that ends the composition (a count that is no number, say): a picture cut short is not written.
-void sloz_vystup(const TPohled& p, const TBitmap& mapa, bool cela_mapa, int32_t znacka,
+void sloz_vystup(const TPohled& p, const TBitmap& mapa, bool cela_mapa, int32_t ukazatel,
                  TBitmap& obraz);
 
 // A QImage over the bitmap's pixels (no copy): valid while the bitmap lives and keeps its size.
@@ -73,6 +73,19 @@ std::string dnesni_datum();
 
 // The default title: the transmitter file's name, or "Vysilmapa" before one is loaded.
 std::string vychozi_nadpis(const TStavOkna& s);
+
+// What an export or a print takes: the extent, the title, the paper and its orientation, and
+// whether a PNG is framed as a page. Kept from one export to the next.
+struct TVolbyVystupu {
+  bool cela_mapa = false;
+  std::string nadpis;
+  bool a3 = false, na_sirku = true, ram = false;
+  // The title is the user's own; else it follows the transmitter file (`vychozi`).
+  bool nadpis_vlastni = false;
+  // Asks for them in the form titled `titulek`, with the PNG's choice when `png`; false when the
+  // form was cancelled (the options stay as they were).
+  bool zeptej(const std::string& titulek, bool png, const std::string& vychozi);
+};
 
 inline constexpr double kBezMeze = 1e300;
 

@@ -76,3 +76,25 @@ class TCanvas {
   TRect clip_{0, 0, 0, 0};
   bool clipped_ = false;
 };
+
+// Keeps a canvas's clip for the scope and puts it back at its end, however the scope is left:
+// code that draws through a clip of its own leaves the caller's as it found it.
+class TClipSaver {
+ public:
+  explicit TClipSaver(TCanvas& canvas)
+      : canvas_(canvas), clipped_(canvas.HasClipRect()), clip_(canvas.ClipRect()) {}
+  ~TClipSaver() {
+    if (clipped_) {
+      canvas_.SetClipRect(clip_);
+    } else {
+      canvas_.ClearClipRect();
+    }
+  }
+  TClipSaver(const TClipSaver&) = delete;
+  TClipSaver& operator=(const TClipSaver&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  bool clipped_;
+  TRect clip_;
+};

@@ -48,15 +48,16 @@ TPohled pohled_mapy(const TBitmap& mapa) {
 }
 
 // Repaints the picture for view p as the window does, from the canvas state it holds: reused
-// where the remembered picture allows, else composed. The first difference from a fresh
+// where the plan allows, else composed. The first difference from a fresh
 // composition of the same view, in the pixels or the canvas state it leaves, or empty.
 std::string prekresli(TPametPohledu& pamet, TImage& obraz, const TBitmap& mapa, TPohled& p,
                       bool& pouzito) {
   p.platno = TStavPlatna::z(obraz.Canvas());
   TBitmap cekam(kSirka, kVyska);
   if (sloz_pohled(p, mapa, cekam) != nullptr) return "the fresh composition failed";
-  pouzito = pamet.obnov(p, obraz, mapa);
-  if (!pouzito && pamet.sloz(TPohled(p), obraz, mapa) != nullptr) return "the composition failed";
+  const TPlan plan = naplanuj(pamet.pohled(), pamet.znalost(obraz.Bitmap()), p);
+  pouzito = plan.znovu();
+  if (pamet.proved(plan, TPohled(p), obraz, mapa) != nullptr) return "the composition failed";
   if (std::string r = rozdil(obraz.Bitmap(), cekam); !r.empty()) return r;
   if (TStavPlatna::z(obraz.Canvas()) != TStavPlatna::z(cekam.Canvas())) {
     return "the canvas states differ";
@@ -107,8 +108,8 @@ TEST(VlastniciPixelu, CrowdedPansMatchAFreshComposition) {
       // The marker, as a pointer move draws it over the picture: its pen is the next
       // composition's.
       const int32_t vx = mezi(0, kSirka), vy = mezi(0, kVyska);
-      pamet.kresli_pres(obraz, box_znacky(vx, vy),
-                        [&] { vykresli_znacku(obraz.Canvas(), vx, vy); });
+      pamet.kresli_pres(obraz, box_ukazatele(vx, vy),
+                        [&] { vykresli_ukazatel(obraz.Canvas(), vx, vy); });
       popis = "marker at " + std::to_string(vx) + "," + std::to_string(vy);
     } else {
       p.pocet = mezi(0, 10);

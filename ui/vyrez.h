@@ -1,0 +1,61 @@
+// The viewport: the picture the main window shows of the map, the map picture of the level shown,
+// the composition kept for reuse (ui/pamet_pohledu.h), the nearest-transmitter marker drawn over
+// it, and the canvas states that decide what the next repaint starts from. The window hands it
+// views to show; what it draws and keeps is its own.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/widgets/controls.h"
+#include "ui/pamet_pohledu.h"
+#include "ui/pohled.h"
+#include "ui/stav_okna.h"
+
+class TVyrez {
+ public:
+  explicit TVyrez(TImage& obraz) : obraz_(obraz) {}
+
+  // The map picture of the level shown.
+  const TBitmap& mapa() const { return mapa_; }
+  // A map picture read whole becomes the map shown, and the picture shows it bare until the next
+  // view is composed over it.
+  void zobraz_mapu(TBitmap&& nova);
+
+  // The view of a state, with the marks and the circles as asked, from the canvas state the
+  // picture holds now.
+  TPohled pohled(const TStavOkna& s, bool body_kresleny, bool kruhy_kresleny) const;
+
+  // Shows the view, reusing what the picture holds wherever its plan can. Raises the error of the
+  // view's inputs (the picture then shows the composition up to it).
+  void ukaz(TPohled ted);
+  // Shows the view of a pan; while both bars of a drag step move, the first bar's view waits for
+  // the second's, which starts from the canvas state the first would have left.
+  void ukaz_posun(TPohled ted);
+  // A drag step's two bars begin (true) or end moving: true when a view left waiting must be
+  // shown now (only one bar moved), the canvas set as it would have started.
+  bool skupina_posunu(bool zacatek);
+  // Composes the view whole, whatever the picture holds.
+  void sloz(TPohled ted);
+
+  // The nearest-transmitter marker around transmitter `cislo` at viewport pixel (vx, vy), drawn
+  // over the picture; the next view takes it back.
+  void ukaz_ukazatel(int32_t cislo, int64_t vx, int64_t vy);
+
+  // The picture an export takes of view `p` (the window's, or the whole map's), composed from
+  // the canvas state the picture on view was composed from, with its marker.
+  void obraz_vystupu(TPohled p, bool cela_mapa, TBitmap& obraz) const;
+
+ private:
+  TImage& obraz_;
+  TBitmap mapa_;
+  TPametPohledu pamet_;
+  // The transmitter the marker is drawn around now (0 while none is), and the canvas state the
+  // picture on view was composed from (what decides its marks' outlines).
+  int32_t ukazatel_ = 0;
+  TStavPlatna platno_obrazu_;
+  // A drag step's bars move together; a view waits while `odlozeno_`, with the canvas state it
+  // would have started from.
+  bool skupina_ = false, odlozeno_ = false;
+  TStavPlatna platno_odlozene_;
+};
