@@ -471,8 +471,11 @@ void TForm1::zobraz_upravy() {
     SetCaption(jmeno + (upraveno ? "*" : "") + " – Vysilmapa");
   }
   Button9.SetEnabled(stav_.vybrany != 0);
+  // Their tooltips name the edit they take back or make again.
   Button10.SetEnabled(upravy_.lze_zpet());
+  Button10.SetHint(upravy_.lze_zpet() ? "Zpět: " + upravy_.co_zpet() : "");
   Button11.SetEnabled(upravy_.lze_znovu());
+  Button11.SetHint(upravy_.lze_znovu() ? "Znovu: " + upravy_.co_znovu() : "");
 }
 
 bool TForm1::FormCloseQuery() { return konec_potvrzen_ || !upraveno() || upravy_.ulozit_zmeny(); }

@@ -43,6 +43,9 @@ class TUpravy {
   bool upraveno() const { return !zpet_.IsClean(); }
   bool lze_zpet() const { return zpet_.CanUndo(); }
   bool lze_znovu() const { return zpet_.CanRedo(); }
+  // The names of the edits undo and redo would take back or make again ("" for none).
+  std::string co_zpet() const { return zpet_.UndoText(); }
+  std::string co_znovu() const { return zpet_.RedoText(); }
   // A file loaded: editing starts again from it.
   void nacteno() { zpet_.Clear(); }
 

@@ -41,8 +41,6 @@ void TBitmap::Assign(const TBitmap& source) {
 
 TColor TBitmap::Pixel(int32_t x, int32_t y) const { return PixelToColor(scanline(y)[x]); }
 
-void TBitmap::SetPixel(int32_t x, int32_t y, TColor color) { scanline(y)[x] = ColorToPixel(color); }
-
 namespace {
 
 [[noreturn]] void raise_open_error(const std::string& path, const std::string& reason) {

@@ -45,7 +45,6 @@ class TBitmap {
   int32_t Width() const { return pixmap_.width; }
   int32_t Height() const { return pixmap_.height; }
   TColor Pixel(int32_t x, int32_t y) const;  // x, y must lie inside
-  void SetPixel(int32_t x, int32_t y, TColor color);
 
   // Row y of 0xFFRRGGBB words, Width() long; y must lie inside (checked in debug builds, where a
   // row outside would otherwise only show up as a stray write somewhere else). The writable

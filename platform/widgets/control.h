@@ -1,6 +1,8 @@
 // The base of every control: the Qt widget it stands for, its place and its tab stop.
 #pragma once
 
+#include <string>
+
 class QWidget;
 
 class TControl {
@@ -13,6 +15,9 @@ class TControl {
   // The control's own flag: a disabled control shows greyed and takes no input.
   bool Enabled() const;
   void SetEnabled(bool enabled);
+  // The tooltip (UTF-8); empty for none.
+  std::string Hint() const;
+  void SetHint(const std::string& hint);
   int Left() const;
   int Top() const;
   int Width() const;

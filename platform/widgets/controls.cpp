@@ -88,6 +88,10 @@ bool TControl::Visible() const { return !widget_->isHidden(); }
 void TControl::SetVisible(bool visible) { widget_->setVisible(visible); }
 bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
 void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+std::string TControl::Hint() const { return widget_->toolTip().toStdString(); }
+void TControl::SetHint(const std::string& hint) {
+  widget_->setToolTip(QString::fromStdString(hint));
+}
 int TControl::Left() const { return widget_->x(); }
 int TControl::Top() const { return widget_->y(); }
 int TControl::Width() const { return widget_->width(); }

@@ -370,13 +370,3 @@ void TForm::AddShortcut(const std::string& keys, std::function<void()> handler) 
   });
 }
 
-bool TForm::TriggerShortcut(const std::string& keys) {
-  const QKeySequence sequence = ReadKeys(keys);
-  for (QShortcut* shortcut : window_->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
-    if (shortcut->key() == sequence) {
-      emit shortcut->activated();
-      return true;
-    }
-  }
-  return false;
-}

@@ -53,9 +53,6 @@ class TForm {
   // itself (a line edit's Delete or Ctrl+Z) keeps them. Adding the same keys again replaces the
   // handler. Keys Qt cannot read raise EInvalidOperation.
   void AddShortcut(const std::string& keys, std::function<void()> handler);
-  // Runs the handler of the shortcut added for `keys` as the keys would, whatever has the focus
-  // (tests call this); false when there is none.
-  bool TriggerShortcut(const std::string& keys);
 
  private:
   void PlaceOnScreen();

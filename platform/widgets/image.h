@@ -85,7 +85,6 @@ class TImage : public TControl {
   void ContextMenu(int x, int y);
   // Ends a grab or pan in progress without its release (OnGrabCancel for a grab).
   void CancelGrab();
-  bool Grabbing() const { return press_ == Press::kGrab; }
 
  private:
   friend class ImageWidget;

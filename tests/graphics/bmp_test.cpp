@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/pixel.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
@@ -312,7 +313,7 @@ TEST(EncodeBmp24, RoundTripsEveryPaddingAndRefusesNothing) {
     for (int h = 1; h <= 3; ++h) {
       TBitmap a(w, h);
       for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) a.SetPixel(x, y, static_cast<TColor>(x * 40 + y * 0x5000 + 0x10000));
+        for (int x = 0; x < w; ++x) SetPixel(a, x, y, static_cast<TColor>(x * 40 + y * 0x5000 + 0x10000));
       const std::vector<uint8_t> file = EncodeBmp24(a.Pixmap());
       EXPECT_EQ(file.size(), 54u + ((w * 3 + 3) & ~3) * h);
       TBitmap b;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pixel.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/circle_runs.h"
 #include "tools/bmpwriter/bmp_writer.h"
@@ -20,7 +21,7 @@ TColor source_colour(int x, int y) { return static_cast<TColor>((x + 1) | ((y + 
 
 void paint_source(TBitmap& src) {
   for (int y = 0; y < src.Height(); ++y)
-    for (int x = 0; x < src.Width(); ++x) src.SetPixel(x, y, source_colour(x, y));
+    for (int x = 0; x < src.Width(); ++x) SetPixel(src, x, y, source_colour(x, y));
 }
 
 TEST(Bitmap, StoresColoursAsRgb32Words) {
@@ -28,7 +29,7 @@ TEST(Bitmap, StoresColoursAsRgb32Words) {
   EXPECT_EQ(bmp.Width(), 3);
   EXPECT_EQ(bmp.Height(), 2);
   EXPECT_EQ(bmp.scanline(1)[2], 0xFF332211u);
-  bmp.SetPixel(0, 0, clRed);
+  SetPixel(bmp, 0, 0, clRed);
   EXPECT_EQ(bmp.scanline(0)[0], 0xFFFF0000u);
   EXPECT_EQ(bmp.Pixel(0, 0), clRed);
   TBitmap empty;
@@ -46,7 +47,7 @@ TEST(Bitmap, AssignCopiesPixelsAndKeepsCanvasState) {
   EXPECT_EQ(&a.Canvas(), canvas);
   EXPECT_EQ(a.Canvas().Pen.Color(), clRed);
   EXPECT_EQ(a.Canvas().Brush.Style(), bsClear);
-  b.SetPixel(0, 0, clRed);
+  SetPixel(b, 0, 0, clRed);
   EXPECT_EQ(a.Pixel(0, 0), clBlack);  // independent copy
 }
 
@@ -79,8 +80,7 @@ TEST(Bitmap, ChangeCountGrowsWithWritesOnlyAndNotWithReads) {
          b.Canvas().Pen.SetColor(clRed);
          b.Canvas().Brush.SetStyle(bsClear);
        }},
-      {"SetPixel", true, [](TBitmap& b) { b.SetPixel(0, 0, clWhite); }},
-      {"scanline", true, [](TBitmap& b) { (void)b.scanline(0); }},
+            {"scanline", true, [](TBitmap& b) { (void)b.scanline(0); }},
       {"bits", true, [](TBitmap& b) { (void)b.bits(); }},
       {"Ellipse", true, [](TBitmap& b) { b.Canvas().Ellipse(0, 0, 5, 5); }},
       {"destination of CopyRect", true,
@@ -208,7 +208,7 @@ TEST(CircleOutlineRuns, CoverExactlyThePixelsTheOutlineDraws) {
           mimo = true;
           return;
         }
-        z_behu.SetPixel(x, yy, clBlack);
+        SetPixel(z_behu, x, yy, clBlack);
       }
       if (from > to) mimo = true;
     };

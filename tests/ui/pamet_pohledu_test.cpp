@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/pixel.h"
 #include "tests/support/sanitized.h"
 #include "tests/support/station_files.h"
 #include "tests/ui/fixture.h"
@@ -375,6 +376,18 @@ TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
                            Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
     ASSERT_EQ(proved(akce), "");
   }
+  // Whether the reusing window carries a mark: from a grab it took to its release or cancel.
+  bool nese = false;
+  TImage& obraz = form->Image1;
+  obraz.OnGrab = [&nese, handler = obraz.OnGrab](int x, int y) { return nese = handler(x, y); };
+  obraz.OnGrabRelease = [&nese, handler = obraz.OnGrabRelease](int x, int y) {
+    nese = false;
+    handler(x, y);
+  };
+  obraz.OnGrabCancel = [&nese, handler = obraz.OnGrabCancel] {
+    nese = false;
+    handler();
+  };
   for (const uint64_t seed : {31u, 32u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Relace n(seed);
@@ -386,7 +399,7 @@ TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
       std::string popis;
       Akce akce;
       const int64_t c = n.mezi(1, 100);
-      if (a.Image1.Grabbing()) {
+      if (nese) {
         if (c <= 85) {
           // Mostly short steps, now and then a jump, off the view too.
           if (n.sance(85)) {
@@ -467,7 +480,7 @@ TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
       if (popis.rfind("carry", 0) == 0 && !znovu) ++pouzito;
       ASSERT_EQ(vada, "");
     }
-    if (form->Image1.Grabbing()) {
+    if (nese) {
       ASSERT_EQ(proved([x = mx, y = my](TForm1& f) { f.Image1.MouseUp(x, y); }), "");
     }
     std::cout << "seed " << seed << ": " << pouzito << " of " << kroku_tahu
@@ -757,7 +770,7 @@ TEST_F(PametPohledu, EveryInputOfThePictureMakesTheNextMoveComposeAnew) {
       // The pen decides the marks' outlines alone, the brush no pixel: neither composes.
       {"the pen", [](TForm1& f) { f.Image1.Canvas().Pen.SetColor(0x00445566); }, false},
       {"the brush colour", [](TForm1& f) { f.Image1.Canvas().Brush.SetColor(0x00778899); }, false},
-      {"a pixel drawn", [](TForm1& f) { f.Image1.Bitmap().SetPixel(5, 5, clBlack); }, true},
+      {"a pixel drawn", [](TForm1& f) { SetPixel(f.Image1.Bitmap(), 5, 5, clBlack); }, true},
       {"Vykresli", [](TForm1& f) { f.Button4.Click(); }, false},
       // A zoom composes once, from the canvas state the marker left; the move after it starts
       // from the state that composition left, which draws the marks' outlines in another pen.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pristup_okna.h"
 #include "data/uprava_vysilacu.h"
 #include "platform/rtl/cp1250.h"
 #include "tests/ui/fixture.h"
@@ -462,6 +463,27 @@ TEST_F(Uprava, SelectionKeepsTheListAndTheMapInStep) {
   EXPECT_TRUE(chyby().empty());
 }
 
+// The undo and redo buttons name, in their tooltips, the edit they would take back or make again.
+TEST_F(Uprava, UndoAndRedoNameTheirEdit) {
+  TForm1& f = *form;
+  EXPECT_EQ(f.Button10.Hint(), "");
+  EXPECT_EQ(f.Button11.Hint(), "");
+  int32_t i = 1;
+  while (i < static_cast<int32_t>(f.stav().vysilace.size()) && !v_pohledu(i)) ++i;
+  ASSERT_TRUE(v_pohledu(i));
+  pretahni(i, 30, 10);
+  EXPECT_EQ(f.Button10.Hint(), "Zpět: Přesun vysílače");
+  vyber_radek(1);
+  f.Button9.Click();
+  EXPECT_EQ(f.Button10.Hint(), "Zpět: Smazání vysílače");
+  f.Button10.Click();
+  EXPECT_EQ(f.Button10.Hint(), "Zpět: Přesun vysílače");
+  EXPECT_EQ(f.Button11.Hint(), "Znovu: Smazání vysílače");
+  f.Button10.Click();
+  EXPECT_EQ(f.Button10.Hint(), "");
+  EXPECT_TRUE(chyby().empty());
+}
+
 // The table holds 100 transmitters: at 100 "Přidat vysílač" says so and adds nothing, without a
 // dialog. Undo goes back to the state after the load, and no further.
 TEST_F(Uprava, TheLimitOfAHundredAndUndoBackToTheLoad) {
@@ -479,7 +501,7 @@ TEST_F(Uprava, TheLimitOfAHundredAndUndoBackToTheLoad) {
   EXPECT_EQ(radky(), nactene);
   EXPECT_EQ(f.stav().vysilace, nacteni);
   EXPECT_TRUE(ulozeno());
-  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Z"));
+  EXPECT_TRUE(TriggerShortcut(f, "Ctrl+Z"));
   EXPECT_EQ(radky(), nactene);
   // Redo all the way, then Ctrl+Y's twin.
   while (f.Button11.Enabled()) f.Button11.Click();
@@ -545,18 +567,18 @@ TEST_F(Uprava, TheContextMenuTheDoubleClickAndTheKeys) {
 
   // Ctrl+Z twice brings it back and takes the edit back; Ctrl+Y and Ctrl+Shift+Z redo; Delete
   // deletes the selection; Ctrl+S saves.
-  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Z"));
-  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Z"));
+  EXPECT_TRUE(TriggerShortcut(f, "Ctrl+Z"));
+  EXPECT_TRUE(TriggerShortcut(f, "Ctrl+Z"));
   ASSERT_EQ(f.stav().vysilace.size(), n + 1);
   EXPECT_EQ(udaje_radku(radek(f, static_cast<int32_t>(n + 1))).nazev, "SEM");
   EXPECT_NE(udaje_radku(radek(f, static_cast<int32_t>(n + 1))).popis, "Upraveno dvojklikem");
-  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Y"));
-  EXPECT_TRUE(f.TriggerShortcut("Ctrl+Shift+Z"));
+  EXPECT_TRUE(TriggerShortcut(f, "Ctrl+Y"));
+  EXPECT_TRUE(TriggerShortcut(f, "Ctrl+Shift+Z"));
   EXPECT_EQ(f.stav().vysilace.size(), n);
   vyber_radek(1);
-  EXPECT_TRUE(f.TriggerShortcut("Delete"));
+  EXPECT_TRUE(TriggerShortcut(f, "Delete"));
   EXPECT_EQ(f.stav().vysilace.size(), n - 1);
-  EXPECT_TRUE(f.TriggerShortcut("Ctrl+S"));
+  EXPECT_TRUE(TriggerShortcut(f, "Ctrl+S"));
   EXPECT_TRUE(ulozeno());
   EXPECT_EQ(radky_s_konci(precti(soubor)).size(), n - 1);
   EXPECT_TRUE(chyby().empty());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pristup_okna.h"
 #include "geo/urovne.h"
 #include "tests/support/ci.h"
 #include "tests/ui/fixture.h"
@@ -280,7 +281,7 @@ TEST_F(Vystup, PrintingGoesThroughQtsPdfPrinter) {
     return std::optional<std::vector<std::string>>(t);
   });
   dialogs.QueuePrint(pdf);
-  EXPECT_TRUE(f.TriggerShortcut("Ctrl+P"));
+  EXPECT_TRUE(TriggerShortcut(f, "Ctrl+P"));
   ASSERT_TRUE(chyby().empty());
   const auto& form = dialogs.boxes.at(dialogs.boxes.size() - 2);
   EXPECT_EQ(form.labels.size(), 4u) << "printing asks no PNG question";
@@ -329,7 +330,7 @@ TEST_F(Vystup, FailuresWriteNothing) {
     return std::optional<std::vector<std::string>>(v);
   });
   dialogs.QueueSaveFile(std::nullopt);
-  f.TriggerShortcut("Ctrl+E");
+  TriggerShortcut(f, "Ctrl+E");
   EXPECT_TRUE(chyby().empty());
   EXPECT_TRUE(dialogs.AllAnswersUsed());
 }

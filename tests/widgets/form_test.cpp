@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pristup_okna.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/controls.h"
 #include "tests/widgets/fixture.h"
@@ -168,9 +169,9 @@ TEST_F(ShortcutTest, TheSameKeysAgainReplaceTheHandler) {
 
 TEST_F(ShortcutTest, TriggerShortcutRunsTheHandlerWhereverTheFocusIs) {
   edit.Widget()->setFocus();
-  EXPECT_TRUE(form.TriggerShortcut("Delete"));
-  EXPECT_TRUE(form.TriggerShortcut("ctrl+shift+z"));
-  EXPECT_FALSE(form.TriggerShortcut("Ctrl+Q"));
+  EXPECT_TRUE(TriggerShortcut(form, "Delete"));
+  EXPECT_TRUE(TriggerShortcut(form, "ctrl+shift+z"));
+  EXPECT_FALSE(TriggerShortcut(form, "Ctrl+Q"));
   EXPECT_EQ(ran, (std::vector<std::string>{"Delete", "Ctrl+Shift+Z"}));
 }
 

@@ -51,6 +51,14 @@ class ImageEditTest : public WidgetTest {
     QApplication::setStartDragDistance(saved_distance_);
     WidgetTest::TearDown();
   }
+  // Whether a mark is still held: a release would report it.
+  bool StillGrabbing() {
+    const Log before = log;
+    image.MouseUp(0, 0);
+    const bool held = log != before;
+    log = before;
+    return held;
+  }
   // How far the map has panned from where it started.
   QPoint Panned() const { return {horizontal.Position() - 500, vertical.Position() - 500}; }
   // A mouse event as the window delivers it to the picture.
@@ -97,7 +105,7 @@ TEST_P(ImagePressTest, GrabPanOrClick) {
   }
   EXPECT_EQ(log, GetParam().log);
   EXPECT_EQ(Panned(), GetParam().panned);
-  EXPECT_FALSE(image.Grabbing());
+  EXPECT_FALSE(StillGrabbing());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,7 +233,7 @@ TEST_F(ImageEditTest, ARealBoxOpenedDuringAGrabEndsIt) {
   Application().SetDialogs(&dialogs);
   EXPECT_TRUE(box_seen);
   EXPECT_EQ(log, (Log{"grab 50,40", "move 70,40", "cancel"}));
-  EXPECT_FALSE(image.Grabbing());
+  EXPECT_FALSE(StillGrabbing());
   // The button still held after the box: nothing of that press comes back.
   Send(QEvent::MouseMove, QPoint(90, 40), Qt::NoButton, Qt::LeftButton);
   Send(QEvent::MouseButtonRelease, QPoint(90, 40), Qt::LeftButton, Qt::NoButton);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/pixel.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/controls.h"
 #include "tests/widgets/fixture.h"
@@ -29,7 +30,7 @@ const QColor kBtnFace(0xF0, 0xF0, 0xF0);
 TEST_F(ImageTest, PaintsTheBitmapFromTheTopLeftAndBtnFaceAroundIt) {
   TImage image(&parent, 0, 0, 40, 30);
   image.Bitmap().SetSize(10, 5, clRed);
-  image.Bitmap().SetPixel(9, 4, 0x00FF0000);  // blue, in 0x00BBGGRR
+  SetPixel(image.Bitmap(), 9, 4, 0x00FF0000);  // blue, in 0x00BBGGRR
   const QImage shot = image.Widget()->grab().toImage();
   EXPECT_EQ(At(shot, 0, 0), QColor(255, 0, 0));
   EXPECT_EQ(At(shot, 9, 4), QColor(0, 0, 255));
@@ -41,8 +42,8 @@ TEST_F(ImageTest, PaintsTheBitmapFromTheTopLeftAndBtnFaceAroundIt) {
 TEST_F(ImageTest, ShowsOnlyTheTopLeftOfALargerBitmapUnscaled) {
   TImage image(&parent, 0, 0, 20, 10);
   image.Bitmap().SetSize(300, 200, clWhite);
-  image.Bitmap().SetPixel(19, 9, clBlack);
-  image.Bitmap().SetPixel(20, 9, clRed);  // just outside the control
+  SetPixel(image.Bitmap(), 19, 9, clBlack);
+  SetPixel(image.Bitmap(), 20, 9, clRed);  // just outside the control
   const QImage shot = image.Widget()->grab().toImage();
   ASSERT_EQ(shot.size(), QSize(20, 10));
   EXPECT_EQ(At(shot, 19, 9), QColor(0, 0, 0));
@@ -72,7 +73,7 @@ TEST_F(ImageTest, InvalidateRepaintsFromTheBitmap) {
   image.Widget()->installEventFilter(&counter);
   QApplication::processEvents();
   counter.paints = 0;
-  image.Bitmap().SetPixel(3, 3, clRed);
+  SetPixel(image.Bitmap(), 3, 3, clRed);
   image.Invalidate();
   QApplication::processEvents();
   EXPECT_GE(counter.paints, 1);
@@ -123,19 +124,19 @@ TEST_F(ImageTest, InvalidateOfAnAreaPaintsOnlyThatArea) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.co);
     PaintRegions paints(image.Widget());
-    image.Bitmap().SetPixel(0, 0, clRed);
-    image.Bitmap().SetPixel(3, 4, clRed);
+    SetPixel(image.Bitmap(), 0, 0, clRed);
+    SetPixel(image.Bitmap(), 3, 4, clRed);
     image.Invalidate(c.area);
     QApplication::processEvents();
     EXPECT_EQ(paints.painted, c.painted);
-    image.Bitmap().SetPixel(0, 0, clWhite);
-    image.Bitmap().SetPixel(3, 4, clWhite);
+    SetPixel(image.Bitmap(), 0, 0, clWhite);
+    SetPixel(image.Bitmap(), 3, 4, clWhite);
     image.Invalidate();
     QApplication::processEvents();
   }
   // Painted pixels come from the bitmap; others keep what was shown.
-  image.Bitmap().SetPixel(3, 4, clRed);
-  image.Bitmap().SetPixel(20, 20, clRed);
+  SetPixel(image.Bitmap(), 3, 4, clRed);
+  SetPixel(image.Bitmap(), 20, 20, clRed);
   image.Invalidate(TRect{3, 4, 4, 5});
   QApplication::processEvents();
   EXPECT_EQ(Shown(parent, 13, 14), QColor(255, 0, 0));
