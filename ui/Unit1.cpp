@@ -109,6 +109,8 @@ TForm1::TForm1()
   Button5.OnClick = [this] { chyby_.Prikaz([this] { Button5Click(); }); };
   Button6.OnClick = [this] { chyby_.Prikaz([this] { Button6Click(); }); };
   Button7.OnClick = [this] { chyby_.Prikaz([this] { Button7Click(); }); };
+  Button14.OnClick = [this] { chyby_.Prikaz([this] { Button14Click(); }); };
+  Button15.OnClick = [this] { chyby_.Prikaz([this] { Button15Click(); }); };
   ScrollBar1.OnChange = [this] { chyby_.Prikaz([this] { ScrollBar1Change(); }); };
   Edit1.OnChange = [this] { chyby_.Prikaz([this] { Edit1Change(); }); };
   // The wheel and a drag over the map move the pan bars, as the user's own moves of them do.
@@ -116,43 +118,55 @@ TForm1::TForm1()
 
   // Editing. A mark's drag repaints at every step, as a pan does; the rest are commands.
   ListBox1.OnSelect = [this] {
-    chyby_.Prikaz([this] { upravy_.vyber(ListBox1.ItemIndex() + 1); });
+    chyby_.Prikaz([this] { ukaz(upravy_.vyber(stav_, ListBox1.ItemIndex() + 1)); });
   };
   ListBox1.OnDblClick = [this] {
-    chyby_.Prikaz([this] { upravy_.uprav(ListBox1.ItemIndex() + 1); });
+    chyby_.Prikaz([this] { ukaz(upravy_.uprav(stav_, ListBox1.ItemIndex() + 1)); });
   };
   Image1.OnGrab = [this](int x, int y) {
     bool vzato = false;
-    chyby_.Prikaz([&] { vzato = upravy_.vezmi(x, y); });
+    chyby_.Prikaz([&] {
+      std::optional<TUprava> uprava;
+      vzato = upravy_.vezmi(stav_, x, y, uprava);
+      ukaz(std::move(uprava));
+    });
     return vzato;
   };
   Image1.OnGrabMove = [this](int x, int y) {
-    chyby_.Prekresleni([this, x, y] { upravy_.tahni(x, y); });
+    chyby_.Prekresleni([this, x, y] { ukaz(upravy_.tahni(stav_, x, y)); });
   };
-  Image1.OnGrabRelease = [this](int, int) { chyby_.Prikaz([this] { upravy_.pust(); }); };
+  Image1.OnGrabRelease = [this](int, int) { chyby_.Prikaz([this] { upravy_.pust(stav_); }); };
   // A box that took the release ends the drag where it began: nothing half moved is kept.
-  Image1.OnGrabCancel = [this] { chyby_.Prikaz([this] { upravy_.zrus_tah(); }); };
+  Image1.OnGrabCancel = [this] { chyby_.Prikaz([this] { ukaz(upravy_.zrus_tah(stav_)); }); };
   Image1.OnCanGrab = [this](int x, int y) { return vysilac_u(x, y) != 0; };
-  Image1.OnClick = [this](int, int) { chyby_.Prikaz([this] { upravy_.zrus_vyber(); }); };
+  Image1.OnClick = [this](int, int) {
+    chyby_.Prikaz([this] { ukaz(upravy_.zrus_vyber(stav_)); });
+  };
   Image1.OnDblClick = [this](int x, int y) {
-    chyby_.Prikaz([this, x, y] { upravy_.uprav(vysilac_u(x, y)); });
+    chyby_.Prikaz([this, x, y] { ukaz(upravy_.uprav(stav_, vysilac_u(x, y))); });
   };
   Image1.OnContextMenu = [this](int x, int y) {
-    chyby_.Prikaz([this, x, y] { upravy_.nabidka(x, y, pohled().na_mape(x, y)); });
+    chyby_.Prikaz([this, x, y] { ukaz(upravy_.nabidka(stav_, x, y, pohled().na_mape(x, y))); });
   };
   // Added from the button at the middle of the view.
   Button8.OnClick = [this] {
     chyby_.Prikaz([this] {
-      upravy_.pridej(pohled().na_mape(kSirkaPohledu / 2, kVyskaPohledu / 2));
+      ukaz(upravy_.pridej(stav_, pohled().na_mape(kSirkaPohledu / 2, kVyskaPohledu / 2)));
     });
   };
-  Button9.OnClick = [this] { chyby_.Prikaz([this] { upravy_.smaz(stav_.vybrany); }); };
+  Button9.OnClick = [this] {
+    chyby_.Prikaz([this] { ukaz(upravy_.smaz(stav_, stav_.vybrany)); });
+  };
   Button10.OnClick = [this] { chyby_.Prikaz([this] { upravy_.zpet(); }); };
   Button11.OnClick = [this] { chyby_.Prikaz([this] { upravy_.znovu(); }); };
-  Button12.OnClick = [this] { chyby_.Prikaz([this] { upravy_.uloz(); }); };
-  Button13.OnClick = [this] { chyby_.Prikaz([this] { upravy_.uloz_jako(); }); };
-  Button14.OnClick = [this] { chyby_.Prikaz([this] { Button14Click(); }); };
-  Button15.OnClick = [this] { chyby_.Prikaz([this] { Button15Click(); }); };
+  Button12.OnClick = [this] { chyby_.Prikaz([this] { uloz(false); }); };
+  Button13.OnClick = [this] { chyby_.Prikaz([this] { uloz(true); }); };
+  // Undo and redo put transmitters back as an edit does.
+  upravy_.OnObnov = [this](const std::vector<TVysilac>& vysilace, int32_t vybrany) {
+    TUprava u{zmen_vysilace(stav_, vysilace, vybrany), TUprava::TSeznam::cely};
+    ukaz(std::move(u));
+  };
+  upravy_.OnHistorie = [this] { zobraz_upravy(); };
   // The shortcuts work where their buttons are offered.
   auto zkratka = [this](const char* klavesy, TButton& tlacitko) {
     AddShortcut(klavesy, [this, &tlacitko] {
@@ -239,7 +253,7 @@ void TForm1::zobraz_posuvniky() {
 void TForm1::Button2Click() {
   // With unsaved edits the question about them is the question about quitting.
   if (upraveno()) {
-    if (!upravy_.ulozit_zmeny()) return;
+    if (!ulozit_zmeny()) return;
   } else if (!MessageDlgYes("Opravdu si přejete skončit?")) {
     return;
   }
@@ -315,7 +329,7 @@ void TForm1::Button1Click() {
   // The whole file is read and every position converted before anything changes: a file that
   // fails leaves the list, the transmitters and the flags as they were.
   // Unsaved edits are asked about before another file can replace them.
-  if (upraveno() && !upravy_.ulozit_zmeny()) return;
+  if (upraveno() && !ulozit_zmeny()) return;
   std::optional<TSouborVysilacu> soubor;
   if (OpenDialog1.Execute()) soubor = precti_soubor_vysilacu(OpenDialog1.FileName, stav_.kalibrace);
   zmen_stav(nacti_vysilace(stav_, soubor ? &*soubor : nullptr, OpenDialog1.FileName));
@@ -395,47 +409,35 @@ void TForm1::Button7Click() {
 
 // ---- Export and print -------------------------------------------------------------------------
 
-TObsahStrany TForm1::obsah_vystupu() const {
-  return obsah_strany(rozsah_vystupu(pohled(), vyrez_.mapa(), volby_.cela_mapa), stav_,
-                      volby_.nadpis, dnesni_datum());
-}
+void TForm1::Button14Click() { vyrez_.exportuj(stav_); }
 
-void TForm1::Button14Click() {
-  if (!stav_.mapa_nactena) {
-    throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co exportovat."));
-  }
-  if (!volby_.zeptej("Export", true, vychozi_nadpis(stav_))) return;
-  const std::string jmeno = stav_.soubor_vysilacu.empty()
-                                ? std::string("vysilmapa")
-                                : jmeno_souboru(stav_.soubor_vysilacu, true);
-  const std::optional<std::string> cesta = Application().Dialogs().SaveFileOfType(
-      jmeno + ".png", {"Obrázek PNG (*.png)", "Dokument PDF (*.pdf)"});
-  if (!cesta) return;
-  // A name of another type is refused before the whole map is composed for it.
-  typ_vystupu(*cesta);
-  TBitmap obraz;
-  vyrez_.obraz_vystupu(pohled(), volby_.cela_mapa, obraz);
-  uloz_vystup(*cesta, jako_qimage(obraz), obsah_vystupu(),
-              {rozvrzeni_papiru(volby_.a3, volby_.na_sirku), volby_.ram});
-}
-
-void TForm1::Button15Click() {
-  if (!stav_.mapa_nactena) {
-    throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co tisknout."));
-  }
-  if (!volby_.zeptej("Tisk", false, vychozi_nadpis(stav_))) return;
-  TBitmap obraz;
-  vyrez_.obraz_vystupu(pohled(), volby_.cela_mapa, obraz);
-  const QImage qobraz = jako_qimage(obraz);
-  const TObsahStrany obsah = obsah_vystupu();
-  Application().Dialogs().PrintPreview(
-      volby_.nadpis, rozvrzeni_papiru(volby_.a3, volby_.na_sirku),
-      [&qobraz, &obsah](QPainter& p, const QRectF& stranka) {
-        kresli_stranu(p, stranka, qobraz, obsah);
-      });
-}
+void TForm1::Button15Click() { vyrez_.tiskni(stav_); }
 
 // ---- Editing: what the window shows of it -------------------------------------------------------
+
+void TForm1::ukaz(std::optional<TUprava> u) {
+  if (!u) return;
+  zmen_stav(std::move(u->stav));
+  switch (u->seznam) {
+    case TUprava::TSeznam::nic:
+      break;
+    case TUprava::TSeznam::vyber:
+      ListBox1.SetItemIndex(stav_.vybrany - 1);
+      break;
+    case TUprava::TSeznam::radek:
+      zobraz_radek(u->radek);
+      break;
+    case TUprava::TSeznam::cely:
+      zobraz_seznam();
+      break;
+  }
+  if (u->posun) {
+    ScrollBar2.UserMove(u->posun->x);
+    ScrollBar3.UserMove(u->posun->y);
+  }
+  prekresli();
+  if (u->krok) upravy_.zaznamenej(std::move(*u->krok));
+}
 
 void TForm1::zobraz_seznam() {
   ListBox1.Clear();
@@ -444,7 +446,7 @@ void TForm1::zobraz_seznam() {
     ListBox1.Add(polozka_seznamu(radek));
     ListBox1.SetHint(k, radek);
   }
-  zobraz_vyber();
+  ListBox1.SetItemIndex(stav_.vybrany - 1);
 }
 
 void TForm1::zobraz_radek(int32_t cislo) {
@@ -452,13 +454,6 @@ void TForm1::zobraz_radek(int32_t cislo) {
   ListBox1.SetItem(cislo - 1, polozka_seznamu(radek));
   // The list shows the line shortened; its tooltip shows all of it.
   ListBox1.SetHint(cislo - 1, radek);
-}
-
-void TForm1::zobraz_vyber() { ListBox1.SetItemIndex(stav_.vybrany - 1); }
-
-void TForm1::posun_na(const TMapovyBod& roh) {
-  ScrollBar2.UserMove(roh.x);
-  ScrollBar3.UserMove(roh.y);
 }
 
 void TForm1::zobraz_upravy() {
@@ -478,4 +473,17 @@ void TForm1::zobraz_upravy() {
   Button11.SetHint(upravy_.lze_znovu() ? "Znovu: " + upravy_.co_znovu() : "");
 }
 
-bool TForm1::FormCloseQuery() { return konec_potvrzen_ || !upraveno() || upravy_.ulozit_zmeny(); }
+bool TForm1::uloz(bool jinam) {
+  std::optional<TStavOkna> ulozeno = upravy_.uloz(stav_, jinam);
+  if (ulozeno) zmen_stav(std::move(*ulozeno));
+  return ulozeno.has_value();
+}
+
+bool TForm1::ulozit_zmeny() {
+  std::optional<TStavOkna> ulozeno;
+  const bool dale = upravy_.ulozit_zmeny(stav_, ulozeno);
+  if (ulozeno) zmen_stav(std::move(*ulozeno));
+  return dale;
+}
+
+bool TForm1::FormCloseQuery() { return konec_potvrzen_ || !upraveno() || ulozit_zmeny(); }

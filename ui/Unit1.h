@@ -22,7 +22,7 @@
 
 class TForm2;
 
-class TForm1 : public TForm, private TOknoUprav {
+class TForm1 : public TForm {
  public:
   // Creates every control with its design settings, then runs FormCreate; an exception there is
   // shown by the default handler and start-up goes on.
@@ -101,7 +101,7 @@ class TForm1 : public TForm, private TOknoUprav {
   void Button14Click();  // Export…
   void Button15Click();  // Tisk…
   // Shows the view of the state now (from a pan: see TVyrez::ukaz_posun).
-  void prekresli() override;
+  void prekresli();
 
   // Whether the window may close: asks first while edits are unsaved.
   bool FormCloseQuery();
@@ -112,7 +112,7 @@ class TForm1 : public TForm, private TOknoUprav {
 
   // The state, and what the viewport shows now: the view the next repaint composes, with the
   // transmitters' marks and circles as the flags say.
-  const TStavOkna& stav() const override { return stav_; }
+  const TStavOkna& stav() const { return stav_; }
   TPohled pohled() const;
   // The map picture of the level shown.
   const TBitmap& mapa() const { return vyrez_.mapa(); }
@@ -122,25 +122,26 @@ class TForm1 : public TForm, private TOknoUprav {
 
  private:
   // The state after a transition, and the controls that show it.
-  void zmen_stav(TStavOkna novy) override;
+  void zmen_stav(TStavOkna novy);
   void zobraz_posuvniky();
   // The search around the pointer, in a viewport whose top-left corner shows map pixel `roh`.
   void Najdi_nejblizsi_bod(const TMapovyBod& roh, int32_t X, int32_t Y);
 
-  // What editing shows: the list, a row of it, its selection, the title and the edit buttons.
-  void zobraz_seznam() override;
-  void zobraz_radek(int32_t cislo) override;
-  void zobraz_vyber() override;
-  void posun_na(const TMapovyBod& roh) override;
-  void zobraz_upravy() override;
+  // What an editing command makes the window show, and the undo step it records then.
+  void ukaz(std::optional<TUprava> uprava);
+  // Saves (elsewhere: `jinam`); false when cancelled.
+  bool uloz(bool jinam);
+  // Asks about unsaved edits; false when they are kept (see TUpravy::ulozit_zmeny).
+  bool ulozit_zmeny();
+  // The list, a row of it (1..count); the title and the edit buttons.
+  void zobraz_seznam();
+  void zobraz_radek(int32_t cislo);
+  void zobraz_upravy();
 
-  // The page of an export or a print, for the options chosen.
-  TObsahStrany obsah_vystupu() const;
-  TVolbyVystupu volby_;
   bool konec_potvrzen_ = false;
 
   TStavOkna stav_ = vychozi_stav();
   TVyrez vyrez_{Image1};
-  TUpravy upravy_{*this};
+  TUpravy upravy_;
   TOpakovanaChyba chyby_;
 };

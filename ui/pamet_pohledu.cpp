@@ -502,8 +502,8 @@ void TPametPohledu::presun_bodu(const TPohled& pohled, const TKrokPlanu& pokyn, 
   };
   // Which pixels the transmitter's drawing holds now, kept up by every step; made again when
   // another way composed the picture since.
-  if (!tah_.moje_platne || !(tah_.moje_pro == pohled_.body[i]) || tah_.moje_vybran !=
-                                                                      (pohled_.vybrany == static_cast<int32_t>(i) + 1)) {
+  const bool vybran = pohled_.vybrany == static_cast<int32_t>(i) + 1;
+  if (!tah_.moje_platne || !(tah_.moje_pro == pohled_.body[i]) || tah_.moje_vybran != vybran) {
     std::fill(tah_.moje.begin(), tah_.moje.end(), uint8_t{0});
     tah_.moje_seznam.clear();
     pixely_bodu(pohled_, stare, oblast, [&](int32_t x, int32_t y, uint32_t) {

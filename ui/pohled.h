@@ -181,6 +181,7 @@ inline bool stejne_krome(const TPohled& a, const TPohled& b, size_t i) {
   return stejne_krome(a, b, TRozdil{.bod = i});
 }
 // The whole picture: the canvas state of the view, the map copy, then the marks and the circles
-// as the view's flags say, and the selection's ring over them. It cannot fail: an error of its inputs ends it at that step, with what
-// was drawn before it, and is returned to be reported (null when there is none).
+// as the view's flags say, and the selection's ring over them. It cannot fail: an error of its
+// inputs ends it at that step, with what was drawn before it, and is returned to be reported
+// (null when there is none).
 std::exception_ptr sloz_pohled(const TPohled& p, const TBitmap& mapa, TBitmap& obraz);

@@ -45,50 +45,55 @@ std::vector<std::string> texty_udaju(const TUdajeVysilace& u) {
 
 }  // namespace
 
-TUpravy::TUpravy(TOknoUprav& okno) : okno_(okno) {
-  zpet_.OnChanged = [this] { okno_.zobraz_upravy(); };
+TUpravy::TUpravy() {
+  zpet_.OnChanged = [this] {
+    if (OnHistorie) OnHistorie();
+  };
+}
+
+void TUpravy::zaznamenej(TKrokUpravy krok) {
+  zpet_.Push(
+      krok.popis,
+      [this, po = krok.po, vybrany = krok.vybrany_po] {
+        if (OnObnov) OnObnov(po, vybrany);
+      },
+      [this, pred = std::move(krok.pred), vybrany = krok.vybrany_pred] {
+        if (OnObnov) OnObnov(pred, vybrany);
+      });
 }
 
 // ---- Selection ------------------------------------------------------------------------------
 
-void TUpravy::vyber(int32_t cislo) {
-  okno_.zmen_stav(::vyber(okno_.stav(), cislo));
+TUprava TUpravy::vyber(const TStavOkna& s, int32_t cislo) const {
+  TUprava u{::vyber(s, cislo)};
   // A transmitter out of sight is brought to the middle of the view, as the user would pan.
-  if (const std::optional<TMapovyBod> roh = posun_k_vyberu(okno_.stav())) okno_.posun_na(*roh);
-  okno_.prekresli();
+  u.posun = posun_k_vyberu(u.stav);
+  return u;
 }
 
-void TUpravy::zrus_vyber() {
+std::optional<TUprava> TUpravy::zrus_vyber(const TStavOkna& s) const {
   // A click that took no mark lies on empty map.
-  if (okno_.stav().vybrany == 0) return;
-  okno_.zmen_stav(::vyber(okno_.stav(), 0));
-  okno_.zobraz_vyber();
-  okno_.prekresli();
+  if (s.vybrany == 0) return std::nullopt;
+  return TUprava{::vyber(s, 0), TUprava::TSeznam::vyber};
 }
 
 // ---- A mark dragged -------------------------------------------------------------------------
 
-bool TUpravy::vezmi(int32_t X, int32_t Y) {
-  const TStavOkna& s = okno_.stav();
+bool TUpravy::vezmi(const TStavOkna& s, int32_t X, int32_t Y, std::optional<TUprava>& uprava) {
   const int32_t cislo = vysilac_u(s, X, Y);
   if (cislo == 0) return false;
   tah_ = TTah{cislo, X, Y, s.vysilace[static_cast<size_t>(cislo - 1)].poloha, s.vysilace};
-  if (s.vybrany != cislo) {
-    okno_.zmen_stav(::vyber(s, cislo));
-    okno_.zobraz_vyber();
-    okno_.prekresli();
-  }
+  if (s.vybrany != cislo) uprava = TUprava{::vyber(s, cislo), TUprava::TSeznam::vyber};
   return true;
 }
 
-void TUpravy::tahni(int32_t X, int32_t Y) {
-  if (!tah_) return;
-  const TStavOkna& s = okno_.stav();
+std::optional<TUprava> TUpravy::tahni(const TStavOkna& s, int32_t X, int32_t Y) const {
+  if (!tah_) return std::nullopt;
   // The picture reports moves only past the drag distance: a click moves nothing.
   const int64_t dx = int64_t{X} - tah_->x0, dy = int64_t{Y} - tah_->y0;
   const TMapovyBod bod{WrapInt32(tah_->bod0.x + dx), WrapInt32(tah_->bod0.y + dy)};
   const size_t i = static_cast<size_t>(tah_->cislo - 1);
-  if (i >= s.vysilace.size() || s.vysilace[i].poloha == bod) return;
+  if (i >= s.vysilace.size() || s.vysilace[i].poloha == bod) return std::nullopt;
   // The line as it would be written, read back: the mark stands where the line puts it. A place
   // whose coordinate cannot be written (far off the map) keeps the mark where it was.
   TVysilac novy;
@@ -96,53 +101,38 @@ void TUpravy::tahni(int32_t X, int32_t Y) {
     const TPolohaTextem t = souradnice_bodu(s.kalibrace, bod);
     novy = vysilac_z_radku(prepis_polohu(s.vysilace[i].radek, t.sever, t.vychod), s.kalibrace);
   } catch (const Exception&) {
-    return;
+    return std::nullopt;
   }
-  okno_.zmen_stav(nahrad_vysilac(s, tah_->cislo, std::move(novy)));
-  okno_.zobraz_radek(tah_->cislo);
-  okno_.prekresli();
+  TUprava u{nahrad_vysilac(s, tah_->cislo, std::move(novy)), TUprava::TSeznam::radek};
+  u.radek = tah_->cislo;
+  return u;
 }
 
-void TUpravy::pust() {
+void TUpravy::pust(const TStavOkna& s) {
   if (!tah_) return;
   TTah tah = std::move(*tah_);
   tah_.reset();
   // A press and release in place moved nothing.
-  if (tah.pred != okno_.stav().vysilace) {
-    zaznamenej("Přesun vysílače", std::move(tah.pred), tah.cislo);
+  if (tah.pred != s.vysilace) {
+    zaznamenej({"Přesun vysílače", std::move(tah.pred), tah.cislo, s.vysilace, s.vybrany});
   }
 }
 
-void TUpravy::zrus_tah() {
-  if (!tah_) return;
+std::optional<TUprava> TUpravy::zrus_tah(const TStavOkna& s) {
+  if (!tah_) return std::nullopt;
   TTah tah = std::move(*tah_);
   tah_.reset();
-  if (tah.pred != okno_.stav().vysilace) obnov(tah.pred, tah.cislo);
+  if (tah.pred == s.vysilace) return std::nullopt;
+  return TUprava{zmen_vysilace(s, std::move(tah.pred), tah.cislo), TUprava::TSeznam::cely};
 }
 
 // ---- Edits ----------------------------------------------------------------------------------
 
-void TUpravy::proved(const std::string& popis, std::vector<TVysilac> vysilace, int32_t vybrany) {
-  std::vector<TVysilac> pred = okno_.stav().vysilace;
-  const int32_t vybrany_pred = okno_.stav().vybrany;
-  okno_.zmen_stav(zmen_vysilace(okno_.stav(), std::move(vysilace), vybrany));
-  okno_.zobraz_seznam();
-  okno_.prekresli();
-  zaznamenej(popis, std::move(pred), vybrany_pred);
-}
-
-void TUpravy::zaznamenej(const std::string& popis, std::vector<TVysilac> pred,
-                         int32_t vybrany_pred) {
-  const TStavOkna& s = okno_.stav();
-  zpet_.Push(
-      popis, [this, po = s.vysilace, vybrany = s.vybrany] { obnov(po, vybrany); },
-      [this, pred = std::move(pred), vybrany_pred] { obnov(pred, vybrany_pred); });
-}
-
-void TUpravy::obnov(const std::vector<TVysilac>& vysilace, int32_t vybrany) {
-  okno_.zmen_stav(zmen_vysilace(okno_.stav(), vysilace, vybrany));
-  okno_.zobraz_seznam();
-  okno_.prekresli();
+TUprava TUpravy::uprav_na(const TStavOkna& s, const std::string& popis,
+                          std::vector<TVysilac> vysilace, int32_t vybrany) const {
+  TUprava u{zmen_vysilace(s, std::move(vysilace), vybrany), TUprava::TSeznam::cely};
+  u.krok = TKrokUpravy{popis, s.vysilace, s.vybrany, u.stav.vysilace, u.stav.vybrany};
+  return u;
 }
 
 std::optional<TUdajeVysilace> dialog_vysilace(const std::string& titulek, TUdajeVysilace u) {
@@ -163,8 +153,7 @@ std::optional<TUdajeVysilace> dialog_vysilace(const std::string& titulek, TUdaje
   }
 }
 
-void TUpravy::pridej(const TMapovyBod& bod) {
-  const TStavOkna& s = okno_.stav();
+std::optional<TUprava> TUpravy::pridej(const TStavOkna& s, const TMapovyBod& bod) const {
   if (s.vysilace.size() >= static_cast<size_t>(kMaxVysilacu)) {
     throw Exception(Utf8ToCp1250("Tabulka pojme nejvýš 100 vysílačů; další nelze přidat."));
   }
@@ -174,37 +163,35 @@ void TUpravy::pridej(const TMapovyBod& bod) {
   u.vychod = t.vychod;
   u.typ = "GSM1";
   const std::optional<TUdajeVysilace> nove = dialog_vysilace("Přidat vysílač", u);
-  if (!nove) return;
-  std::vector<TVysilac> v = okno_.stav().vysilace;
-  v.push_back(vysilac_z_radku(novy_radek(*nove, DecimalSeparator()), okno_.stav().kalibrace));
+  if (!nove) return std::nullopt;
+  std::vector<TVysilac> v = s.vysilace;
+  v.push_back(vysilac_z_radku(novy_radek(*nove, DecimalSeparator()), s.kalibrace));
   const int32_t cislo = static_cast<int32_t>(v.size());
-  proved("Přidání vysílače", std::move(v), cislo);
+  return uprav_na(s, "Přidání vysílače", std::move(v), cislo);
 }
 
-void TUpravy::uprav(int32_t cislo) {
-  const TStavOkna& s = okno_.stav();
-  if (cislo < 1 || cislo > static_cast<int32_t>(s.vysilace.size())) return;
+std::optional<TUprava> TUpravy::uprav(const TStavOkna& s, int32_t cislo) const {
+  if (cislo < 1 || cislo > static_cast<int32_t>(s.vysilace.size())) return std::nullopt;
   const size_t i = static_cast<size_t>(cislo - 1);
   const std::optional<TUdajeVysilace> nove =
       dialog_vysilace("Upravit vysílač", udaje_radku(s.vysilace[i].radek));
-  if (!nove) return;
-  std::vector<TVysilac> v = okno_.stav().vysilace;
-  v[i] = vysilac_z_radku(uprav_radek(v[i].radek, *nove), okno_.stav().kalibrace);
-  if (v[i].radek == okno_.stav().vysilace[i].radek) return;
-  proved("Úprava vysílače", std::move(v), cislo);
+  if (!nove) return std::nullopt;
+  std::vector<TVysilac> v = s.vysilace;
+  v[i] = vysilac_z_radku(uprav_radek(v[i].radek, *nove), s.kalibrace);
+  if (v[i].radek == s.vysilace[i].radek) return std::nullopt;
+  return uprav_na(s, "Úprava vysílače", std::move(v), cislo);
 }
 
-void TUpravy::smaz(int32_t cislo) {
-  const TStavOkna& s = okno_.stav();
-  if (cislo < 1 || cislo > static_cast<int32_t>(s.vysilace.size())) return;
+std::optional<TUprava> TUpravy::smaz(const TStavOkna& s, int32_t cislo) const {
+  if (cislo < 1 || cislo > static_cast<int32_t>(s.vysilace.size())) return std::nullopt;
   std::vector<TVysilac> v = s.vysilace;
   v.erase(v.begin() + (cislo - 1));
-  proved("Smazání vysílače", std::move(v), 0);
+  return uprav_na(s, "Smazání vysílače", std::move(v), 0);
 }
 
-void TUpravy::nabidka(int32_t X, int32_t Y, const TMapovyBod& bod) {
-  const TStavOkna& s = okno_.stav();
-  if (!s.mapa_nactena || !s.vysilace_nacteny) return;
+std::optional<TUprava> TUpravy::nabidka(const TStavOkna& s, int32_t X, int32_t Y,
+                                        const TMapovyBod& bod) const {
+  if (!s.mapa_nactena || !s.vysilace_nacteny) return std::nullopt;
   const int32_t cislo = vysilac_u(s, X, Y);
   std::vector<std::string> polozky = {"Přidat vysílač sem"};
   if (cislo != 0) {
@@ -213,57 +200,44 @@ void TUpravy::nabidka(int32_t X, int32_t Y, const TMapovyBod& bod) {
   }
   switch (Application().Dialogs().PopupMenu(polozky)) {
     case 0:
-      pridej(bod);
-      break;
+      return pridej(s, bod);
     case 1:
-      uprav(cislo);
-      break;
+      return uprav(s, cislo);
     case 2:
-      smaz(cislo);
-      break;
+      return smaz(s, cislo);
     default:
-      break;
+      return std::nullopt;
   }
 }
 
 // ---- Saving ---------------------------------------------------------------------------------
 
-void TUpravy::uloz_do(const std::string& path) {
+TStavOkna TUpravy::uloz_do(const TStavOkna& s, const std::string& path) {
   // The old file is kept once a session: a second save must not replace the first backup with
   // the edits of the first save.
   const bool zaloha =
       std::find(zalohovano_.begin(), zalohovano_.end(), path) == zalohovano_.end();
-  uloz_soubor_vysilacu(path, okno_.stav().vysilace, okno_.stav().format_vysilacu, zaloha);
+  uloz_soubor_vysilacu(path, s.vysilace, s.format_vysilacu, zaloha);
   if (zaloha) zalohovano_.push_back(path);
-  okno_.zmen_stav(ulozeno(okno_.stav(), path));
+  TStavOkna novy = ulozeno(s, path);
   zpet_.SetClean();
-  okno_.zobraz_upravy();
+  return novy;
 }
 
-bool TUpravy::uloz_jako() {
-  const std::string& soubor = okno_.stav().soubor_vysilacu;
-  const std::optional<std::string> cesta =
-      Application().Dialogs().SaveFile(soubor.empty() ? std::string("souradnice.dat") : soubor);
-  if (!cesta) return false;
-  uloz_do(*cesta);
-  return true;
+std::optional<TStavOkna> TUpravy::uloz(const TStavOkna& s, bool jinam) {
+  if (!jinam && !s.soubor_vysilacu.empty()) return uloz_do(s, s.soubor_vysilacu);
+  const std::optional<std::string> cesta = Application().Dialogs().SaveFile(
+      s.soubor_vysilacu.empty() ? std::string("souradnice.dat") : s.soubor_vysilacu);
+  if (!cesta) return std::nullopt;
+  return uloz_do(s, *cesta);
 }
 
-void TUpravy::uloz() {
-  if (okno_.stav().soubor_vysilacu.empty()) {
-    uloz_jako();
-  } else {
-    uloz_do(okno_.stav().soubor_vysilacu);
-  }
-}
-
-bool TUpravy::ulozit_zmeny() {
+bool TUpravy::ulozit_zmeny(const TStavOkna& s, std::optional<TStavOkna>& ulozeno) {
   switch (Application().Dialogs().AskSave("Uložit změny?")) {
     case TSaveAnswer::Save:
       try {
-        if (okno_.stav().soubor_vysilacu.empty()) return uloz_jako();
-        uloz_do(okno_.stav().soubor_vysilacu);
-        return true;
+        ulozeno = uloz(s, false);
+        return ulozeno.has_value();
       } catch (const Exception& e) {
         // The edits stay: nothing goes on that would lose them.
         Application().ShowException(e);

@@ -2,10 +2,12 @@
 // add, edit and delete through a small dialog, undo and redo, and saving the file. Every edit is
 // one transition of the state (zmen_vysilace) and one step of the undo stack, which keeps the
 // transmitters before and after it: undo and redo place them again at the level shown then, from
-// their lines. The window it edits in binds the results to its controls (TOknoUprav).
+// their lines. Each command takes the state as it is and returns what the window then shows (the
+// next state, and what of the list and the view follows it); the window binds it to its controls.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,79 +17,86 @@
 #include "platform/widgets/undo.h"
 #include "ui/stav_okna.h"
 
-// What editing asks of its window.
-class TOknoUprav {
- public:
-  virtual const TStavOkna& stav() const = 0;
-  // The state after a transition, and the controls that show it.
-  virtual void zmen_stav(TStavOkna novy) = 0;
-  virtual void prekresli() = 0;
-  // The list shows every transmitter, or row `cislo`'s again, and the selection.
-  virtual void zobraz_seznam() = 0;
-  virtual void zobraz_radek(int32_t cislo) = 0;
-  virtual void zobraz_vyber() = 0;
-  // The pan bars moved by the user's own move to map pixel `roh` at the top-left corner.
-  virtual void posun_na(const TMapovyBod& roh) = 0;
-  // The title and the editing buttons show whether there are unsaved edits and what can be undone.
-  virtual void zobraz_upravy() = 0;
+// An undo step: the transmitters before and after an edit, and the one selected then.
+struct TKrokUpravy {
+  std::string popis;
+  std::vector<TVysilac> pred;
+  int32_t vybrany_pred = 0;
+  std::vector<TVysilac> po;
+  int32_t vybrany_po = 0;
+};
 
- protected:
-  ~TOknoUprav() = default;
+// What a command makes the window show: the next state; the list whole again, one row of it
+// again, or only its selection; the pan that brings the selected transmitter into view; and the
+// undo step to record once all that is shown.
+struct TUprava {
+  TStavOkna stav;
+  enum class TSeznam : uint8_t { nic, vyber, radek, cely } seznam = TSeznam::nic;
+  int32_t radek = 0;  // TSeznam::radek: the transmitter (1..count)
+  std::optional<TMapovyBod> posun;
+  std::optional<TKrokUpravy> krok;
 };
 
 class TUpravy {
  public:
-  explicit TUpravy(TOknoUprav& okno);
+  TUpravy();
 
-  // Whether there are edits since the last load or save, and what undo and redo can do.
+  // An undo or redo step puts these transmitters back, with this one selected.
+  std::function<void(const std::vector<TVysilac>&, int32_t)> OnObnov;
+  // The history changed: what undo and redo can do, or whether edits are unsaved.
+  std::function<void()> OnHistorie;
+
+  // Whether there are edits since the last load or save, what undo and redo can do, and the
+  // names of the edits they would take back or make again ("" for none).
   bool upraveno() const { return !zpet_.IsClean(); }
   bool lze_zpet() const { return zpet_.CanUndo(); }
   bool lze_znovu() const { return zpet_.CanRedo(); }
-  // The names of the edits undo and redo would take back or make again ("" for none).
   std::string co_zpet() const { return zpet_.UndoText(); }
   std::string co_znovu() const { return zpet_.RedoText(); }
   // A file loaded: editing starts again from it.
   void nacteno() { zpet_.Clear(); }
-
-  // Transmitter `cislo` selected (0: none), brought into view when out of sight.
-  void vyber(int32_t cislo);
-  // A click on empty map clears the selection.
-  void zrus_vyber();
-
-  // A mark taken at viewport pixel (X, Y) (false: none lies there), dragged, released, or the
-  // drag cancelled (by a box that took the release): nothing half moved is kept.
-  bool vezmi(int32_t X, int32_t Y);
-  void tahni(int32_t X, int32_t Y);
-  void pust();
-  void zrus_tah();
-
-  // Adds a transmitter at map pixel `bod` (the dialog prefilled with its coordinate); edits or
-  // deletes transmitter `cislo` (1..count; another number does nothing).
-  void pridej(const TMapovyBod& bod);
-  void uprav(int32_t cislo);
-  void smaz(int32_t cislo);
-  // The map's context menu at viewport pixel (X, Y), over map pixel `bod`.
-  void nabidka(int32_t X, int32_t Y, const TMapovyBod& bod);
   void zpet() { zpet_.Undo(); }
   void znovu() { zpet_.Redo(); }
+  // Records a step, once the window shows it.
+  void zaznamenej(TKrokUpravy krok);
 
-  // Writes the file the list came from (asks for a name while there is none), or another.
-  void uloz();
-  bool uloz_jako();
-  // Asks "Uložit změny?" while edits are unsaved; false when the user keeps them (Zrušit) or
-  // saving them failed.
-  bool ulozit_zmeny();
+  // Transmitter `cislo` selected (0: none), brought into view when out of sight.
+  TUprava vyber(const TStavOkna& s, int32_t cislo) const;
+  // A click on empty map clears the selection.
+  std::optional<TUprava> zrus_vyber(const TStavOkna& s) const;
+
+  // A mark taken at viewport pixel (X, Y): false when none lies there; else the selection it
+  // makes, if any.
+  bool vezmi(const TStavOkna& s, int32_t X, int32_t Y, std::optional<TUprava>& uprava);
+  // The mark carried to (X, Y), released (the move recorded), or the drag cancelled by a box
+  // that took the release: nothing half moved is kept.
+  std::optional<TUprava> tahni(const TStavOkna& s, int32_t X, int32_t Y) const;
+  void pust(const TStavOkna& s);
+  std::optional<TUprava> zrus_tah(const TStavOkna& s);
+
+  // Adds a transmitter at map pixel `bod` (the dialog prefilled with its coordinate); edits or
+  // deletes transmitter `cislo` (1..count; another number does nothing). Nothing when the dialog
+  // was cancelled or nothing changed.
+  std::optional<TUprava> pridej(const TStavOkna& s, const TMapovyBod& bod) const;
+  std::optional<TUprava> uprav(const TStavOkna& s, int32_t cislo) const;
+  std::optional<TUprava> smaz(const TStavOkna& s, int32_t cislo) const;
+  // The map's context menu at viewport pixel (X, Y), over map pixel `bod`.
+  std::optional<TUprava> nabidka(const TStavOkna& s, int32_t X, int32_t Y,
+                                 const TMapovyBod& bod) const;
+
+  // Writes the transmitters to the file they came from, or to another (`jinam`, or while there
+  // is none) that a dialog asks for: the state after it, nothing when the dialog was cancelled.
+  std::optional<TStavOkna> uloz(const TStavOkna& s, bool jinam);
+  // Asks "Uložit změny?" while edits are unsaved: false when the user keeps them (Zrušit) or
+  // saving them failed (reported); `ulozeno` is the state after a save.
+  bool ulozit_zmeny(const TStavOkna& s, std::optional<TStavOkna>& ulozeno);
 
  private:
-  // An edit: the transmitters as they become and the one selected, recorded for undo.
-  void proved(const std::string& popis, std::vector<TVysilac> vysilace, int32_t vybrany);
-  // Records the step from `pred` (with `vybrany_pred` selected) to the transmitters shown now.
-  void zaznamenej(const std::string& popis, std::vector<TVysilac> pred, int32_t vybrany_pred);
-  // The transmitters of an undo or redo step.
-  void obnov(const std::vector<TVysilac>& vysilace, int32_t vybrany);
-  void uloz_do(const std::string& path);
+  // An edit to these transmitters, with this one selected.
+  TUprava uprav_na(const TStavOkna& s, const std::string& popis, std::vector<TVysilac> vysilace,
+                   int32_t vybrany) const;
+  TStavOkna uloz_do(const TStavOkna& s, const std::string& path);
 
-  TOknoUprav& okno_;
   // A mark being dragged: the transmitter, where the button went down, the mark's map pixel then,
   // and the transmitters before the drag.
   struct TTah {

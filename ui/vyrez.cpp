@@ -1,9 +1,14 @@
 #include "ui/vyrez.h"
 
+#include <QImage>
 #include <exception>
+#include <optional>
+#include <string>
 #include <utility>
 
-#include "ui/vystup.h"
+#include "platform/rtl/cp1250.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/widgets/application.h"
 
 void TVyrez::zobraz_mapu(TBitmap&& nova) {
   mapa_.Swap(nova);
@@ -64,4 +69,43 @@ void TVyrez::ukaz_ukazatel(int32_t cislo, int64_t vx, int64_t vy) {
 void TVyrez::obraz_vystupu(TPohled p, bool cela_mapa, TBitmap& obraz) const {
   p.platno = platno_obrazu_;
   sloz_vystup(p, mapa_, cela_mapa, ukazatel_, obraz);
+}
+
+void TVyrez::exportuj(const TStavOkna& s) {
+  if (!s.mapa_nactena) {
+    throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co exportovat."));
+  }
+  if (!volby_.zeptej("Export", true, vychozi_nadpis(s))) return;
+  const std::string jmeno =
+      s.soubor_vysilacu.empty() ? std::string("vysilmapa") : jmeno_souboru(s.soubor_vysilacu, true);
+  const std::optional<std::string> cesta = Application().Dialogs().SaveFileOfType(
+      jmeno + ".png", {"Obrázek PNG (*.png)", "Dokument PDF (*.pdf)"});
+  if (!cesta) return;
+  // A name of another type is refused before the whole map is composed for it.
+  typ_vystupu(*cesta);
+  const TPohled p = pohled(s, s.vysilace_nacteny, s.polomery_vykresleny);
+  TBitmap obraz;
+  obraz_vystupu(p, volby_.cela_mapa, obraz);
+  uloz_vystup(*cesta, jako_qimage(obraz),
+              obsah_strany(rozsah_vystupu(p, mapa_, volby_.cela_mapa), s, volby_.nadpis,
+                           dnesni_datum()),
+              {rozvrzeni_papiru(volby_.a3, volby_.na_sirku), volby_.ram});
+}
+
+void TVyrez::tiskni(const TStavOkna& s) {
+  if (!s.mapa_nactena) {
+    throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co tisknout."));
+  }
+  if (!volby_.zeptej("Tisk", false, vychozi_nadpis(s))) return;
+  const TPohled p = pohled(s, s.vysilace_nacteny, s.polomery_vykresleny);
+  TBitmap obraz;
+  obraz_vystupu(p, volby_.cela_mapa, obraz);
+  const QImage qobraz = jako_qimage(obraz);
+  const TObsahStrany obsah =
+      obsah_strany(rozsah_vystupu(p, mapa_, volby_.cela_mapa), s, volby_.nadpis, dnesni_datum());
+  Application().Dialogs().PrintPreview(
+      volby_.nadpis, rozvrzeni_papiru(volby_.a3, volby_.na_sirku),
+      [&qobraz, &obsah](QPainter& painter, const QRectF& stranka) {
+        kresli_stranu(painter, stranka, qobraz, obsah);
+      });
 }

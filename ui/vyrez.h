@@ -11,6 +11,7 @@
 #include "ui/pamet_pohledu.h"
 #include "ui/pohled.h"
 #include "ui/stav_okna.h"
+#include "ui/vystup.h"
 
 class TVyrez {
  public:
@@ -42,6 +43,10 @@ class TVyrez {
   // over the picture; the next view takes it back.
   void ukaz_ukazatel(int32_t cislo, int64_t vx, int64_t vy);
 
+  // Export to a file and print of the state's view: the options asked for first (kept for the
+  // next time), then the file's name or the print preview. Raises while no map is loaded.
+  void exportuj(const TStavOkna& s);
+  void tiskni(const TStavOkna& s);
   // The picture an export takes of view `p` (the window's, or the whole map's), composed from
   // the canvas state the picture on view was composed from, with its marker.
   void obraz_vystupu(TPohled p, bool cela_mapa, TBitmap& obraz) const;
@@ -58,4 +63,5 @@ class TVyrez {
   // would have started from.
   bool skupina_ = false, odlozeno_ = false;
   TStavPlatna platno_odlozene_;
+  TVolbyVystupu volby_;
 };

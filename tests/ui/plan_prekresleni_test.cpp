@@ -170,7 +170,8 @@ TEST(PlanPrekresleni, EachWayOfReuseIsACaseOfThePlan) {
        "vrat prebarvi zrus sloz[99,69,145,111] ukaz(2)"},
       {"a drag step with the canvas clipped to part of the viewport", nic,
        [](TPohled& p) { p.body[1].x += 4; },
-       [](TZnalostObrazu& z) { z.plocha = TRect{0, 0, 150, 150}; }, "vrstvy(1) vrat zrus presun(1)"},
+       [](TZnalostObrazu& z) { z.plocha = TRect{0, 0, 150, 150}; },
+       "vrstvy(1) vrat zrus presun(1)"},
       {"two transmitters moved, through the record", nic,
        [](TPohled& p) {
          p.body[0].x += 4;
