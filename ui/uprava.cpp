@@ -16,10 +16,11 @@
 
 namespace {
 
+// In the order of TPoleVysilace.
 const std::vector<std::string> kPopiskyDialogu = {
-    "Název",           "Severně – stupně",  "Severně – minuty", "Severně – vteřiny",
-    "Východně – stupně", "Východně – minuty", "Východně – vteřiny", "Kód typu (poslední číslice je profil)",
-    "Popis"};
+    "Název",           "Severně – stupně",  "Severně – minuty",
+    "Severně – vteřiny", "Východně – stupně", "Východně – minuty",
+    "Východně – vteřiny", "Kód typu (poslední číslice je profil)", "Popis"};
 
 // Seconds with three decimals and the settings' separator, as the user types them.
 std::string vteriny_textem(double v) {
@@ -137,17 +138,21 @@ TUprava TUpravy::uprav_na(const TStavOkna& s, const std::string& popis,
 
 std::optional<TUdajeVysilace> dialog_vysilace(const std::string& titulek, TUdajeVysilace u) {
   std::vector<std::string> texty = texty_udaju(u);
+  size_t pole = 0;
   for (;;) {
     std::optional<std::vector<std::string>> odpoved =
-        Application().Dialogs().EditFields(titulek, kPopiskyDialogu, texty);
+        Application().Dialogs().EditFields(titulek, kPopiskyDialogu, texty, pole);
     if (!odpoved || odpoved->size() != kPopiskyDialogu.size()) return std::nullopt;
     texty = *odpoved;
     std::array<std::string, 9> cp;
     for (size_t k = 0; k < cp.size(); ++k) cp[k] = Utf8ToCp1250(texty[k]);
     try {
       return over_udaje(cp);
+    } catch (const EUdajeVysilace& e) {
+      // What was typed stays in the dialog for the user to mend, the cursor in the wrong field.
+      Application().ShowException(e);
+      pole = static_cast<size_t>(e.pole);
     } catch (const Exception& e) {
-      // What was typed stays in the dialog for the user to mend.
       Application().ShowException(e);
     }
   }

@@ -179,8 +179,9 @@ void IDialogs::CheckFields(const std::vector<std::string>& labels,
 
 std::optional<std::vector<std::string>> QtDialogs::EditFields(
     const std::string& title, const std::vector<std::string>& labels,
-    const std::vector<std::string>& values) {
-  return ChooseFields(title, labels, values, {});
+    const std::vector<std::string>& values, size_t focus) {
+  CheckFields(labels, values);
+  return Fields(title, labels, values, {}, focus);
 }
 
 void IDialogs::CheckChoices(const std::vector<std::string>& labels,
@@ -199,7 +200,15 @@ std::optional<std::vector<std::string>> QtDialogs::ChooseFields(
     const std::vector<std::string>& values,
     const std::vector<std::vector<std::string>>& choices) {
   CheckChoices(labels, values, choices);
+  return Fields(title, labels, values, choices, 0);
+}
+
+std::optional<std::vector<std::string>> QtDialogs::Fields(
+    const std::string& title, const std::vector<std::string>& labels,
+    const std::vector<std::string>& values,
+    const std::vector<std::vector<std::string>>& choices, size_t focus) {
   QDialog dialog(DialogParent());
+  QWidget* focused = nullptr;
   dialog.setWindowTitle(FromUtf8(title));
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -226,6 +235,7 @@ std::optional<std::vector<std::string>> QtDialogs::ChooseFields(
       texts_of.emplace_back([edit] { return edit->text(); });
       field = edit;
     }
+    if (i == focus) focused = field;
     auto* label = new QLabel(FromUtf8(labels[i]), &dialog);
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(field);
@@ -241,6 +251,11 @@ std::optional<std::vector<std::string>> QtDialogs::ChooseFields(
   layout->addLayout(form);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The field to mend first takes the cursor, its text selected to be typed over.
+  if (focused != nullptr) {
+    focused->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(focused)) edit->selectAll();
+  }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   std::vector<std::string> texts;
   texts.reserve(texts_of.size());

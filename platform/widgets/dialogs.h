@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,12 +39,13 @@ class IDialogs {
   // overwriting a file. The chosen full path, or nothing when cancelled.
   virtual std::optional<std::string> SaveFile(const std::string& proposedPath) = 0;
   // A small modal form titled `title`: one line edit a label, prefilled with the value of the
-  // same index, and the buttons "OK" (default) and "Zrušit" (Esc, close box). The texts as they
-  // are when OK is chosen, one a label, or nothing when cancelled. A number of values other than
-  // the number of labels raises EInvalidOperation.
+  // same index, and the buttons "OK" (default) and "Zrušit" (Esc, close box). The cursor starts
+  // in field `focus`, its text selected (the first field for an index out of range). The texts
+  // as they are when OK is chosen, one a label, or nothing when cancelled. A number of values
+  // other than the number of labels raises EInvalidOperation.
   virtual std::optional<std::vector<std::string>> EditFields(
       const std::string& title, const std::vector<std::string>& labels,
-      const std::vector<std::string>& values) = 0;
+      const std::vector<std::string>& values, size_t focus = 0) = 0;
   // A popup menu of `items` at the mouse pointer; the index of the item chosen, or -1 when the
   // menu was dismissed (or has no items).
   virtual int PopupMenu(const std::vector<std::string>& items) = 0;
@@ -87,7 +89,7 @@ class QtDialogs : public IDialogs {
   std::optional<std::string> SaveFile(const std::string& proposedPath) override;
   std::optional<std::vector<std::string>> EditFields(
       const std::string& title, const std::vector<std::string>& labels,
-      const std::vector<std::string>& values) override;
+      const std::vector<std::string>& values, size_t focus = 0) override;
   int PopupMenu(const std::vector<std::string>& items) override;
   std::optional<std::vector<std::string>> ChooseFields(
       const std::string& title, const std::vector<std::string>& labels,
@@ -97,4 +99,10 @@ class QtDialogs : public IDialogs {
                                             const std::vector<std::string>& filters) override;
   bool PrintPreview(const std::string& title, const QPageLayout& layout,
                     const PagePainter& paint) override;
+ private:
+  // The form of EditFields and ChooseFields.
+  std::optional<std::vector<std::string>> Fields(
+      const std::string& title, const std::vector<std::string>& labels,
+      const std::vector<std::string>& values,
+      const std::vector<std::vector<std::string>>& choices, size_t focus);
 };

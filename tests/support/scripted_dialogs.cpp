@@ -70,11 +70,12 @@ void ScriptedDialogs::QueueEditFields(std::optional<std::vector<std::string>> te
 
 std::optional<std::vector<std::string>> ScriptedDialogs::EditFields(
     const std::string& title, const std::vector<std::string>& labels,
-    const std::vector<std::string>& values) {
+    const std::vector<std::string>& values, size_t focus) {
   // The same check as the real form's, so that tests meet the window's mistakes.
   CheckFields(labels, values);
-  FieldsAnswer answer = Answer<FieldsAnswer>(
-      fields_, MakeBox("fields", title, "", 0, labels, values), FieldsAnswer());
+  Box box = MakeBox("fields", title, "", 0, labels, values);
+  box.focus = focus;
+  FieldsAnswer answer = Answer<FieldsAnswer>(fields_, std::move(box), FieldsAnswer());
   if (!answer) return std::nullopt;
   return answer(values);
 }

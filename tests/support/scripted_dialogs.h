@@ -23,6 +23,7 @@ class ScriptedDialogs : public IDialogs {
     TColor initial = 0;  // colour dialogs: the colour the dialog opened on
     std::vector<std::string> labels;  // forms: the labels; menus: the items
     std::vector<std::string> values;  // forms: the values they opened with
+    size_t focus = 0;                 // forms: the field the cursor starts in
     // forms: each field's choices (none for a line edit); typed saves: the filters in labels
     std::vector<std::vector<std::string>> choices;
     QPageLayout layout;  // print previews: the layout the printer was set up with
@@ -53,7 +54,7 @@ class ScriptedDialogs : public IDialogs {
   std::optional<std::string> SaveFile(const std::string& proposedPath) override;
   std::optional<std::vector<std::string>> EditFields(
       const std::string& title, const std::vector<std::string>& labels,
-      const std::vector<std::string>& values) override;
+      const std::vector<std::string>& values, size_t focus = 0) override;
   int PopupMenu(const std::vector<std::string>& items) override;
   std::optional<std::vector<std::string>> ChooseFields(
       const std::string& title, const std::vector<std::string>& labels,

@@ -329,7 +329,8 @@ class CloseLater : public IDialogs {
   std::optional<std::string> SaveFile(const std::string&) override { return std::nullopt; }
   std::optional<std::vector<std::string>> EditFields(const std::string&,
                                                      const std::vector<std::string>&,
-                                                     const std::vector<std::string>&) override {
+                                                     const std::vector<std::string>&,
+                                                     size_t) override {
     return std::nullopt;
   }
   int PopupMenu(const std::vector<std::string>&) override { return -1; }

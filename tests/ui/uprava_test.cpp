@@ -484,6 +484,44 @@ TEST_F(Uprava, UndoAndRedoNameTheirEdit) {
   EXPECT_TRUE(chyby().empty());
 }
 
+// A value the file cannot take is reported, and the form comes back with what was typed and the
+// cursor in the field to mend.
+TEST_F(Uprava, AWrongValueBringsTheFormBackAtItsField) {
+  TForm1& f = *form;
+  const size_t n = f.stav().vysilace.size();
+  const struct {
+    const char* nazev;
+    size_t pole;
+    std::string text;
+  } pripady[] = {
+      {"minutes of the latitude past 59", 2, "61"},
+      {"seconds of the longitude no number", 6, "x"},
+      {"a type code of three characters", 7, "GSM"},
+      {"a name longer than 12 characters", 0, "Velmi dlouhé jméno"},
+  };
+  for (const auto& c : pripady) {
+    SCOPED_TRACE(c.nazev);
+    const size_t boxu = dialogs.boxes.size();
+    std::vector<std::string> napsano;
+    dialogs.QueueEditFields([&c, &napsano](const std::vector<std::string>& v) {
+      napsano = v;
+      napsano.at(c.pole) = c.text;
+      return std::optional<std::vector<std::string>>(napsano);
+    });
+    dialogs.QueueEditFields(std::nullopt);
+    f.Button8.Click();
+    // The error box (taken from the record), then the form again.
+    ASSERT_EQ(chyby().size(), 1u);
+    ASSERT_EQ(dialogs.boxes.size(), boxu + 2);
+    const auto& znovu = dialogs.boxes[boxu + 1];
+    EXPECT_EQ(znovu.kind, "fields");
+    EXPECT_EQ(znovu.values, napsano);
+    EXPECT_EQ(znovu.focus, c.pole);
+    EXPECT_EQ(dialogs.boxes[boxu].focus, 0u);
+    EXPECT_EQ(f.stav().vysilace.size(), n);
+  }
+}
+
 // The table holds 100 transmitters: at 100 "Přidat vysílač" says so and adds nothing, without a
 // dialog. Undo goes back to the state after the load, and no further.
 TEST_F(Uprava, TheLimitOfAHundredAndUndoBackToTheLoad) {

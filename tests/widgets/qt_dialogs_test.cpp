@@ -312,6 +312,23 @@ TEST_F(QtDialogsTest, FieldFormShowsTheFieldsAndReturnsWhatWasTyped) {
   EXPECT_EQ(texts, std::optional<std::vector<std::string>>({"50°02'00.000\"", "Kleť", ""}));
 }
 
+// The form can open with the cursor in a field other than the first, its text selected to be
+// typed over.
+TEST_F(QtDialogsTest, EditFieldsStartsInTheFieldAskedFor) {
+  QString focused_text, selected;
+  WhenOpen<QDialog>([&](QDialog* dialog) {
+    if (auto* edit = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
+      focused_text = edit->text();
+      selected = edit->selectedText();
+    }
+    dialog->reject();
+  });
+  EXPECT_EQ(qt.EditFields("t", {"a:", "b:", "c:"}, {"1", "22", "333"}, 1), std::nullopt);
+  ASSERT_TRUE(seen_box);
+  EXPECT_EQ(focused_text, "22");
+  EXPECT_EQ(selected, "22");
+}
+
 struct FormWayOut {
   const char* name;
   std::function<void(QDialog*)> act;
