@@ -65,21 +65,25 @@ std::vector<TVysilacAnalyzy> vstup_analyzy(
 
 TAnalyzaPokryti::TAnalyzaPokryti(int32_t sirka, int32_t vyska, double metru_na_pixel,
                                  std::span<const TVysilacAnalyzy> vysilace)
-    : sirka_(sirka), vyska_(vyska), metru_na_pixel_(metru_na_pixel),
-      vysilace_(vysilace.begin(), vysilace.end()) {
-  if (sirka < 1 || vyska < 1 || sirka > 100000 || vyska > 100000) {
-    throw Exception(TrFormat("The coverage analysis needs a map of 1 to 100000 pixels each way, "
+    : sirka_(sirka), vyska_(vyska), metru_na_pixel_(metru_na_pixel), pixelu_(0) {
+  if (sirka < 1 || vyska < 1 || sirka > kMaxStranaAnalyzy || vyska > kMaxStranaAnalyzy) {
+    throw Exception(TrFormat("The coverage analysis needs a map of 1 to 16384 pixels each way, "
                              "not %s x %s",
                              {std::to_string(sirka), std::to_string(vyska)}));
   }
+  pixelu_ = static_cast<size_t>(sirka) * static_cast<size_t>(vyska);
+  servery_ = std::make_unique_for_overwrite<uint8_t[]>(pixelu_);
+  xor_cisel_ = std::make_unique_for_overwrite<uint8_t[]>(pixelu_);
+  nejblizsi_ = std::make_unique_for_overwrite<uint16_t[]>(pixelu_);
+  analyzuj(vysilace);
+}
+
+void TAnalyzaPokryti::analyzuj(std::span<const TVysilacAnalyzy> vysilace) {
   if (vysilace.size() > static_cast<size_t>(kMaxVysilacuAnalyzy)) {
     throw Exception(TrFormat("The coverage analysis takes at most %s transmitters, not %s",
                              {std::to_string(kMaxVysilacuAnalyzy), std::to_string(vysilace.size())}));
   }
-  const size_t n = static_cast<size_t>(sirka) * static_cast<size_t>(vyska);
-  servery_.assign(n, 0);
-  xor_cisel_.assign(n, 0);
-  nejblizsi_.assign(n, 0);
+  vysilace_.assign(vysilace.begin(), vysilace.end());
   podle_poctu_.assign(kMaxVysilacuAnalyzy + 1, 0);
   // Index 0 unused: transmitters count from 1, as the XOR plane does.
   pokryto_.assign(vysilace_.size() + 1, 0);
@@ -116,8 +120,8 @@ void TAnalyzaPokryti::spocitej_servery() {
     }
     std::sort(udalosti.begin(), udalosti.end(),
               [](const TUdalost& p, const TUdalost& q) { return p.x < q.x; });
-    uint8_t* pocty = servery_.data() + index(0, y);
-    uint8_t* xory = xor_cisel_.data() + index(0, y);
+    uint8_t* pocty = servery_.get() + index(0, y);
+    uint8_t* xory = xor_cisel_.get() + index(0, y);
     int32_t c = 0;
     uint8_t xr = 0;
     int64_t x = 0;
@@ -214,7 +218,7 @@ void TAnalyzaPokryti::prepocitej_nejblizsi() {
       obalka.push_back(q);
       z.push_back(zz);
     }
-    uint16_t* radek = nejblizsi_.data() + index(0, y);
+    uint16_t* radek = nejblizsi_.get() + index(0, y);
     int64_t x = 0;
     for (size_t k = 0; k < obalka.size() && x < w; ++k) {
       const int64_t konec = k + 1 < obalka.size() ? std::min(z[k + 1], w) : w;
@@ -239,8 +243,8 @@ void TAnalyzaPokryti::zmen_usek(int32_t i, int32_t y, int64_t from, int64_t to, 
   to = std::min<int64_t>(to, sirka_ - 1);
   if (from > to) return;
   const auto cislo = static_cast<uint8_t>(i + 1);
-  uint8_t* pocty = servery_.data() + index(0, y);
-  uint8_t* xory = xor_cisel_.data() + index(0, y);
+  uint8_t* pocty = servery_.get() + index(0, y);
+  uint8_t* xory = xor_cisel_.get() + index(0, y);
   for (int64_t x = from; x <= to; ++x) {
     const int32_t pred = pocty[x];
     if (pred == 1) --jen_on_[xory[x]];

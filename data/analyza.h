@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,8 @@
 
 // More transmitters than this are refused: counts and numbers fit a byte (the table holds 100).
 inline constexpr int32_t kMaxVysilacuAnalyzy = 255;
+// The largest map side: 1 GiB of planes at most (the largest level's map is 3845 x 2090).
+inline constexpr int32_t kMaxStranaAnalyzy = 16384;
 
 // One transmitter as the analysis takes it, in list order (its number is its place + 1).
 struct TVysilacAnalyzy {
@@ -88,7 +91,7 @@ struct TSouhrnAnalyzy {
 
 class TAnalyzaPokryti {
  public:
-  // The analysis of a map sirka x vyska (each 1 to 100000 pixels) at metru_na_pixel metres per
+  // The analysis of a map sirka x vyska (each 1 to kMaxStranaAnalyzy pixels) at metru_na_pixel metres per
   // pixel. Raises Exception for a size outside that or more than kMaxVysilacuAnalyzy
   // transmitters.
   TAnalyzaPokryti(int32_t sirka, int32_t vyska, double metru_na_pixel,
@@ -102,14 +105,18 @@ class TAnalyzaPokryti {
   // the nearest one or 0. The planes, row-major, for a picture of either.
   uint8_t servery(int32_t x, int32_t y) const { return servery_[index(x, y)]; }
   uint16_t nejblizsi(int32_t x, int32_t y) const { return nejblizsi_[index(x, y)]; }
-  std::span<const uint8_t> servery() const { return servery_; }
-  std::span<const uint16_t> nejblizsi() const { return nejblizsi_; }
+  std::span<const uint8_t> servery() const { return {servery_.get(), pixelu_}; }
+  std::span<const uint16_t> nejblizsi() const { return {nejblizsi_.get(), pixelu_}; }
   // The one transmitter (1-based) covering the pixel where exactly one does, else 0.
   int32_t jediny_server(int32_t x, int32_t y) const {
     return servery_[index(x, y)] == 1 ? xor_cisel_[index(x, y)] : 0;
   }
 
   TSouhrnAnalyzy souhrn() const;
+
+  // The whole analysis again for other transmitters (another ring, a list edited) on the same
+  // map, in the memory it holds. Raises as the constructor does; unchanged then.
+  void analyzuj(std::span<const TVysilacAnalyzy> vysilace);
 
   // Transmitter `cislo` (1-based) moved to (x, y), as a drag does step by step: the counts and
   // the coverage figures are updated exactly by the pixels that changed (the rows of either disc,
@@ -131,8 +138,11 @@ class TAnalyzaPokryti {
   int32_t sirka_, vyska_;
   double metru_na_pixel_;
   std::vector<TVysilacAnalyzy> vysilace_;
-  std::vector<uint8_t> servery_, xor_cisel_;
-  std::vector<uint16_t> nejblizsi_;
+  // Left uninitialised when made: every pixel is written by the first count and transform, and
+  // zeroing first would cost as much again.
+  size_t pixelu_;
+  std::unique_ptr<uint8_t[]> servery_, xor_cisel_;
+  std::unique_ptr<uint16_t[]> nejblizsi_;
   // Figures kept up to date by a move: pixels by count, per transmitter covered and alone.
   std::vector<int64_t> podle_poctu_;  // index: count 0..kMaxVysilacuAnalyzy
   std::vector<int64_t> pokryto_, jen_on_, nejblizsi_pixelu_;

@@ -300,7 +300,11 @@ TEST(AnalyzaPokryti, RefusesWhatItCannotHold) {
   EXPECT_NO_THROW(TAnalyzaPokryti(10, 10, 1, std::span(prilis).first(255)));
   EXPECT_THROW(TAnalyzaPokryti(0, 10, 1, {}), Exception);
   EXPECT_THROW(TAnalyzaPokryti(10, -1, 1, {}), Exception);
+  EXPECT_THROW(TAnalyzaPokryti(kMaxStranaAnalyzy + 1, 1, 1, {}), Exception);
+  EXPECT_NO_THROW(TAnalyzaPokryti(kMaxStranaAnalyzy, 1, 1, {}));
   TAnalyzaPokryti a(10, 10, 1, std::span(prilis).first(3));
+  EXPECT_THROW(a.analyzuj(prilis), Exception);
+  EXPECT_EQ(a.vysilace().size(), 3U);
   EXPECT_THROW(a.presun(0, 1, 1), Exception);
   EXPECT_THROW(a.presun(4, 1, 1), Exception);
 }
@@ -339,6 +343,10 @@ TEST(AnalyzaPokryti, DragKeepsCountsAndFiguresExact) {
       porovnej(a, reference(p.w, p.h, 3.0, vs), pusteno);
       if (::testing::Test::HasFailure()) return;
     }
+    // Another set on the same map, in the memory the analysis holds.
+    vs = nahodne(g, p.w, p.h, p.n / 2 + 1, p.max_r);
+    a.analyzuj(vs);
+    porovnej(a, reference(p.w, p.h, 3.0, vs));
   }
 }
 
