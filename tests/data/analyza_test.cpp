@@ -14,7 +14,9 @@
 #include "geo/mrizka.h"
 #include "geo/urovne.h"
 #include "platform/graphics/circle_runs.h"
+#include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/translations.h"
 
 namespace {
 
@@ -399,6 +401,41 @@ TEST(Mista, BadLinesNameTheFileAndLine) {
   }
   EXPECT_THROW(nacti_mista((std::filesystem::path(::testing::TempDir()) / "zadny.csv").string()),
                EInOutError);
+}
+
+TEST(Mista, BadLineInCzech) {
+  // Czech settings, with the catalogue the build compiled; English again afterwards.
+  struct TCesky {
+    TCesky() {
+      for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(n);
+        puvodni.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(n);
+      }
+      setenv("LANG", "cs_CZ.UTF-8", 1);
+    }
+    ~TCesky() {
+      for (const auto& [n, v] : puvodni) {
+        if (v) {
+          setenv(n.c_str(), v->c_str(), 1);
+        } else {
+          unsetenv(n.c_str());
+        }
+      }
+      SetMessageCatalogue({});
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> puvodni;
+  } cesky;
+  ASSERT_TRUE(LoadMessageCatalogue());
+  const auto cesta = zapis("mista_cesky.csv", "A,50,15\nB,50\n");
+  try {
+    nacti_mista(cesta.string());
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find(Utf8ToCp1250("“, řádek 2 není místo: má mít tvar")),
+              std::string::npos)
+        << Cp1250ToUtf8(e.what());
+  }
 }
 
 TEST(Mista, LookedUpOnTheLevelsMap) {
