@@ -12,14 +12,13 @@
 //
 //   build/bench/bench_analysis --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
-
-#include <random>
-#include <vector>
-
 #include <cpl_conv.h>
 #include <cpl_string.h>
 #include <gdal.h>
 #include <gdal_alg.h>
+
+#include <random>
+#include <vector>
 
 #include "data/analyza.h"
 #include "data/polomery.h"
@@ -32,16 +31,15 @@ constexpr int32_t kVysilacu = 100;
 
 // The transmitters of a level's map: seeded places on it, ring 10 of each profile in turn.
 std::vector<TVysilacAnalyzy> vysilace(const TUroven& u) {
-  const TSouborPolomeru p =
-      precti_soubor_polomeru(VYSILMAPA_SOURCE_DIR "/samples/polomery.dat");
+  const TSouborPolomeru p = precti_soubor_polomeru(VYSILMAPA_SOURCE_DIR "/samples/polomery.dat");
   const TKalibrace k = kalibrace_urovne(u.cislo, u.sirka, u.vyska);
   std::mt19937 g(20261218);
   std::uniform_int_distribution<int32_t> x(0, u.sirka - 1), y(0, u.vyska - 1);
   std::vector<TVysilacAnalyzy> vs;
   for (int32_t i = 0; i < kVysilacu; ++i) {
     const int32_t profil = p.pocet > 0 ? i % p.pocet + 1 : 1;
-    vs.push_back({x(g), y(g), polomer_v_pixelech(p.profily[profil].polomer[kPolomeruProfilu],
-                                                 u.cislo, k),
+    vs.push_back({x(g), y(g),
+                  polomer_v_pixelech(p.profily[profil].polomer[kPolomeruProfilu], u.cislo, k),
                   true});
   }
   return vs;

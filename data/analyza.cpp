@@ -67,9 +67,10 @@ TAnalyzaPokryti::TAnalyzaPokryti(int32_t sirka, int32_t vyska, double metru_na_p
                                  std::span<const TVysilacAnalyzy> vysilace)
     : sirka_(sirka), vyska_(vyska), metru_na_pixel_(metru_na_pixel), pixelu_(0) {
   if (sirka < 1 || vyska < 1 || sirka > kMaxStranaAnalyzy || vyska > kMaxStranaAnalyzy) {
-    throw Exception(TrFormat("The coverage analysis needs a map of 1 to 16384 pixels each way, "
-                             "not %s x %s",
-                             {std::to_string(sirka), std::to_string(vyska)}));
+    throw Exception(
+        TrFormat("The coverage analysis needs a map of 1 to 16384 pixels each way, "
+                 "not %s x %s",
+                 {std::to_string(sirka), std::to_string(vyska)}));
   }
   pixelu_ = static_cast<size_t>(sirka) * static_cast<size_t>(vyska);
   servery_ = std::make_unique_for_overwrite<uint8_t[]>(pixelu_);
@@ -80,8 +81,9 @@ TAnalyzaPokryti::TAnalyzaPokryti(int32_t sirka, int32_t vyska, double metru_na_p
 
 void TAnalyzaPokryti::analyzuj(std::span<const TVysilacAnalyzy> vysilace) {
   if (vysilace.size() > static_cast<size_t>(kMaxVysilacuAnalyzy)) {
-    throw Exception(TrFormat("The coverage analysis takes at most %s transmitters, not %s",
-                             {std::to_string(kMaxVysilacuAnalyzy), std::to_string(vysilace.size())}));
+    throw Exception(
+        TrFormat("The coverage analysis takes at most %s transmitters, not %s",
+                 {std::to_string(kMaxVysilacuAnalyzy), std::to_string(vysilace.size())}));
   }
   vysilace_.assign(vysilace.begin(), vysilace.end());
   podle_poctu_.assign(kMaxVysilacuAnalyzy + 1, 0);
@@ -208,8 +210,7 @@ void TAnalyzaPokryti::prepocitej_nejblizsi() {
         // when q's number is the lower one: from column zz on.
         const int64_t citatel = (q.c * q.c + q.f) - (a.c * a.c + a.f);
         const int64_t jmenovatel = 2 * (q.c - a.c);
-        zz = a.cislo < q.cislo ? dolu(citatel, jmenovatel) + 1
-                               : dolu(citatel - 1, jmenovatel) + 1;
+        zz = a.cislo < q.cislo ? dolu(citatel, jmenovatel) + 1 : dolu(citatel - 1, jmenovatel) + 1;
         if (zz > z.back()) break;
         obalka.pop_back();
         z.pop_back();
@@ -316,8 +317,8 @@ TSouhrnAnalyzy TAnalyzaPokryti::souhrn() const {
     const TVysilacAnalyzy& v = vysilace_[i];
     const auto cislo = static_cast<int32_t>(i + 1);
     TSouhrnVysilace t;
-    t.stav = !v.umisten ? TStavVysilace::neumisten
-             : !v.polomer ? TStavVysilace::bez_polomeru
+    t.stav = !v.umisten        ? TStavVysilace::neumisten
+             : !v.polomer      ? TStavVysilace::bez_polomeru
              : *v.polomer == 0 ? TStavVysilace::nulovy_polomer
                                : TStavVysilace::pokryva;
     t.pokryto = pokryto_[i + 1];
@@ -343,11 +344,12 @@ namespace {
 constexpr int64_t kMaxObyvatel = 100'000'000'000;
 
 [[noreturn]] void spatne_misto(const std::string& cesta, int64_t radek) {
-  throw Exception(TrFormat("File \"%s\", line %s is no place: it must read name,latitude,"
-                           "longitude or name,latitude,longitude,population, the latitude "
-                           "-90 to 90 and the longitude -180 to 180 in decimal degrees with a "
-                           "point, the population a whole number from 0 to 100000000000",
-                           {cesta, std::to_string(radek)}));
+  throw Exception(
+      TrFormat("File \"%s\", line %s is no place: it must read name,latitude,"
+               "longitude or name,latitude,longitude,population, the latitude "
+               "-90 to 90 and the longitude -180 to 180 in decimal degrees with a "
+               "point, the population a whole number from 0 to 100000000000",
+               {cesta, std::to_string(radek)}));
 }
 
 std::string_view orez(std::string_view s) {
@@ -369,9 +371,9 @@ bool cislo(std::string_view s, T& out) {
 
 }  // namespace
 
-std::vector<TMisto> nacti_mista(const std::string& cesta) {
+std::vector<TMistoSouboru> nacti_mista(const std::string& cesta) {
   TTextFile soubor(cesta);
-  std::vector<TMisto> mista;
+  std::vector<TMistoSouboru> mista;
   int64_t cislo_radku = 0;
   bool prvni = true;
   while (!soubor.Eof()) {
@@ -391,7 +393,7 @@ std::vector<TMisto> nacti_mista(const std::string& cesta) {
       if (carka == std::string_view::npos) break;
       od = carka + 1;
     }
-    TMisto m;
+    TMistoSouboru m;
     m.radek = cislo_radku;
     if (pole.size() < 3 || pole.size() > 4 || orez(pole[0]).empty() || !cislo(pole[1], m.sirka) ||
         !cislo(pole[2], m.delka) || !std::isfinite(m.sirka) || !std::isfinite(m.delka) ||
@@ -409,17 +411,18 @@ std::vector<TMisto> nacti_mista(const std::string& cesta) {
   return mista;
 }
 
-TMistaVAnalyze mista_v_analyze(const TAnalyzaPokryti& a, std::span<const TMisto> mista,
+TMistaVAnalyze mista_v_analyze(const TAnalyzaPokryti& a, std::span<const TMistoSouboru> mista,
                                int32_t uroven) {
   const TUroven* u = najdi_uroven(uroven);
   if (u == nullptr || u->sirka != a.sirka() || u->vyska != a.vyska()) {
-    throw Exception(TrFormat("The places cannot be looked up: the analysis is not of level %s's "
-                             "map",
-                             {std::to_string(uroven)}));
+    throw Exception(
+        TrFormat("The places cannot be looked up: the analysis is not of level %s's "
+                 "map",
+                 {std::to_string(uroven)}));
   }
   const TMrizka m = mrizka_urovne(*u);
   TMistaVAnalyze vysledek;
-  for (const TMisto& misto : mista) {
+  for (const TMistoSouboru& misto : mista) {
     TMistoVAnalyze t;
     t.misto = misto;
     t.x = std::llround(sloupec(m, misto.delka));

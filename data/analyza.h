@@ -91,8 +91,8 @@ struct TSouhrnAnalyzy {
 
 class TAnalyzaPokryti {
  public:
-  // The analysis of a map sirka x vyska (each 1 to kMaxStranaAnalyzy pixels) at metru_na_pixel metres per
-  // pixel. Raises Exception for a size outside that or more than kMaxVysilacuAnalyzy
+  // The analysis of a map sirka x vyska (each 1 to kMaxStranaAnalyzy pixels) at metru_na_pixel
+  // metres per pixel. Raises Exception for a size outside that or more than kMaxVysilacuAnalyzy
   // transmitters.
   TAnalyzaPokryti(int32_t sirka, int32_t vyska, double metru_na_pixel,
                   std::span<const TVysilacAnalyzy> vysilace);
@@ -161,24 +161,24 @@ TUsek usek_kruhu(int64_t x, int64_t y, int64_t polomer, int64_t radek);
 
 // A place of a places file (UTF-8 CSV "name,latitude,longitude[,population]" in decimal
 // degrees; lines starting with '#' and a first line "name,..." are skipped).
-struct TMisto {
+struct TMistoSouboru {
   std::string jmeno;  // UTF-8, as in the file
   double sirka = 0, delka = 0;
   std::optional<int64_t> obyvatel;
   int64_t radek = 0;  // its line in the file
-  bool operator==(const TMisto&) const = default;
+  bool operator==(const TMistoSouboru&) const = default;
 };
 
 // Reads a places file. Raises Exception naming the file and the line for a line that is not a
 // place (missing fields, a number that is none, a latitude or longitude out of range, a negative
 // population), EInOutError for a file that cannot be read.
-std::vector<TMisto> nacti_mista(const std::string& cesta);
+std::vector<TMistoSouboru> nacti_mista(const std::string& cesta);
 
 // A place looked up in an analysis at level `uroven`: its pixel on the level's grid
 // (geo/mrizka.h), whether that lies on the map, and there its count, the covering transmitters
 // (1-based, in order) and the nearest one (0: none).
 struct TMistoVAnalyze {
-  TMisto misto;
+  TMistoSouboru misto;
   int64_t x = 0, y = 0;
   bool na_mape = false;
   int32_t servery = 0;
@@ -194,5 +194,5 @@ struct TMistaVAnalyze {
 
 // The places at level `uroven` (1 to 3) in the analysis, whose map must be that level's size.
 // Raises Exception for another level or size.
-TMistaVAnalyze mista_v_analyze(const TAnalyzaPokryti& a, std::span<const TMisto> mista,
+TMistaVAnalyze mista_v_analyze(const TAnalyzaPokryti& a, std::span<const TMistoSouboru> mista,
                                int32_t uroven);

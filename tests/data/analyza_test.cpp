@@ -113,14 +113,15 @@ void porovnej(const TAnalyzaPokryti& a, const TReference& ref, bool nejblizsi = 
   for (int32_t y = 0; y < ref.h && chyb < 5; ++y) {
     for (int32_t x = 0; x < ref.w && chyb < 5; ++x) {
       const size_t k = static_cast<size_t>(y) * static_cast<size_t>(ref.w) + static_cast<size_t>(x);
-      const bool stejne = a.servery(x, y) == ref.servery[k] && a.jediny_server(x, y) == ref.jediny[k] &&
+      const bool stejne = a.servery(x, y) == ref.servery[k] &&
+                          a.jediny_server(x, y) == ref.jediny[k] &&
                           (!nejblizsi || a.nejblizsi(x, y) == ref.nejblizsi[k]);
       if (!stejne) {
         ++chyb;
         ADD_FAILURE() << "pixel (" << x << ", " << y << "): servers " << int{a.servery(x, y)}
                       << " want " << ref.servery[k] << ", alone " << a.jediny_server(x, y)
-                      << " want " << ref.jediny[k] << ", nearest " << a.nejblizsi(x, y)
-                      << " want " << ref.nejblizsi[k];
+                      << " want " << ref.jediny[k] << ", nearest " << a.nejblizsi(x, y) << " want "
+                      << ref.nejblizsi[k];
       }
     }
   }
@@ -199,12 +200,15 @@ TEST(AnalyzaPokryti, EqualsTheRulesPixelByPixel) {
 std::vector<TVysilacAnalyzy> nahodne(std::mt19937& g, int32_t w, int32_t h, int32_t n,
                                      int32_t max_r) {
   std::vector<TVysilacAnalyzy> vs;
-  auto cislo = [&](int32_t a, int32_t b) { return std::uniform_int_distribution<int32_t>(a, b)(g); };
+  auto cislo = [&](int32_t a, int32_t b) {
+    return std::uniform_int_distribution<int32_t>(a, b)(g);
+  };
   for (int32_t i = 0; i < n; ++i) {
     TVysilacAnalyzy v;
     if (!vs.empty() && cislo(0, 4) == 0) {
       // Mirrored through a pixel centre or a pixel corner of another: ties for the nearest.
-      const TVysilacAnalyzy& o = vs[static_cast<size_t>(cislo(0, static_cast<int32_t>(vs.size()) - 1))];
+      const TVysilacAnalyzy& o =
+          vs[static_cast<size_t>(cislo(0, static_cast<int32_t>(vs.size()) - 1))];
       v.x = o.x + 2 * cislo(-6, 6);
       v.y = o.y + 2 * cislo(-6, 6);
     } else {
@@ -233,9 +237,9 @@ TEST(AnalyzaPokryti, SeededCasesEqualTheRules) {
     int32_t w, h, n, max_r;
   };
   const std::vector<TNahodny> pripady{
-      {1, 37, 23, 5, 10},  {2, 37, 23, 30, 15}, {3, 64, 48, 12, 40}, {4, 64, 48, 60, 8},
+      {1, 37, 23, 5, 10},   {2, 37, 23, 30, 15}, {3, 64, 48, 12, 40},  {4, 64, 48, 60, 8},
       {5, 64, 48, 100, 30}, {6, 37, 23, 255, 6}, {7, 23, 37, 20, 100}, {8, 1, 48, 10, 5},
-      {9, 64, 1, 10, 5},   {10, 64, 48, 3, 3},
+      {9, 64, 1, 10, 5},    {10, 64, 48, 3, 3},
   };
   for (const TNahodny& p : pripady) {
     SCOPED_TRACE("seed " + std::to_string(p.seme));
@@ -376,16 +380,27 @@ TEST(Mista, OptionalPopulationCommentsAndHeader) {
                            "A,50.0,15.7\r\n\r\n  B , -1.5 , +2.25 , 7 \r\n#x,1,2\nC,90,-180,\n");
   const auto mista = nacti_mista(cesta.string());
   ASSERT_EQ(mista.size(), 3U);
-  EXPECT_EQ(mista[0], (TMisto{"A", 50.0, 15.7, std::nullopt, 3}));
-  EXPECT_EQ(mista[1], (TMisto{"B", -1.5, 2.25, 7, 5}));
-  EXPECT_EQ(mista[2], (TMisto{"C", 90, -180, std::nullopt, 7}));
+  EXPECT_EQ(mista[0], (TMistoSouboru{"A", 50.0, 15.7, std::nullopt, 3}));
+  EXPECT_EQ(mista[1], (TMistoSouboru{"B", -1.5, 2.25, 7, 5}));
+  EXPECT_EQ(mista[2], (TMistoSouboru{"C", 90, -180, std::nullopt, 7}));
 }
 
 TEST(Mista, BadLinesNameTheFileAndLine) {
   const std::vector<std::string> spatne{
-      "A,50",         "A,50,15,1,2", ",50,15",      "A,x,15",      "A,50,15x",   "A,91,15",
-      "A,50,-181",    "A,50,15,-1",  "A,50,15,1.5", "A,nan,15",    "A,50,inf",   "A,1e999,1",
-      "A,50,15,200000000000", "A,50,,3",
+      "A,50",
+      "A,50,15,1,2",
+      ",50,15",
+      "A,x,15",
+      "A,50,15x",
+      "A,91,15",
+      "A,50,-181",
+      "A,50,15,-1",
+      "A,50,15,1.5",
+      "A,nan,15",
+      "A,50,inf",
+      "A,1e999,1",
+      "A,50,15,200000000000",
+      "A,50,,3",
   };
   for (const std::string& radek : spatne) {
     SCOPED_TRACE(radek);
@@ -442,7 +457,7 @@ TEST(Mista, LookedUpOnTheLevelsMap) {
   const TUroven& u = kUrovne[0];
   const TMrizka m = mrizka_urovne(u);
   // Places at pixels (100, 200) and (101, 200), one off the map west, one south.
-  const std::vector<TMisto> mista{
+  const std::vector<TMistoSouboru> mista{
       {"A", severne(m, 200), vychodne(m, 100), 1000, 1},
       {"B", severne(m, 200), vychodne(m, 101), std::nullopt, 2},
       {"C", severne(m, 10), vychodne(m, -1), 50, 3},
@@ -488,7 +503,7 @@ TEST(VstupAnalyzy, FromTheTransmittersAndTheRingsRadii) {
     return std::nullopt;
   });
   EXPECT_EQ(vstup, (std::vector<TVysilacAnalyzy>{t(5, 6, 40), t(-7, 8, std::nullopt),
-                                                  t(1, 1, std::nullopt)}));
+                                                 t(1, 1, std::nullopt)}));
 }
 
 }  // namespace
