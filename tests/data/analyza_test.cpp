@@ -262,6 +262,16 @@ TEST(AnalyzaPokryti, EachLevelsParameters) {
     const TAnalyzaPokryti a(w, h, u.metru_na_pixel, vs);
     porovnej(a, reference(w, h, u.metru_na_pixel, vs));
   }
+  // Level 1's whole map, its ring radii as they are: few transmitters, so that the nearest lies
+  // past the limit in places, some just off the edges.
+  const TUroven& u = kUrovne[0];
+  std::mt19937 g(104);
+  auto vs = nahodne(g, u.sirka, u.vyska, 6, static_cast<int32_t>(2000.0 / u.metru_na_pixel));
+  vs.push_back(t(-1, 300, 50));
+  vs.push_back(t(u.sirka, 300, 50));
+  vs.push_back(t(400, u.vyska + 3, 20));
+  const TAnalyzaPokryti a(u.sirka, u.vyska, u.metru_na_pixel, vs);
+  porovnej(a, reference(u.sirka, u.vyska, u.metru_na_pixel, vs));
 }
 
 TEST(AnalyzaPokryti, FiguresInSquareKilometres) {
