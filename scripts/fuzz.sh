@@ -10,6 +10,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 shared=$root/../shared
+# CI always has the BMP suite beside the repository: without it the BMP target would fuzz from one
+# seed and pass, a run that checks far less than it says. So CI=true stops here, before building.
+if [ ! -d "$shared/bmpsuite" ] && [ "${CI:-}" = true ]; then
+  echo "fuzz: FAILED: $shared/bmpsuite not found, and CI=true does not go on without it" >&2
+  exit 1
+fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVYSILMAPA_FUZZ=ON -DVYSILMAPA_GUI=OFF >/dev/null

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test: first the normal build, then
-# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz
-# targets for a short fixed number of runs.
+# the suite built with AddressSanitizer and UndefinedBehaviorSanitizer (less the checks that run
+# no code of ours, tests/CMakeLists.txt), then the fuzz targets for a short fixed number of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -46,7 +46,18 @@ for args in "--nonsense" "souradnice.dat" "--help extra" "-platform offscreen"; 
 done
 log "ok: the command line"
 
-for display in "" ":$((RANDOM % 1000 + 5000))"; do
+# A display number no server serves: neither its socket nor its lock file is there (an X server
+# makes both), tried from a random start.
+unserved=""
+first=$((RANDOM % 1000 + 5000))
+for n in $(seq "$first" $((first + 999))); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    unserved=":$n"
+    break
+  fi
+done
+[ -n "$unserved" ] || fail "no display number from $first on is free of a server"
+for display in "" "$unserved"; do
   if [ -z "$display" ]; then
     run "$app_exe"
   else

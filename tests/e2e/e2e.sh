@@ -68,6 +68,18 @@ pixel() {
   convert "$1" -format "%[hex:p{$((win_x + $2)),$((win_y + $3))}]" info: | cut -c1-6
 }
 
+# Waits up to 5 s for the main window's title to read as given: the title comes to the X server
+# a moment after what changed it.
+wait_title() {
+  local title
+  for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$win")
+    [ "$title" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2: the title is '$title', not '$1', after 5 s"
+}
+
 # Pointer moves and clicks in client coordinates, with the real pointer.
 point() { xdotool mousemove --window "$win" "$1" "$2"; }
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
@@ -197,23 +209,18 @@ ringed() {
 }
 x11_wait_for 12-dragged "the mark ringed where it was dropped" 10 ringed
 [ "$(pixel "$shot" "$grab_x" "$grab_y")" != FF0000 ] || fail "the mark is still where it was taken"
-title=$(xdotool getwindowname "$win")
-[ "$title" = "souradnice.dat* – Vysilmapa" ] || fail "title after the drag: '$title'"
+wait_title "souradnice.dat* – Vysilmapa" "after the drag"
 cmp -s "$run_dir/souradnice.dat" "$source_dir/samples/souradnice.dat" ||
   fail "the file changed before it was saved"
 timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
 xdotool key ctrl+s
-for _ in $(seq 50); do
-  cmp -s "$run_dir/souradnice.dat" "$source_dir/samples/souradnice.dat" || break
-  sleep 0.1
-done
+# The title tells the save has ended; the file is compared after that.
+wait_title "souradnice.dat – Vysilmapa" "after Ctrl+S"
 changed=$(diff <(tr -d '\r' <"$run_dir/souradnice.dat") \
   <(tr -d '\r' <"$source_dir/samples/souradnice.dat") | grep -c '^<')
 [ "$changed" -eq 1 ] || fail "Ctrl+S: $changed lines changed, not 1"
 cmp -s "$run_dir/souradnice.dat.bak" "$source_dir/samples/souradnice.dat" ||
   fail "Ctrl+S: the old file is not kept as souradnice.dat.bak"
-title=$(xdotool getwindowname "$win")
-[ "$title" = "souradnice.dat – Vysilmapa" ] || fail "title after Ctrl+S: '$title'"
 x11_shoot_step 13-saved
 log "ok: a mark dragged to $drop_x,$drop_y and saved"
 before_zoom=$shot
@@ -239,9 +246,34 @@ x11_wait_for 15-zoom-3 "level 3" 15 level3
 no_mark_at() {
   [ "$(x11_count_colour "$shot" "$(x11_region $(($1 - 7)) $(($2 - 7)) 15 15)" '#FF0000')" -eq 0 ]
 }
+# The picture has come to rest: two shots in a row that show the same viewport.
+settled() {
+  local same=1
+  [ -f "$work/settled.png" ] &&
+    [ "$(count_changed "$work/settled.png" "$shot" "$viewport")" -eq 0 ] && same=0
+  cp "$shot" "$work/settled.png"
+  return $same
+}
+# The map moved with the pointer: the 41 x 41 pixels around the press in the shot before the drag
+# are, in this shot, around where the pointer was released.
+#   followed <shot before> <pressed x> <y> <released x> <y>
+followed() {
+  convert "$1" -crop "$(x11_region $(($2 - 20)) $(($3 - 20)) 41 41)" +repage "$work/pressed.png"
+  convert "$shot" -crop "$(x11_region $(($4 - 20)) $(($5 - 20)) 41 41)" +repage "$work/released.png"
+  [ "$(compare -metric AE "$work/pressed.png" "$work/released.png" null: 2>&1)" = 0 ]
+}
+# The viewport changed by more than a quarter since the shot given.
+moved_from() { [ "$(count_changed "$1" "$shot" "$viewport")" -gt $((viewport_area / 4)) ]; }
+# One drag of the map across the viewport by dx, from a place with no mark; after it, the proof
+# that the map moved: with "follows", the map under the press ends under the release pixel for
+# pixel (a drag the map's edge cannot stop); with "moves", the viewport changed; with "any",
+# nothing (a drag that may find the map already at its edge).
 drag_map() {
-  local dx=$1 y
-  x11_shoot_step 16-before-drag
+  local dx=$1 proof=$2 y
+  rm -f "$work/settled.png"
+  x11_wait_for 16-before-drag "the picture at rest before a drag by $dx" 10 settled
+  local before=$shot
+  cp "$before" "$work/before-drag.png"
   for y in 356 300 420 240 480 180 540 120 600; do
     local x0=$((dx < 0 ? 820 : 50))
     no_mark_at "$x0" "$y" || continue
@@ -250,25 +282,37 @@ drag_map() {
       xdotool mousemove --window "$win" $((x0 + dx * k / 25)) $((y + 7 * k / 25))
     done
     xdotool mouseup 1
+    case $proof in
+      follows)
+        x11_wait_for 16-dragged "the map followed the pointer's drag by $dx" 10 \
+          followed "$work/before-drag.png" "$x0" "$y" $((x0 + dx)) $((y + 7)) ;;
+      moves)
+        x11_wait_for 16-dragged "the map moved with the drag by $dx" 10 \
+          moved_from "$work/before-drag.png" ;;
+    esac
     return 0
   done
   fail "no place without a mark to start a drag from"
 }
 # The selection's ring from step 7 goes first, with a click on empty map.
 x11_shoot_step 16-before-drag
+cleared=""
 for spot in "436 356" "300 200" "600 500" "200 600"; do
   # shellcheck disable=SC2086
-  no_mark_at $spot && { click $spot; break; }
+  if no_mark_at $spot; then
+    click $spot
+    cleared=$spot
+    break
+  fi
 done
-for dx in -770 -770 -770 -770 770 770; do drag_map "$dx"; done
-# The drag's last picture: two shots in a row that show the same viewport.
-settled() {
-  local same=1
-  [ -f "$work/settled.png" ] &&
-    [ "$(count_changed "$work/settled.png" "$shot" "$viewport")" -eq 0 ] && same=0
-  cp "$shot" "$work/settled.png"
-  return $same
-}
+[ -n "$cleared" ] || fail "no place without a mark to click the selection away (see 16-before-drag.png)"
+# Leftwards to the map's right edge (the first drag moves it; the later ones stop at the edge),
+# then back by two drags that the edge cannot stop.
+drag_map -770 moves
+for dx in -770 -770 -770; do drag_map "$dx" any; done
+drag_map 770 follows
+drag_map 770 follows
+rm -f "$work/settled.png"
 x11_wait_for 17-dragged "the drag's last picture shown" 10 settled
 dragged_shot=$shot
 end_x=$(xdotool getmouselocation --shell | sed -n 's/^X=//p')

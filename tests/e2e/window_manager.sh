@@ -60,12 +60,25 @@ for i in $(seq "$starts"); do
     QT_SCALE_FACTOR=2 exec "$app_exe") >"$work/app.log" 2>&1 &
   app_pid=$!
   x11_wait_main_window
-  # The frame comes after the window maps, and the window may move once more with it; the start
-  # is judged as soon as the frame lies on the screen, or after 10 s as it lies then.
+  # The frame comes after the window maps, and the window may move once more with it, or later:
+  # the start is judged once the frame has lain on the screen unmoved for 2 s (so a later move is
+  # seen), or after 10 s as it lies then.
   deadline=$((SECONDS + 10))
+  resting=""
+  rest_from=0
   while :; do
     kill -0 "$app_pid" 2>/dev/null || fail "start $i: the program has ended"
-    if read_frame && on_screen; then break; fi
+    now=$(date +%s%N)
+    if read_frame && on_screen; then
+      if [ "$frame" != "$resting" ]; then
+        resting=$frame
+        rest_from=$now
+      elif [ $((now - rest_from)) -ge 2000000000 ]; then
+        break
+      fi
+    else
+      resting=""
+    fi
     [ "$SECONDS" -lt "$deadline" ] || break
     sleep 0.1
   done

@@ -98,8 +98,11 @@ TEST(VratRozdil, BorrowsAndTotals) {
     EXPECT_EQ(FloatToStr(d.vteriny), c.vteriny);
     const long double total = celkove_vteriny(d);
     EXPECT_EQ(FloatToStr(static_cast<double>(total)), c.total);
-    EXPECT_NEAR(static_cast<double>(total),
-                static_cast<double>(celkove_vteriny(c.b) - celkove_vteriny(c.a)), 1e-11);
+    // The span is b less a, each in seconds counted here.
+    const auto vteriny = [](const TSouradnice& s) {
+      return s.stupne * 3600.0 + s.minuty * 60.0 + s.vteriny;
+    };
+    EXPECT_NEAR(static_cast<double>(total), vteriny(c.b) - vteriny(c.a), 1e-9);
   }
 }
 

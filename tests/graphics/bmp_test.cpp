@@ -11,6 +11,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/c_messages.h"
 #include "tests/support/trap_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
@@ -344,6 +345,8 @@ class LoadFromFile : public testing::Test {
 };
 
 TEST_F(LoadFromFile, OpenErrorsNameTheFullPathAndTheReason) {
+  // The system's part of the message compared in English: LC_MESSAGES=C for this test.
+  const CMessages c_messages;
   EXPECT_EQ(Message(Path("missing.bmp")),
             "Cannot open file \"" + Path("missing.bmp") + "\". No such file or directory");
   EXPECT_EQ(Message(dir_.string()), "Cannot open file \"" + dir_.string() + "\". Is a directory");
@@ -374,6 +377,8 @@ TEST_F(LoadFromFile, FailureKeepsThePictureAndAnEmptyFileEmptiesIt) {
 // What can never be a picture is refused by what the system says of it, before a byte is read
 // and without waiting for a FIFO's writer; the picture stays as it was.
 TEST_F(LoadFromFile, OnlyRegularFilesOfAPicturesSizeAreRead) {
+  // The system's part of the message compared in English: LC_MESSAGES=C for this test.
+  const CMessages c_messages;
   const std::string link = Path("zero.bmp");
   fs::create_symlink("/dev/zero", link);
   FifoWithWriter writer(Path("fifo_with_writer.bmp"), "1\n2\n3\n4\n5\n");

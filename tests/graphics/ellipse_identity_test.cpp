@@ -11,8 +11,16 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "tests/support/sanitized.h"
 
 namespace {
+
+// Under the sanitizers the sweeps below look for memory and undefined-behaviour faults, which a
+// share of the cases finds as well as all of them: there every kShare-th case of a sweep runs
+// (sizes and places still spread over the whole range), and a random run takes a kShare-th of its
+// draws. The normal build checks every case.
+constexpr int kShare = kSanitizedBuild ? 16 : 1;
+bool in_share(int64_t n) { return n % kShare == 0; }
 
 // The inside rule of an ellipse in a box W x H pixels (each up to 2^32 - 1), pixel by pixel. In
 // half-pixel units from the box centre, pixel i of a row sits at u = 2i + 1 - W and row j at
@@ -106,6 +114,7 @@ TEST(EllipseIdentity, AllSmallBoxesAtOnePlace) {
   for (int clear = 0; clear < 2; ++clear)
     for (int32_t w = 0; w <= 64; ++w)
       for (int32_t h = 0; h <= 64; ++h) {
+        if (!in_share(w * 65 + h + clear)) continue;
         const TCase c{70, 70, false, {}, clear != 0, 3, 2, 3 + w, 2 + h};
         ASSERT_TRUE(same_pixels(c)) << describe(c);
         const TCase flipped{70, 70, false, {}, clear != 0, 3 + w, 2 + h, 3, 2};
@@ -118,6 +127,7 @@ TEST(EllipseIdentity, AllSmallBoxesClipped) {
   for (int clear = 0; clear < 2; ++clear)
     for (int32_t w = 0; w <= 40; ++w)
       for (int32_t h = 0; h <= 40; ++h) {
+        if (!in_share(w * 41 + h + clear)) continue;
         const TCase edge{30, 25, false, {}, clear != 0, -7, -5, -7 + w, -5 + h};
         ASSERT_TRUE(same_pixels(edge)) << describe(edge);
         const TCase clip{50, 50, true, {6, 9, 27, 20}, clear != 0, 4, 3, 4 + w, 3 + h};
@@ -128,7 +138,7 @@ TEST(EllipseIdentity, AllSmallBoxesClipped) {
 TEST(EllipseIdentity, RandomBoxesAndClips) {
   std::mt19937 rng(20261215);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 20000 / kShare; ++i) {
     TCase c{};
     c.bw = pick(1, 220);
     c.bh = pick(1, 180);
@@ -182,6 +192,7 @@ TEST(EllipseIdentity, HugeBoxes) {
 TEST(EllipseIdentity, AllCircles) {
   for (int clear = 0; clear < 2; ++clear)
     for (int32_t w = 0; w <= 1200; ++w) {
+      if (!in_share(w + clear)) continue;
       const TCase whole{128, 128, false, {}, clear != 0, 64 - w / 2, 64 - w / 2, 64 + (w + 1) / 2,
                         64 + (w + 1) / 2};
       ASSERT_TRUE(same_pixels(whole)) << describe(whole);
@@ -217,7 +228,7 @@ TEST(EllipseIdentity, BigCircles) {
 TEST(EllipseIdentity, ViewportCircles) {
   std::mt19937 rng(873713);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int i = 0; i < 80; ++i) {
+  for (int i = 0; i < 80 / (kShare > 1 ? 4 : 1); ++i) {
     const int32_t r = pick(1, 1000), cx = pick(-200, 1073), cy = pick(-200, 913);
     const bool odd = pick(0, 1) != 0;
     TCase c{873, 713, pick(0, 1) != 0, {pick(-5, 300), pick(-5, 300), pick(500, 880),
@@ -232,7 +243,7 @@ TEST(EllipseIdentity, ViewportCircles) {
 TEST(EllipseIdentity, CirclesInStrips) {
   std::mt19937 rng(4096);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 600 / kShare; ++i) {
     const int32_t r = pick(1, 600), cx = pick(-300, 1173), cy = pick(-300, 1013);
     const bool odd = pick(0, 1) != 0;
     const int32_t band = pick(0, 3) == 0 ? pick(1, 4) : pick(1, 400);

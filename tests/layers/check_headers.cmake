@@ -5,6 +5,8 @@
 # shows that the check finds both faults and passes a good header.
 #   CXX, WORK, LAYER, ROOT (the source root), FOLDER (the layer's folder, absolute),
 #   INCLUDES, DEFINITIONS (the layer's, separated by "|"), PLANT (ON or OFF)
+# The compiler's messages in English whatever the machine's settings: the checks read them.
+set(ENV{LC_ALL} C)
 string(REPLACE "|" ";" dirs "${INCLUDES}")
 string(REPLACE "|" ";" definitions "${DEFINITIONS}")
 if(NOT dirs)

@@ -1,6 +1,8 @@
 # Compiles `#include "<header>"` against a layer's include directories (cmake -P; see
 # CMakeLists.txt) and checks the outcome of each case: "found" must compile, "missing" must stop
 # at exactly that include, not found.
+# The compiler's messages in English whatever the machine's settings: the checks read them.
+set(ENV{LC_ALL} C)
 string(REPLACE "," ";" cases "${CASES}")
 file(MAKE_DIRECTORY "${WORK}")
 set(failures 0)

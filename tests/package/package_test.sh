@@ -21,7 +21,7 @@ source_dir=$(realpath "$2")
 source "$source_dir/tests/support/x11.sh"
 
 x11_require cpack dpkg-deb lintian desktop-file-validate appstreamcli Xvfb xdotool xprop import \
-  convert localedef pdftotext identify
+  convert compare localedef pdftotext identify
 
 app_pid=""
 x11_xvfb_pid=""
@@ -210,8 +210,21 @@ run_as_user() {
   xdotool key Return
   marks() { [ "$(x11_count_colour "$shot" "$viewport" '#FF0000')" -gt 20 ]; }
   x11_wait_for "$name-2-loaded" "transmitter marks" 10 marks
-  sleep 0.5
-  [ "$(boxes_shown)" -eq 0 ] || fail "a box appeared on loading (see $name-2-loaded.png)"
+  # A box from the load comes before the window answers the next input (and, being modal, keeps
+  # the pointer's moves from it): the coordinate read-out following the pointer proves the load's
+  # work all done, so no box can come later. Waited for until it follows, or a box shows.
+  local readout loaded=$work/$name-loaded.png
+  readout=$(x11_region 944 640 98 41)
+  cp "$shot" "$loaded"
+  xdotool mousemove --window "$win" 300 200
+  answered() {
+    [ "$(boxes_shown)" -gt 0 ] && return 0
+    convert "$loaded" -crop "$readout" +repage "$work/readout-a.png"
+    convert "$shot" -crop "$readout" +repage "$work/readout-b.png"
+    [ "$(compare -metric AE "$work/readout-a.png" "$work/readout-b.png" null: 2>&1 | cut -d' ' -f1)" -gt 20 ]
+  }
+  x11_wait_for "$name-3-answered" "the window answers the pointer after the load" 10 answered
+  [ "$(boxes_shown)" -eq 0 ] || fail "a box appeared on loading (see $name-3-answered.png)"
 
   x11_stop "$app_pid"
   app_pid=""

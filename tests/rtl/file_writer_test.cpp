@@ -18,6 +18,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sys_error.h"
+#include "tests/support/rename_fault.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/trap_files.h"
 #include "tests/support/watchdog.h"
@@ -241,6 +242,67 @@ TEST_F(FileWriterTest, AFailedWriteLeavesTheFileAndItsBakAsTheyWere) {
     EXPECT_EQ(message, "Cannot write file \"" + shown + "\". " + SysErrorMessage(EFBIG));
     EXPECT_EQ(Snapshot(dir_), before);
   }
+}
+
+// The .bak's rename is the last step, after the target already has its new content: should it
+// fail, the target takes its old content back and the save raises naming the .bak, so the failed
+// save changes nothing, whether the target is the file or a link to it.
+TEST_F(FileWriterTest, AFailedRenameOfTheBakPutsTheOldContentBack) {
+  fs::create_directory(dir_ / "data");
+  Write("data/real.dat", "linked old", 0640);
+  fs::create_symlink("data/real.dat", dir_ / "link.dat");
+  Write("link.dat.bak", "linked older", 0600);
+  Write("v.dat", "old content", 0640);
+  Write("v.dat.bak", "older", 0600);
+  for (const char* name : {"v.dat", "link.dat"}) {
+    SCOPED_TRACE(name);
+    const std::string p = (dir_ / name).string();
+    const auto before = Snapshot(dir_);
+    TRenameFault fault({{std::string(name) + ".bak", EACCES, 0}});
+    int code = 0;
+    std::string message;
+    try {
+      WriteFileAtomically(p, "new content", true);
+    } catch (const EInOutError& e) {
+      code = e.ErrorCode;
+      message = e.Message();
+    }
+    EXPECT_EQ(fault.failed(), 1) << "the .bak's rename was never tried";
+    EXPECT_EQ(code, InOutErrorFromErrno(EACCES).ErrorCode);
+    EXPECT_EQ(message, "Cannot write file \"" + p + ".bak\". " + SysErrorMessage(EACCES));
+    EXPECT_EQ(Snapshot(dir_), before);
+  }
+}
+
+// Where the old content cannot be put back either (a link's file on another file system than the
+// link, where the copy lies), the copy is kept beside the .bak instead of being removed: the old
+// content survives the failed save in one file or another.
+TEST_F(FileWriterTest, WhereTheOldContentCannotGoBackItsCopyIsKept) {
+  fs::create_directory(dir_ / "data");
+  Write("data/real.dat", "linked old", 0640);
+  fs::create_symlink("data/real.dat", dir_ / "link.dat");
+  Write("link.dat.bak", "linked older", 0600);
+  auto expected = Snapshot(dir_);
+  // The first rename onto real.dat is the new content's; the second, the old one's going back.
+  TRenameFault fault({{"link.dat.bak", EACCES, 0}, {"real.dat", EXDEV, 1}});
+  EXPECT_THROW(WriteFileAtomically((dir_ / "link.dat").string(), "new content", true),
+               EInOutError);
+  EXPECT_EQ(fault.failed(), 2);
+  auto after = Snapshot(dir_);
+  std::string kept;
+  for (auto it = after.begin(); it != after.end();) {
+    if (it->first.rfind(".link.dat.bak.", 0) == 0 && it->first.size() > 4 &&
+        it->first.compare(it->first.size() - 4, 4, ".tmp") == 0) {
+      EXPECT_EQ(kept, "") << "more than one copy kept";
+      kept = it->second;
+      it = after.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  EXPECT_EQ(kept, "file 640: linked old") << "the old content's copy is not kept";
+  expected["data/real.dat"] = "file 640: new content";
+  EXPECT_EQ(after, expected);
 }
 
 }  // namespace

@@ -160,6 +160,17 @@ class Zatez : public OknoTest {
     for (int d = 0; d < kDruhu; ++d) {
       std::cout << "  " << kJmenaDruhu[d] << ": " << pocty[d] << "\n";
     }
+    // What the session checked, asserted: a session that drifted over an empty map, or stayed at
+    // one level, would pass its invariants without testing much. Judged on sessions long enough
+    // for the shares to settle (CI's are); a shorter replay of a failure is not.
+    if (provedeno == akci && akci >= 500) {
+      for (int32_t u = 1; u <= 3; ++u) {
+        EXPECT_GE(na_urovni[u] * 10, provedeno) << "less than a tenth of the session at level " << u;
+      }
+      EXPECT_GE(s_vysilaci * 2, provedeno) << "transmitters shown for less than half the session";
+      EXPECT_GE(s_kruhy * 2, provedeno) << "circles shown for less than half the session";
+      EXPECT_GE(kontrol_ * kazda, provedeno) << "fewer repaints compared than every " << kazda;
+    }
     std::cout << "error boxes (texts that quote their input counted together):\n";
     for (const auto& [text, pocet] : chyb) {
       std::cout << "  " << pocet << " x " << radkem(text) << " (first at action " << poprve[text]

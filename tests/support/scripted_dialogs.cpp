@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -144,4 +145,18 @@ std::vector<std::string> ScriptedDialogs::TakeErrors() {
   }
   boxes = std::move(rest);
   return texts;
+}
+
+std::string ScriptedDialogs::UnusedAnswers() const {
+  const std::pair<const char*, size_t> queues[] = {
+      {"open", open_.size()},       {"colour", colour_.size()}, {"confirm", confirm_.size()},
+      {"asksave", ask_save_.size()}, {"save", save_.size()},     {"fields", fields_.size()},
+      {"menu", menu_.size()},       {"print", print_.size()}};
+  std::string left;
+  for (const auto& [kind, count] : queues) {
+    if (count == 0) continue;
+    if (!left.empty()) left += ", ";
+    left += std::to_string(count) + " " + kind;
+  }
+  return left;
 }

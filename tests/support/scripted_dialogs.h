@@ -69,10 +69,10 @@ class ScriptedDialogs : public IDialogs {
   std::vector<Box> unexpected;  // boxes that found no queued answer
   // The texts of the error boxes shown so far; clears the record of them.
   std::vector<std::string> TakeErrors();
-  bool AllAnswersUsed() const {
-    return open_.empty() && colour_.empty() && confirm_.empty() && ask_save_.empty() &&
-           save_.empty() && fields_.empty() && menu_.empty() && print_.empty();
-  }
+  bool AllAnswersUsed() const { return UnusedAnswers().empty(); }
+  // The answers still queued, by kind ("2 open, 1 confirm"); empty when every one was taken. A
+  // fixture's end asks it: an answer nobody took means a box the test counted on never came.
+  std::string UnusedAnswers() const;
 
  private:
   // Records the box and takes its answer from the queue; with none queued the box is unexpected

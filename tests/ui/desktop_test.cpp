@@ -20,6 +20,7 @@
 #include "tests/support/colour_dialog.h"
 #include "tests/support/czech_locale.h"
 #include "tests/support/station_files.h"
+#include "tests/support/watchdog.h"
 #include "tests/ui/fixture.h"
 
 namespace {
@@ -361,7 +362,9 @@ TEST_F(Desktop, OneArrowClickIsOneStepWhenTheLevelsMapIsMissing) {
   Application().SetDialogs(&boxes);
   QWidget* bar = f.ScrollBar1.Widget();
   // The box stays open well past the bar's auto-repeat delay (0.5 s), with the arrow held; any
-  // box is closed after 1.5 s, and everything by 10 s at the latest.
+  // box is closed after 1.5 s. Boxes that keep coming (or one that does not close) hang the
+  // press: the watchdog ends that.
+  const Watchdog watchdog("the arrow press and its error boxes");
   QElapsedTimer since;
   since.start();
   QTimer closer;
@@ -377,7 +380,6 @@ TEST_F(Desktop, OneArrowClickIsOneStepWhenTheLevelsMapIsMissing) {
   QTest::qWait(300);
   closer.stop();
   Application().SetDialogs(&dialogs);
-  ASSERT_LT(since.elapsed(), 10000) << "the boxes did not close";
   // One box, and the bar back at the level the window shows: its return loads nothing.
   EXPECT_EQ(boxes.shown, 1);
   EXPECT_EQ(f.Label17.Caption(), "1");

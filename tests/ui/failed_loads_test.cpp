@@ -12,6 +12,7 @@
 #include "data/vysilace.h"
 #include "platform/graphics/bmp.h"
 #include "platform/rtl/textfile.h"
+#include "tests/support/c_messages.h"
 #include "tests/support/trap_files.h"
 #include "tests/support/station_files.h"
 #include "tests/support/watchdog.h"
@@ -225,6 +226,8 @@ TEST_F(ChybneSoubory, AVeryLongLineIsKeptWholeButDrawnShort) {
 // level-2 map: each gives one box at once and changes nothing, and the window goes on working. A
 // file with the old line ends, CR alone, loads whole.
 TEST_F(ChybneSoubory, WhatCannotBeReadShowsOneBoxAtOnce) {
+  // The system's part of the message compared in English: LC_MESSAGES=C for this test.
+  const CMessages c_messages;
   enum Cil { kVysilace, kPolomery, kMapa };
   const char* const kCile[] = {"transmitter dialog", "radius dialog", "level-2 map"};
   // Boxes; "%s" stands for the path. "" for a file that loads, nullptr where a case does not apply.
@@ -342,6 +345,8 @@ TEST_F(ChybneSoubory, WhatCannotBeReadShowsOneBoxAtOnce) {
 // The same at start-up: a level-1 map that is no file of a picture's size gives one box at once,
 // and the window comes up with its stored picture, as for a missing map.
 TEST_F(ChybneSoubory, StartUpWithAMapThatCannotBeReadShowsOneBoxAtOnce) {
+  // The system's part of the message compared in English: LC_MESSAGES=C for this test.
+  const CMessages c_messages;
   const std::string mapa1 = dir.File(kMapaUrovne1);
   struct Pripad {
     const char* co;

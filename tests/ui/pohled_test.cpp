@@ -212,25 +212,52 @@ TEST(PohledTest, AnErrorEndsTheCompositionAtItsCircle) {
 }
 
 // The view converts both ways at every level, on each level's own map: a viewport pixel to its
-// map pixel and to the coordinate the readout shows (digit for digit what the calibration's own
-// conversion gives), and that coordinate back to the same map pixel.
+// map pixel and to the coordinate the readout shows, and that coordinate back to the same map
+// pixel. The coordinates are worked by hand: the map column's (row's) share of the level's
+// rectangle from its west (north) edge, in seconds rounded to thousandths; the view sits at a
+// third of the map's width and a quarter of its height, so the last point is the map's corner.
 TEST(PohledTest, ConvertsViewportPixelsToCoordinatesAndBack) {
+  struct Bod {
+    int32_t vx, vy;
+    TSouradnice vychodne, severne;
+  };
+  // For each level: (0, 0), (1, 1), (436, 356), (872, 712) and the map's top-left corner.
+  const Bod body[3][5] = {
+      {{0, 0, {15, 44, 46.896}, {50, 3, 30.901}},
+       {1, 1, {15, 44, 47.704}, {50, 3, 30.380}},
+       {436, 356, {15, 50, 39.347}, {50, 0, 25.484}},
+       {872, 712, {15, 56, 31.798}, {49, 57, 20.067}},
+       {-289, -173, {15, 40, 53.276}, {50, 5, 1.005}}},
+      {{0, 0, {15, 45, 35.295}, {50, 3, 22.473}},
+       {1, 1, {15, 45, 35.682}, {50, 3, 22.224}},
+       {436, 356, {15, 48, 24.062}, {50, 1, 53.705}},
+       {872, 712, {15, 51, 12.829}, {50, 0, 24.937}},
+       {-663, -270, {15, 41, 18.661}, {50, 4, 29.797}}},
+      {{0, 0, {15, 45, 35.419}, {50, 3, 22.413}},
+       {1, 1, {15, 45, 35.620}, {50, 3, 22.284}},
+       {436, 356, {15, 47, 2.809}, {50, 2, 36.457}},
+       {872, 712, {15, 48, 30.199}, {50, 1, 50.502}},
+       {-1281, -522, {15, 41, 18.661}, {50, 4, 29.797}}},
+  };
+  const auto stejna = [](const TSouradnice& a, const TSouradnice& b) {
+    return a.stupne == b.stupne && a.minuty == b.minuty && std::fabs(a.vteriny - b.vteriny) < 1e-9;
+  };
   for (const TUroven& u : kUrovne) {
     TPohled p;
     p.kalibrace = kalibrace_urovne(u.cislo, u.sirka, u.vyska);
     p.x = u.sirka / 3;
     p.y = u.vyska / 4;
-    for (const auto& [vx, vy] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{436, 356},
-                                 std::pair{872, 712}, std::pair{-p.x, -p.y}}) {
-      SCOPED_TRACE("level " + std::to_string(u.cislo) + " at " + std::to_string(vx) + "," +
-                   std::to_string(vy));
-      const TMapovyBod m = p.na_mape(vx, vy);
-      EXPECT_EQ(m, (TMapovyBod{vx + p.x, vy + p.y}));
-      TKalibrace k;
-      EXPECT_EQ(p.vychodne(vx), vypocti_mapa1_vychodne(k, vx, u.cislo, u.sirka, p.x));
-      EXPECT_EQ(p.severne(vy), vypocti_mapa1_severne(k, vy, u.cislo, u.vyska, p.y));
-      EXPECT_EQ(k, p.kalibrace);
-      EXPECT_EQ(p.z_souradnic(p.severne(vy), p.vychodne(vx)), m);
+    for (const Bod& b : body[u.cislo - 1]) {
+      SCOPED_TRACE("level " + std::to_string(u.cislo) + " at " + std::to_string(b.vx) + "," +
+                   std::to_string(b.vy));
+      const TMapovyBod m = p.na_mape(b.vx, b.vy);
+      EXPECT_EQ(m, (TMapovyBod{b.vx + p.x, b.vy + p.y}));
+      const TSouradnice v = p.vychodne(b.vx), s = p.severne(b.vy);
+      EXPECT_TRUE(stejna(v, b.vychodne))
+          << v.stupne << " " << v.minuty << " " << v.vteriny << " east";
+      EXPECT_TRUE(stejna(s, b.severne))
+          << s.stupne << " " << s.minuty << " " << s.vteriny << " north";
+      EXPECT_EQ(p.z_souradnic(s, v), m);
     }
   }
 }

@@ -107,6 +107,11 @@ TEST(Prechody, AZoomPlacesEverythingAtTheNewScale) {
   polomery.pocet = 2;
   for (int32_t k = 1; k <= kPolomeruProfilu; ++k) polomery.profily[2].polomer[k] = 100 * k;
   s = nacti_polomery(s, &polomery);
+  // A radius of 500 in pixels, worked by hand: level 1 draws it as it is; levels 2 and 3 divide
+  // it by the diagonal of one pixel in seconds of arc, the rectangle's 770.676" east-west and
+  // 269.795" north-south over the map's size. Level 2, 1991 x 1082: 500 / 0.46044050 = 1085.92;
+  // level 3, 3845 x 2090: 500 / 0.23840804 = 2097.24.
+  const int32_t kruh_500[] = {500, 1086, 2097};
   for (int32_t u = 1; u <= 3; ++u) {
     SCOPED_TRACE("level " + std::to_string(u));
     const TUroven& r = kUrovne[static_cast<size_t>(u - 1)];
@@ -116,7 +121,7 @@ TEST(Prechody, AZoomPlacesEverythingAtTheNewScale) {
     ASSERT_EQ(s.vysilace.size(), 1u);
     EXPECT_EQ(s.vysilace[0].poloha, poloha_vysilace(radek, k));
     EXPECT_EQ(s.vysilace[0].profil, 2);
-    EXPECT_EQ(s.kruhy.pixely[TKruhy::index(2, 5)], polomer_v_pixelech(500, u, k));
+    EXPECT_EQ(s.kruhy.pixely[TKruhy::index(2, 5)], kruh_500[u - 1]);
   }
   const TStavOkna pred = s;
   EXPECT_THROW(zmen_uroven(s, 2, 0, 0), EZeroDivide);

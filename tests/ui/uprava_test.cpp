@@ -65,6 +65,14 @@ class Uprava : public OknoTest {
     const auto [x, y] = znacka(i);
     return x > 10 && y > 10 && x < 860 && y < 700;
   }
+  // The first transmitter whose mark is in view; 0 when none is.
+  int32_t prvni_v_pohledu() {
+    const int32_t n = static_cast<int32_t>(form->stav().vysilace.size());
+    for (int32_t i = 1; i <= n; ++i) {
+      if (v_pohledu(i)) return i;
+    }
+    return 0;
+  }
 
   // A mark taken and carried by (dx, dy) in a few steps, then released.
   void pretahni(int32_t i, int32_t dx, int32_t dy) {
@@ -258,8 +266,8 @@ TEST_F(Uprava, ADroppedMarkComesBackOnItsPixelAtEveryLevel) {
     SCOPED_TRACE("level " + std::to_string(u));
     SetDecimalSeparator(u == 2 ? ',' : '.');
     form->ScrollBar1.UserMove(u);
-    int32_t i = 1;
-    while (!v_pohledu(i)) ++i;
+    const int32_t i = prvni_v_pohledu();
+    ASSERT_NE(i, 0) << "no mark in view";
     const TMapovyBod cil{bod(*form, i).x + 37, bod(*form, i).y - 23};
     pretahni(i, 37, -23);
     ASSERT_EQ(bod(*form, i), cil);
@@ -313,8 +321,8 @@ TEST_F(Uprava, AFailedSaveKeepsTheFileAndTheEdits) {
     dir.Write(jmeno, puvodni);
     nacti(cesta);
     ASSERT_TRUE(chyby().empty());
-    int32_t i = 1;
-    while (!v_pohledu(i)) ++i;
+    const int32_t i = prvni_v_pohledu();
+    ASSERT_NE(i, 0) << "no mark in view";
     pretahni(i, 20, 15);
     const std::vector<std::string> upravene = radky();
     ASSERT_FALSE(ulozeno());
@@ -364,8 +372,8 @@ TEST_F(Uprava, UnsavedEditsAreAskedAboutBeforeTheyAreLost) {
       form.reset();
       start().Show();
       nacti(soubor);
-      int32_t i = 1;
-      while (!v_pohledu(i)) ++i;
+      const int32_t i = prvni_v_pohledu();
+      ASSERT_NE(i, 0) << "no mark in view";
       pretahni(i, 25, 25);
       const std::vector<std::string> upravene = radky();
       dialogs.QueueAskSave(odpoved);
@@ -454,7 +462,10 @@ TEST_F(Uprava, SelectionKeepsTheListAndTheMapInStep) {
 
   // A click on empty map.
   int32_t px = 5, py = 5;
-  while (f.vysilac_u(px, py) != 0) px += 10;
+  while (f.vysilac_u(px, py) != 0) {
+    px += 10;
+    ASSERT_LT(px, kSirkaPohledu) << "no empty spot in the top row";
+  }
   f.Image1.MouseDown(px, py);
   f.Image1.MouseUp(px, py);
   EXPECT_EQ(f.stav().vybrany, 0);
@@ -528,21 +539,28 @@ TEST_F(Uprava, TheLimitOfAHundredAndUndoBackToTheLoad) {
   TForm1& f = *form;
   const std::vector<std::string> nactene = radky();
   const std::vector<TVysilac> nacteni = f.stav().vysilace;
-  int32_t i = 1;
-  while (!v_pohledu(i)) ++i;
+  const int32_t i = prvni_v_pohledu();
+  ASSERT_NE(i, 0) << "no mark in view";
   pretahni(i, 30, 10);
   pridej({{0, "A"}});
   vyber_radek(1);
   f.Button9.Click();
   EXPECT_FALSE(ulozeno());
-  while (f.Button10.Enabled()) f.Button10.Click();
+  // Three edits: undo ends after them (a bound, so that an undo that never ends fails).
+  for (int k = 0; f.Button10.Enabled(); ++k) {
+    ASSERT_LT(k, 3) << "undo goes on past the three edits";
+    f.Button10.Click();
+  }
   EXPECT_EQ(radky(), nactene);
   EXPECT_EQ(f.stav().vysilace, nacteni);
   EXPECT_TRUE(ulozeno());
   EXPECT_TRUE(TriggerShortcut(f, "Ctrl+Z"));
   EXPECT_EQ(radky(), nactene);
   // Redo all the way, then Ctrl+Y's twin.
-  while (f.Button11.Enabled()) f.Button11.Click();
+  for (int k = 0; f.Button11.Enabled(); ++k) {
+    ASSERT_LT(k, 3) << "redo goes on past the three edits";
+    f.Button11.Click();
+  }
   EXPECT_EQ(f.stav().vysilace.size(), nactene.size());
   EXPECT_FALSE(ulozeno());
 
@@ -574,7 +592,10 @@ TEST_F(Uprava, TheContextMenuTheDoubleClickAndTheKeys) {
   TForm1& f = *form;
   const size_t n = f.stav().vysilace.size();
   int32_t x = 300, y = 300;
-  while (f.vysilac_u(x, y) != 0) x += 13;
+  while (f.vysilac_u(x, y) != 0) {
+    x += 13;
+    ASSERT_LT(x, kSirkaPohledu) << "no empty spot in row 300";
+  }
   const TMapovyBod pod = f.pohled().na_mape(x, y);
   dialogs.QueuePopupMenu(0);
   dialogs.QueueEditFields([](const std::vector<std::string>& v) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "tests/support/c_messages.h"
 #include "tests/ui/fixture.h"
 
 namespace {
@@ -135,6 +136,8 @@ TEST_F(Pohled, ViewportOutsideASmallMapShowsTheWindowColour) {
 }
 
 TEST_F(Pohled, MapLoadFailuresKeepThePreviousLevel) {
+  // The system's part of the message compared in English: LC_MESSAGES=C for this test.
+  const CMessages c_messages;
   struct Case {
     const char* co;
     std::string obsah;  // the level-2 file; "-" for no file
@@ -195,6 +198,8 @@ TEST_F(Pohled, EmptyMapFileLoadsButCannotBeCalibrated) {
 }
 
 TEST_F(Pohled, MissingLevelOneMapShowsTheStoredPictureUntilAZoomLoadsOne) {
+  // The system's part of the message compared in English: LC_MESSAGES=C for this test.
+  const CMessages c_messages;
   napis_mapu(dir.File(kMapaUrovne2), 2000, 1500);
   TForm1& f = start();
   EXPECT_EQ(chyby(), std::vector<std::string>{"Cannot open file \"" + dir.File(kMapaUrovne1) +
@@ -230,6 +235,8 @@ TEST_F(Pohled, MissingLevelOneMapShowsTheStoredPictureUntilAZoomLoadsOne) {
 }
 
 TEST_F(Pohled, MissingMapInAFolderWithCzechLettersIsNamedCorrectly) {
+  // The system's part of the message compared in English: LC_MESSAGES=C for this test.
+  const CMessages c_messages;
   const auto slozka = dir.path() / "Stažené mapy";
   std::filesystem::create_directories(slozka);
   std::filesystem::current_path(slozka);
@@ -325,8 +332,9 @@ TEST_F(Pohled, TheViewCarriesWhatTheRepaintReads) {
   EXPECT_EQ(v.x, 600);
   EXPECT_EQ(v.pocet, 4);
   EXPECT_EQ(v.kruhy, f.stav().kruhy);
-  EXPECT_EQ(v.kruhy.pixely[TKruhy::index(1, 1)],
-            polomer_v_pixelech(f.stav().polomery[1].polomer[1], 1, f.stav().kalibrace));
+  // Level 1 draws a radius as that many pixels: the sample's first profile ("GSM 900 makro")
+  // has 8 as its first radius.
+  EXPECT_EQ(v.kruhy.pixely[TKruhy::index(1, 1)], 8);
   EXPECT_EQ(v.barvy[kPolomeruProfilu], f.stav().barvy[kPolomeruProfilu]);
   EXPECT_EQ(v.platno, TStavPlatna::z(f.Image1.Canvas()));
   EXPECT_TRUE(chyby().empty());

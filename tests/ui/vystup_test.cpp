@@ -210,12 +210,17 @@ TEST_F(Vystup, ThePdfPageHoldsThePictureItsLegendAndItsTexts) {
           "Úroveň zvětšení " + std::to_string(c.uroven)}) {
       EXPECT_NE(text.find(hledam), std::string::npos) << hledam << " in\n" << text;
     }
-    // Every ring of the legend with its radius in metres at the level.
-    const double metru = kUrovne[size_t(c.uroven - 1)].metru_na_pixel;
-    for (const int32_t k : {1, 5, 10}) {
-      const int32_t px = f.stav().kruhy.pixely[TKruhy::index(1, k)];
-      const std::string metry = " " + std::to_string(std::llround(px * metru)) + " m";
-      EXPECT_NE(text.find(metry), std::string::npos) << "circle " << k << ": " << metry;
+    // Rings 1, 5 and 10 of the legend with their radii in metres at the level, worked by hand:
+    // the sample's first profile has radii 8, 52 and 120. Level 1 draws them as pixels, at
+    // 1400/87 m a pixel: 128.7, 836.8, 1931.0 m. Levels 2 and 3 divide them by a pixel's
+    // diagonal in seconds of arc (770.676" by 269.795" over the map's size): on the 1600 x 1000
+    // map 0.55208 (14, 94, 217 px at 362/47 m: 107.8, 724.0, 1671.4 m), on the 2200 x 1400
+    // map 0.39982 (20, 130, 300 px at 1448/363 m: 79.8, 518.6, 1196.7 m).
+    const int kMetry[3][3] = {{129, 837, 1931}, {108, 724, 1671}, {80, 519, 1197}};
+    const int32_t kruhy[] = {1, 5, 10};
+    for (size_t i = 0; i < 3; ++i) {
+      const std::string metry = " " + std::to_string(kMetry[c.uroven - 1][i]) + " m";
+      EXPECT_NE(text.find(metry), std::string::npos) << "circle " << kruhy[i] << ": " << metry;
     }
     // The top-left corner's coordinate, as the readout gives it for that pixel.
     const bool cela = std::string(c.rozsah) == "Celá mapa";

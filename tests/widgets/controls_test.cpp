@@ -16,6 +16,7 @@
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/controls.h"
+#include "tests/support/watchdog.h"
 #include "tests/widgets/fixture.h"
 
 namespace {
@@ -447,13 +448,20 @@ TEST_F(ControlsTest, ShowModalBlocksTheOwnerUntilClosed) {
     modal_while_open = QApplication::activeModalWidget();
     dialog.Close();
   });
-  dialog.ShowModal();
+  {
+    // Should the timer's close not end it, the modal loop would run on.
+    const Watchdog watchdog("a modal form closed by a timer");
+    dialog.ShowModal();
+  }
   EXPECT_EQ(modal_while_open, dialog.Widget());
   EXPECT_FALSE(dialog.Widget()->isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   // It can be shown again.
   QTimer::singleShot(0, [&] { dialog.Close(); });
-  dialog.ShowModal();
+  {
+    const Watchdog watchdog("the modal form shown again");
+    dialog.ShowModal();
+  }
   EXPECT_FALSE(dialog.Widget()->isVisible());
   owner.Close();
 }

@@ -25,6 +25,7 @@
 #include "platform/widgets/form.h"
 #include "tests/support/ci.h"
 #include "tests/support/saved_environment.h"
+#include "tests/support/watchdog.h"
 #include "tests/widgets/fixture.h"
 
 namespace {
@@ -167,6 +168,8 @@ class Translations : public WidgetTest {
       for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) buttons << b->text();
       box->close();
     });
+    // A box that did not come or close would keep the modal loop running.
+    const Watchdog watchdog("a modal dialog closed by the test");
     open();
     return {title, buttons};
   }
@@ -269,11 +272,24 @@ TEST_F(ModalEndsPress, OnePressIsOneStepWhateverTheHandlerShows) {
     TScrollBar bar(&parent, 0, 0, 300, 17, TScrollBarKind::sbHorizontal, 0, 200, 100);
     bar.Widget()->show();
     auto* qbar = static_cast<QScrollBar*>(bar.Widget());
-    int calls = 0;
-    // A modal window, open well past the auto-repeat delay (0.5 s) while the button is held.
-    BoxFromHandler(bar, calls, 900);
     const QPoint at = Centre(qbar, c.part);
+    // The same press held as long without a box repeats: the hold gives the auto-repeat (0.5 s,
+    // then every 50 ms) its time, so a single step below is the box's doing and no race's.
+    int plain_calls = 0;
+    bar.OnChange = [&plain_calls] { ++plain_calls; };
     QTest::mousePress(qbar, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(1100);
+    QTest::mouseRelease(qbar, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_GT(plain_calls, 1) << "a press held 1.1 s did not repeat";
+    bar.SetPosition(100);
+    int calls = 0;
+    // A modal window, open well past the auto-repeat delay (0.5 s) while the button is held; the
+    // press returns when it closes and is held a while more.
+    BoxFromHandler(bar, calls, 900);
+    {
+      const Watchdog watchdog(std::string("the press on ") + c.co);
+      QTest::mousePress(qbar, Qt::LeftButton, Qt::NoModifier, at);
+    }
     QTest::qWait(200);
     QTest::mouseRelease(qbar, Qt::LeftButton, Qt::NoModifier, at);
     QTest::qWait(100);

@@ -52,6 +52,26 @@ TEST_F(DialogsTest, UnqueuedBoxesAreUnexpectedAndCancelled) {
   EXPECT_EQ(local.boxes.size(), 4u) << "error boxes need no answer";
 }
 
+// An answer left in the queue is a box that never came: named by kind, so the fixture's end can
+// fail on it.
+TEST_F(DialogsTest, AnswersLeftInTheQueueAreNamedByKind) {
+  ScriptedDialogs local;
+  EXPECT_EQ(local.UnusedAnswers(), "");
+  local.QueueOpen("a.dat");
+  local.QueueConfirm(true);
+  local.QueueConfirm(false);
+  local.QueuePrint(std::nullopt);
+  EXPECT_EQ(local.UnusedAnswers(), "1 open, 2 confirm, 1 print");
+  EXPECT_FALSE(local.AllAnswersUsed());
+  local.OpenFile("a.dat");
+  local.ConfirmYesNo("?");
+  local.ConfirmYesNo("?");
+  EXPECT_EQ(local.UnusedAnswers(), "1 print");
+  local.PrintPreview("t", QPageLayout(), [](QPainter&, const QRectF&) {});
+  EXPECT_TRUE(local.AllAnswersUsed());
+  EXPECT_TRUE(local.unexpected.empty());
+}
+
 // The boxes of editing: answers as queued, a form's answer made from the values it opened with.
 TEST_F(DialogsTest, ReplaysTheEditingBoxesAndRecordsWhatTheyShowed) {
   using Texts = std::vector<std::string>;

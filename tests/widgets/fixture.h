@@ -18,6 +18,7 @@ class WidgetTest : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_TRUE(dialogs.unexpected.empty()) << "a box nobody expected: " << dialogs.unexpected[0].kind;
+    EXPECT_EQ(dialogs.UnusedAnswers(), "") << "queued answers no box took: a box never came";
     Application().SetDialogs(nullptr);
   }
 

@@ -13,6 +13,7 @@
 #include "tests/support/pristup_okna.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/controls.h"
+#include "tests/support/watchdog.h"
 #include "tests/widgets/fixture.h"
 
 namespace {
@@ -91,7 +92,11 @@ TEST_F(FormTest, ARefusedCloseKeepsAModalWindowRunning) {
     allow = true;
     dialog.Close();
   });
-  dialog.ShowModal();
+  {
+    // A close that is refused twice would leave the modal loop running.
+    const Watchdog watchdog("a modal form closed once allowed");
+    dialog.ShowModal();
+  }
   EXPECT_TRUE(open_after_refusal);
   EXPECT_FALSE(dialog.Widget()->isVisible());
 }

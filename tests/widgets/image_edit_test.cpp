@@ -15,6 +15,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/controls.h"
+#include "tests/support/watchdog.h"
 #include "tests/widgets/fixture.h"
 
 namespace {
@@ -228,8 +229,12 @@ TEST_F(ImageEditTest, ARealBoxOpenedDuringAGrabEndsIt) {
       box->button(QMessageBox::Ok)->click();
     }
   });
-  Send(QEvent::MouseButtonPress, QPoint(50, 40), Qt::LeftButton, Qt::LeftButton);
-  Send(QEvent::MouseMove, QPoint(70, 40), Qt::NoButton, Qt::LeftButton);
+  {
+    // The error box's modal loop ends only when the timer finds the box.
+    const Watchdog watchdog("the grab's error box");
+    Send(QEvent::MouseButtonPress, QPoint(50, 40), Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, QPoint(70, 40), Qt::NoButton, Qt::LeftButton);
+  }
   Application().SetDialogs(&dialogs);
   EXPECT_TRUE(box_seen);
   EXPECT_EQ(log, (Log{"grab 50,40", "move 70,40", "cancel"}));

@@ -21,20 +21,25 @@
 #include <QtTest/QTest>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/widgets/dialogs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/watchdog.h"
 #include "tests/widgets/fixture.h"
 
 namespace {
 
 class QtDialogsTest : public WidgetTest {
  protected:
-  // Runs `act` on the modal box once it is up.
+  // Runs `act` on the modal box once it is up. Should the box not close, its modal loop would
+  // never end: a watchdog, armed until the next box is scripted or the test ends, ends the run.
   template <class Box>
   void WhenOpen(std::function<void(Box*)> act) {
+    watchdog_.reset();
+    watchdog_ = std::make_unique<Watchdog>("a modal box scripted to close");
     QTimer::singleShot(0, [this, act] {
       auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
       if (box == nullptr) {
@@ -54,8 +59,16 @@ class QtDialogsTest : public WidgetTest {
     qt.SaveFile(QDir::current().filePath("nonexistent_vysilace.dat").toStdString());
   }
 
+  void TearDown() override {
+    watchdog_.reset();
+    WidgetTest::TearDown();
+  }
+
   QtDialogs qt;
   bool seen_box = false;
+
+ private:
+  std::unique_ptr<Watchdog> watchdog_;
 };
 
 QAbstractButton* ButtonWithText(QMessageBox* box, const char* text) {
