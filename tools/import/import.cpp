@@ -75,6 +75,7 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
   u.vrt = v.allow_vrt;
   u.postup = !v.quiet && ::isatty(STDERR_FILENO);
   over_zdroj(cesta, u.jmeno, u.vrt);
+  hlidej_soubory(cesta, u.jmeno, u.vrt);
   TDataset d = otevri_soubor(cesta, u.jmeno, -1, u.vrt, zpravy);
   const TSrs srs = crs_zdroje(v, d.get(), u.jmeno);
   u.src_wkt = wkt2(srs.get(), zpravy);
@@ -99,6 +100,7 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
   // once to see that they make a picture.
   u.prevod = zmer_prevod(d.get(), v.roztazeni, u.jmeno, zpravy);
   priprav_zdroj(std::move(d), u.jmeno, u.prevod, zpravy);
+  over_odmitnuti();
   return u;
 }
 

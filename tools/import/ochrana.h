@@ -33,3 +33,12 @@ void over_jmeno_zdroje(const std::string& jmeno);
 // or in /vsistdin/, a file that is no regular one, and a VRT that reads from itself (a loop) are
 // refused. TChyba for each.
 void over_zdroj(const std::string& cesta, const std::string& jmeno, bool vrt);
+
+// From now on GDAL reads on disk only the source `cesta` (named `jmeno` in messages), the files
+// beside it and, with `vrt`, what a VRT names and the files beside that; only regular files, a
+// VRT only with `vrt` and each as over_zdroj holds it; GDAL writes nothing. Every file any of
+// GDAL's drivers opens on disk is held to that when it is opened (omez_gdal installs the guard).
+void hlidej_soubory(const std::string& cesta, const std::string& jmeno, bool vrt);
+
+// TChyba with the first file GDAL was refused since hlidej_soubory or the last call, and why.
+void over_odmitnuti();

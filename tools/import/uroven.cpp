@@ -13,6 +13,7 @@
 
 #include "geo/urovne.h"
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 #include "tools/import/zdroj.h"
 #include "tools/import/zpravy.h"
 
@@ -359,6 +360,7 @@ TVysledek udelej_uroven(const TUloha& u, const TMrizka& m, int poradi, int pocet
   TPostup postup{u.postup, m.uroven, poradi, pocet};
   const TWarpVolby wo = nastav_warp(u, v, priblizna.get(), postup);
   warpuj(u, m, wo.get(), postup);
+  over_odmitnuti();
 
   TVysledek r;
   r.barevnych = v.zdroj.barevnych;
