@@ -216,7 +216,9 @@ void ohlas_mapy(const std::vector<TCil>& cile, const std::vector<double>& pokryt
 
 }  // namespace
 
-int importuj(const TVolby& v) {
+namespace {
+
+int importuj_zdroj(const TVolby& v) {
   zachyt_preruseni();
   const std::string cesta = cesta_zdroje(v.zdroj);
   const fs::path slozka = v.out.empty() ? vychozi_slozka() : fs::absolute(v.out);
@@ -269,4 +271,16 @@ int importuj(const TVolby& v) {
   zamek.reset();
   ohlas_mapy(cile, pokryti, v.zdroj);
   return 0;
+}
+
+}  // namespace
+
+int importuj(const TVolby& v) {
+  try {
+    return importuj_zdroj(v);
+  } catch (const TChyba&) {
+    // A file GDAL was refused is why whatever it read next failed.
+    over_odmitnuti();
+    throw;
+  }
 }

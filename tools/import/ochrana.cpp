@@ -27,6 +27,7 @@
 #include <cpl_vsi_virtual.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
+#include <proj.h>
 
 #include "tools/import/chyba.h"
 #include "tools/import/vlastnik.h"
@@ -531,6 +532,71 @@ class TStraz final : public VSIFilesystemHandler {
   VSIFilesystemHandler* disk_;
 };
 
+// ---- PROJ's files -------------------------------------------------------------------------------
+
+// The folders of PROJ's own files (proj.db, its installed grids): its search path.
+bool v_datech_proj(const std::string& cesta) {
+  const std::string_view slozky = proj_info().searchpath;
+  for (size_t i = 0; i <= slozky.size();) {
+    const size_t j = std::min(slozky.find(':', i), slozky.size());
+    char s[PATH_MAX];
+    const std::string slozka(slozky.substr(i, j - i));
+    if (!slozka.empty() && ::realpath(slozka.c_str(), s) != nullptr) {
+      const std::string_view k(s);
+      if (cesta.size() > k.size() && cesta.compare(0, k.size(), k) == 0 && cesta[k.size()] == '/')
+        return true;
+    }
+    i = j + 1;
+  }
+  return false;
+}
+
+// A CRS may name a grid by any path ("+nadgrids=/home/x/file"): PROJ reads through these only
+// regular files among its own, read-only, so that only the grids it has installed are used and a
+// pipe never keeps it waiting. A file refused is a grid PROJ does not have.
+PROJ_FILE_HANDLE* otevri_proj(PJ_CONTEXT*, const char* nazev, PROJ_OPEN_ACCESS pristup, void*) {
+  if (pristup != PROJ_OPEN_ACCESS_READ_ONLY) return nullptr;
+  const int fd = ::open(nazev, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  char odkaz[64], skutecna[PATH_MAX];
+  std::snprintf(odkaz, sizeof odkaz, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(odkaz, skutecna, sizeof skutecna - 1);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || n <= 0 ||
+      !v_datech_proj(std::string(skutecna, static_cast<size_t>(n)))) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) ::close(fd);
+  return reinterpret_cast<PROJ_FILE_HANDLE*>(f);
+}
+FILE* soubor(PROJ_FILE_HANDLE* h) { return reinterpret_cast<FILE*>(h); }
+size_t cti_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, void* kam, size_t kolik, void*) {
+  return std::fread(kam, 1, kolik, soubor(h));
+}
+size_t nepis_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE*, const void*, size_t, void*) { return 0; }
+int posun_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, long long kam, int odkud, void*) {
+  return ::fseeko(soubor(h), static_cast<off_t>(kam), odkud) == 0;
+}
+unsigned long long kde_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, void*) {
+  return static_cast<unsigned long long>(::ftello(soubor(h)));
+}
+void zavri_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, void*) { std::fclose(soubor(h)); }
+int je_proj(PJ_CONTEXT*, const char* nazev, void*) {
+  char s[PATH_MAX];
+  struct stat st {};
+  return ::stat(nazev, &st) == 0 && S_ISREG(st.st_mode) && ::realpath(nazev, s) != nullptr &&
+         v_datech_proj(s);
+}
+int nemen_proj(PJ_CONTEXT*, const char*, void*) { return 0; }
+int neprejmenuj_proj(PJ_CONTEXT*, const char*, const char*, void*) { return 0; }
+
+const PROJ_FILE_API kSouboryProj = {1,          otevri_proj, cti_proj,  nepis_proj,
+                                    posun_proj, kde_proj,    zavri_proj, je_proj,
+                                    nemen_proj, nemen_proj,  neprejmenuj_proj};
+
 }  // namespace
 
 void omez_gdal() {
@@ -611,3 +677,5 @@ void over_odmitnuti() {
   }
   if (!d.empty()) throw TChyba(d);
 }
+
+void chran_proj(PJ_CONTEXT* ctx) { proj_context_set_fileapi(ctx, &kSouboryProj, nullptr); }

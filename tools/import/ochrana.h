@@ -10,6 +10,7 @@
 #include <string>
 
 #include <cpl_string.h>
+#include <proj.h>
 
 // Registers GDAL's drivers and keeps only those of the picture formats (GeoTIFF, PNG, JPEG,
 // JPEG 2000, WebP, BMP, GIF, Erdas Imagine), VRT (the importer makes VRTs of its own) and MEM
@@ -42,3 +43,7 @@ void hlidej_soubory(const std::string& cesta, const std::string& jmeno, bool vrt
 
 // TChyba with the first file GDAL was refused since hlidej_soubory or the last call, and why.
 void over_odmitnuti();
+
+// PROJ's context `ctx` reads only regular files among PROJ's own (proj.db, the grids it has
+// installed), read-only: a grid a CRS names by a path elsewhere is one PROJ does not have.
+void chran_proj(PJ_CONTEXT* ctx);

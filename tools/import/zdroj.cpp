@@ -129,6 +129,9 @@ TDataset otevri_soubor(const std::string& cesta, const std::string& jmeno, int p
     double gt[6];
     GDALGetGeoTransform(d.get(), gt);
     GDALGetSpatialRef(d.get());
+    // A pixel, for the files a driver opens only to read (an Erdas Imagine spill file).
+    GByte pixel = 0;
+    (void)GDALRasterIO(b, GF_Read, 0, 0, 1, 1, &pixel, 1, 1, GDT_Byte, 0, 0);
     over_odmitnuti();
   }
   if (!d) {
