@@ -129,9 +129,11 @@ TDataset otevri_soubor(const std::string& cesta, const std::string& jmeno, int p
     double gt[6];
     GDALGetGeoTransform(d.get(), gt);
     GDALGetSpatialRef(d.get());
-    // A pixel, for the files a driver opens only to read (an Erdas Imagine spill file).
+    // A pixel, for the files a driver opens only to read (an Erdas Imagine spill file). A failure
+    // other than a refusal is the warp's to report.
     GByte pixel = 0;
-    (void)GDALRasterIO(b, GF_Read, 0, 0, 1, 1, &pixel, 1, 1, GDT_Byte, 0, 0);
+    const CPLErr precteno = GDALRasterIO(b, GF_Read, 0, 0, 1, 1, &pixel, 1, 1, GDT_Byte, 0, 0);
+    (void)precteno;
     over_odmitnuti();
   }
   if (!d) {
