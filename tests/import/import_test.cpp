@@ -929,14 +929,15 @@ TEST(Import, SourcesReadNoFileTheUserDidNotName) {
       {"a .ovr whose own metadata names the raw VRT",
        [&](const fs::path& s) {
          const std::string z = jemny_zdroj(s, "src.tif");
-         nastav_polozku(sedy_tif(z + ".ovr", 1200, 1200), "OVERVIEW_FILE", zlo, "OVERVIEWS");
+         // As large as the picture: its own overview of 2 is what level 1 would read.
+         nastav_polozku(sedy_tif(z + ".ovr", 2400, 2400), "OVERVIEW_FILE", zlo, "OVERVIEWS");
          return z;
        },
        {}, 1, "evil.vrt, which lies outside the folder"},
       {"a chain: a GeoTIFF naming a GeoTIFF naming the raw VRT",
        [&](const fs::path& s) {
          const std::string z = jemny_zdroj(s, "src.tif");
-         const std::string dalsi = sedy_tif((s / "next.tif").string(), 1200, 1200);
+         const std::string dalsi = sedy_tif((s / "next.tif").string(), 2400, 2400);
          nastav_polozku(dalsi, "OVERVIEW_FILE", zlo, "OVERVIEWS");
          nastav_polozku(z, "OVERVIEW_FILE", dalsi, "OVERVIEWS");
          return z;
@@ -1001,9 +1002,13 @@ TEST(Import, SourcesReadNoFileTheUserDidNotName) {
     std::vector<std::string> a = p.volby;
     a.insert(a.end(), {"--quiet", "--levels", "1", "--out", out.string(), zdroj});
     const Beh b = spust(a);
-    ASSERT_EQ(b.kod, p.kod) << b.err;
+    // Whatever the run said, a map it made never shows the hidden file.
+    if (b.kod == 0) {
+      EXPECT_EQ(skrytych(out / kUrovne[0].soubor), 0u) << "a map holds the hidden file's bytes";
+    }
+    EXPECT_EQ(b.kod, p.kod) << b.err;
+    if (b.kod != p.kod) continue;
     if (p.kod == 0) {
-      EXPECT_EQ(skrytych(out / kUrovne[0].soubor), 0u);
       const TPixmap m = nacti_mapu(out / kUrovne[0].soubor);
       EXPECT_EQ(std::to_string(kanal(m.pixels[m.pixels.size() / 2 + m.width / 2], 0)), p.rika);
     } else {
@@ -1078,7 +1083,7 @@ TEST(Import, PipesWhereGdalLooksEndTheRunAtOnce) {
       a.insert(a.end(), {"--quiet", "--levels", "1", "--out", out.string(), zdroj});
       b = spust(a, {}, 15);
     }
-    ASSERT_EQ(b.kod, 1) << b.err;
+    EXPECT_EQ(b.kod, 1) << b.err;
     EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
     EXPECT_NE(b.err.find(p.roura + ", which is not a regular file"), std::string::npos) << b.err;
     EXPECT_FALSE(fs::exists(out)) << "a map was written";
@@ -1273,9 +1278,12 @@ TEST(Import, VrtsNamingFilesInGdalsOtherWays) {
     SCOPED_TRACE(p.nazev);
     if (fs::exists(out)) fs::remove_all(out);
     const Beh b = spust({"--allow-vrt", "--quiet", "--levels", "1", "--out", out.string(), p.zdroj});
-    ASSERT_EQ(b.kod, p.kod) << b.err;
+    if (b.kod == 0) {
+      EXPECT_EQ(skrytych(out / kUrovne[0].soubor), 0u) << "a map holds the hidden file's bytes";
+    }
+    EXPECT_EQ(b.kod, p.kod) << b.err;
+    if (b.kod != p.kod) continue;
     if (p.kod == 0) {
-      EXPECT_EQ(skrytych(out / kUrovne[0].soubor), 0u);
       EXPECT_EQ(kanal(nacti_mapu(out / kUrovne[0].soubor).pixels[5], 0), 40);
     } else {
       EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
