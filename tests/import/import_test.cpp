@@ -833,6 +833,7 @@ void nastav_polozku(const std::string& cesta, const char* klic, const std::strin
 // A grey picture of value `sede` and `w` x `h` pixels, not georeferenced.
 std::string sedy_tif(const std::string& cesta, int w, int h, int sede = 40,
                      const char* ovladac = "GTiff") {
+  GDALAllRegister();
   GDALDatasetH mem = GDALCreate(GDALGetDriverByName("MEM"), "", w, h, 1, GDT_Byte, nullptr);
   EXPECT_EQ(GDALFillRaster(GDALGetRasterBand(mem, 1), sede, 0), CE_None);
   GDALClose(GDALCreateCopy(GDALGetDriverByName(ovladac), cesta.c_str(), mem, FALSE, nullptr,
@@ -1093,6 +1094,7 @@ TEST(Import, PipesWhereGdalLooksEndTheRunAtOnce) {
 // A source of a size that would take long to read whole: 200000 x 200000 pixels declared in a
 // file of some megabytes (its tiles absent), over level 1's rectangle at 8 cm a pixel.
 std::string obri_zdroj(const fs::path& slozka) {
+  GDALAllRegister();
   Transformace t("EPSG:5514");
   double x0, y0;
   t(15.67, 50.09, x0, y0);
@@ -1175,13 +1177,14 @@ TEST(Import, AHugeSourceIsReportedAtOnce) {
         << r;
     EXPECT_NE(r.find("gdaladdo -ro"), std::string::npos) << r;
   }
-  const Beh b = spust({"--max-pixels", "39999999999", "--out", (d.path() / "out").string(), zdroj});
+  const fs::path out = d.path() / "refused";
+  const Beh b = spust({"--max-pixels", "39999999999", "--out", out.string(), zdroj});
   EXPECT_EQ(b.kod, 1);
   EXPECT_EQ(b.err,
             "vysilmapa-import: " + zdroj +
                 ": declares 200000 x 200000 pixels, more than --max-pixels allows (39999999999); "
                 "raise it if the picture is real\n");
-  EXPECT_FALSE(fs::exists(d.path() / "out"));
+  EXPECT_FALSE(fs::exists(out));
 }
 
 // A run started with SIGINT ignored (a job put in the background by the shell) keeps it ignored:
