@@ -979,6 +979,21 @@ TEST(Import, SourcesReadNoFileTheUserDidNotName) {
          return (s / "src.vrt").string();
        },
        {"--allow-vrt"}, 0, "41"},
+      {"a CRS naming a grid file by a path",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         GDALDatasetH t = GDALOpen(z.c_str(), GA_Update);
+         EXPECT_NE(t, nullptr);
+         // PROJ here says, rightly, that the file is no grid.
+         CPLPushErrorHandler(CPLQuietErrorHandler);
+         GDALSetProjection(t, ("+proj=krovak +axis=enu +ellps=bessel +nadgrids=" + tajne +
+                               " +units=m +no_defs +type=crs")
+                                  .c_str());
+         GDALClose(t);
+         CPLPopErrorHandler();
+         return z;
+       },
+       {}, 1, "names the grid file " + tajne + " by a path"},
       {"an Erdas Imagine picture whose spill file is named out of its folder",
        [&](const fs::path& s) {
          // The spill file's name, as the picture holds it, made to reach the folder above.

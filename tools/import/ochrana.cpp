@@ -679,3 +679,37 @@ void over_odmitnuti() {
 }
 
 void chran_proj(PJ_CONTEXT* ctx) { proj_context_set_fileapi(ctx, &kSouboryProj, nullptr); }
+
+void over_mrizky_crs(OGRSpatialReferenceH s, const std::string& jmeno) {
+  char* w = nullptr;
+  const char* volby[] = {"FORMAT=WKT2_2019", nullptr};
+  if (OSRExportToWktEx(s, &w, volby) != OGRERR_NONE || w == nullptr) {
+    CPLFree(w);
+    return;
+  }
+  const std::string wkt(w);
+  CPLFree(w);
+  // PARAMETERFILE["its name","the file", ...]: the file is the second quoted text ("" is a quote).
+  for (size_t i = wkt.find("PARAMETERFILE["); i != std::string::npos;
+       i = wkt.find("PARAMETERFILE[", i + 1)) {
+    size_t j = i + 14;
+    std::string texty[2];
+    for (std::string& t : texty) {
+      j = wkt.find('"', j);
+      if (j == std::string::npos) break;
+      for (++j; j < wkt.size(); ++j) {
+        if (wkt[j] == '"' && (j + 1 >= wkt.size() || wkt[j + 1] != '"')) break;
+        if (wkt[j] == '"') ++j;
+        t += wkt[j];
+      }
+      ++j;
+    }
+    const std::string& soubor = texty[1];
+    if (soubor.find('/') != std::string::npos || soubor.find("..") != std::string::npos) {
+      throw TChyba(TrFormatUtf8("%s: its coordinate reference system names the grid file %s by "
+                                "a path; the importer uses only the grids PROJ has installed "
+                                "(name the CRS with --srs)",
+                                {jmeno, soubor}));
+    }
+  }
+}

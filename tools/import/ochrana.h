@@ -10,6 +10,7 @@
 #include <string>
 
 #include <cpl_string.h>
+#include <ogr_srs_api.h>
 #include <proj.h>
 
 // Registers GDAL's drivers and keeps only those of the picture formats (GeoTIFF, PNG, JPEG,
@@ -47,3 +48,7 @@ void over_odmitnuti();
 // PROJ's context `ctx` reads only regular files among PROJ's own (proj.db, the grids it has
 // installed), read-only: a grid a CRS names by a path elsewhere is one PROJ does not have.
 void chran_proj(PJ_CONTEXT* ctx);
+
+// TChyba when the CRS `s` of the source `jmeno` names a grid file by a path (a datum shift
+// "+nadgrids=/somewhere/file"): only the grids PROJ has installed, named bare, are used.
+void over_mrizky_crs(OGRSpatialReferenceH s, const std::string& jmeno);

@@ -266,6 +266,7 @@ TSrs crs_zdroje(const TVolby& v, GDALDatasetH d, const std::string& jmeno) {
                                 {jmeno}));
     }
     s.reset(OSRClone(vlastni));
+    over_mrizky_crs(s.get(), jmeno);
   }
   OSRSetAxisMappingStrategy(s.get(), OAMS_TRADITIONAL_GIS_ORDER);
   double gt[6];
