@@ -657,6 +657,9 @@ void over_zdroj(const std::string& cesta, const std::string& jmeno, bool vrt) {
 }
 
 void hlidej_soubory(const std::string& cesta, const std::string& jmeno, bool vrt) {
+  // GDAL's own data files (its schemas, tables) are not the source's: GDAL reads them as always.
+  const char* data = CPLFindFile("gdal", "gdalvrt.xsd");
+  const std::string gdal_data = data != nullptr ? skutecna_cesta(CPLGetPath(data)) : "";
   TPravidla& p = pravidla();
   const std::lock_guard<std::mutex> z(p.zamek);
   p.jmeno = jmeno;
@@ -665,6 +668,7 @@ void hlidej_soubory(const std::string& cesta, const std::string& jmeno, bool vrt
   p.slozky.clear();
   p.odmitnuti.clear();
   povol(p, cesta);
+  if (!gdal_data.empty()) p.slozky.insert(gdal_data);
   p.ostre = true;
 }
 
