@@ -37,8 +37,8 @@ void over_jmeno_zdroje(const std::string& jmeno);
 void over_zdroj(const std::string& cesta, const std::string& jmeno, bool vrt);
 
 // From now on GDAL reads on disk only the source `cesta` (named `jmeno` in messages), the files
-// beside it and, with `vrt`, what a VRT names and the files beside that; only regular files, a
-// VRT only with `vrt` and each as over_zdroj holds it; GDAL writes nothing. Every file any of
+// beside it, with `vrt` what a VRT names and the files beside that, and its own data folder; only
+// regular files, a VRT only with `vrt` and each as over_zdroj holds it; GDAL writes nothing. Every file any of
 // GDAL's drivers opens on disk is held to that when it is opened (omez_gdal installs the guard).
 void hlidej_soubory(const std::string& cesta, const std::string& jmeno, bool vrt);
 
