@@ -795,7 +795,7 @@ TEST(Import, VrtsOnlyWhenAllowedAndNeverBeyondTheDisk) {
   }
 }
 
-// ---- Files a source names ------------------------------------------------------------------------
+// ---- Files a source names -----------------------------------------------------------------------
 
 // The bytes of the file a hostile source hides behind its names: a value no map of the plain
 // sources below can hold (their grey is 40, the maps' fill 200, and what lies between).
@@ -1235,7 +1235,8 @@ TEST(Import, VrtsNamingFilesInGdalsOtherWays) {
   const std::string obrazek = prosty_zdroj(d.path() / "far");
   const std::string surovy = d.Write("pixels.raw", std::string(600 * 450, kSkryty));
   d.Write("raw.vrt", "<VRTDataset rasterXSize=\"600\" rasterYSize=\"450\">\n"
-                     "  <VRTRasterBand dataType=\"Byte\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
+                     "  <VRTRasterBand dataType=\"Byte\" band=\"1\" "
+                     "subClass=\"VRTRawRasterBand\">\n"
                      "    <SourceFilename relativeToVRT=\"1\">pixels.raw</SourceFilename>\n"
                      "  </VRTRasterBand>\n</VRTDataset>\n");
   d.Write("lower.vrt", surovy_vrt(surovy, "vrtrawrasterband"));
@@ -1295,7 +1296,8 @@ TEST(Import, VrtsNamingFilesInGdalsOtherWays) {
   for (const Pripad& p : pripady) {
     SCOPED_TRACE(p.nazev);
     if (fs::exists(out)) fs::remove_all(out);
-    const Beh b = spust({"--allow-vrt", "--quiet", "--levels", "1", "--out", out.string(), p.zdroj});
+    const Beh b =
+        spust({"--allow-vrt", "--quiet", "--levels", "1", "--out", out.string(), p.zdroj});
     if (b.kod == 0) {
       EXPECT_EQ(skrytych(out / kUrovne[0].soubor), 0u) << "a map holds the hidden file's bytes";
     }

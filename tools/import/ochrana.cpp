@@ -489,7 +489,9 @@ class TStraz final : public VSIFilesystemHandler {
     char odkaz[64], skutecna[PATH_MAX];
     std::snprintf(odkaz, sizeof odkaz, "/proc/self/fd/%d", fd);
     const ssize_t n = ::readlink(odkaz, skutecna, sizeof skutecna - 1);
-    if (n <= 0) return TrFormatUtf8("%s: GDAL was to read %s, whose place is unknown", {p.jmeno, nazev});
+    if (n <= 0) {
+      return TrFormatUtf8("%s: GDAL was to read %s, whose place is unknown", {p.jmeno, nazev});
+    }
     const std::string cesta(skutecna, static_cast<size_t>(n));
     {
       const std::lock_guard<std::mutex> z(p.zamek);
