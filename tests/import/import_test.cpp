@@ -23,11 +23,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <cpl_conv.h>
 #include <cpl_string.h>
 #include <gdal.h>
+#include <gdalwarper.h>
 #include <ogr_srs_api.h>
 
 #include "geo/mrizka.h"
@@ -37,6 +39,7 @@
 #include "tests/support/ci.h"
 #include "tests/support/czech_locale.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/watchdog.h"
 #include "tools/import/operace.h"
 
 extern char** environ;
@@ -788,6 +791,524 @@ TEST(Import, VrtsOnlyWhenAllowedAndNeverBeyondTheDisk) {
     } else {
       EXPECT_EQ(b.err, "");
       EXPECT_EQ(kanal(nacti_mapu(out / kUrovne[0].soubor).pixels[5], 1), 60);
+    }
+  }
+}
+
+// ---- Files a source names -----------------------------------------------------------------------
+
+// The bytes of the file a hostile source hides behind its names: a value no map of the plain
+// sources below can hold (their grey is 40, the maps' fill 200, and what lies between).
+constexpr char kSkryty = '\x05';
+
+// A grey picture of value 40 over level 1's rectangle, fine enough (some 6 m a pixel) that level 1
+// reads an overview of 2 when there is one: so that whatever GDAL takes as its overviews is what
+// level 1's map shows.
+std::string jemny_zdroj(const fs::path& slozka, const std::string& jmeno) {
+  Zdroj z{"EPSG:5514", Druh::kSedy};
+  z.znacky = false;
+  z.zapad = 15.67, z.vychod = 15.89, z.jih = 49.975, z.sever = 50.09;
+  z.sirka = 2400, z.vyska = 2400;
+  return vyrob(slozka, jmeno, z);
+}
+
+// A VRT of one raw band reading `soubor`'s bytes as the pixels of an overview of 2 of
+// jemny_zdroj; `trida` is how it writes the band's class.
+std::string surovy_vrt(const std::string& soubor, const std::string& trida = "VRTRawRasterBand") {
+  return "<VRTDataset rasterXSize=\"1200\" rasterYSize=\"1200\">\n"
+         "  <VRTRasterBand dataType=\"Byte\" band=\"1\" subClass=\"" + trida + "\">\n"
+         "    <SourceFilename relativeToVRT=\"0\">" + soubor + "</SourceFilename>\n"
+         "  </VRTRasterBand>\n</VRTDataset>\n";
+}
+
+// GDAL's metadata item `klic` of `domena` set in the picture `cesta`.
+void nastav_polozku(const std::string& cesta, const char* klic, const std::string& hodnota,
+                    const char* domena) {
+  GDALDatasetH d = GDALOpen(cesta.c_str(), GA_Update);
+  ASSERT_NE(d, nullptr) << CPLGetLastErrorMsg();
+  EXPECT_EQ(GDALSetMetadataItem(d, klic, hodnota.c_str(), domena), CE_None);
+  GDALClose(d);
+}
+
+// A grey picture of value `sede` and `w` x `h` pixels, not georeferenced.
+std::string sedy_tif(const std::string& cesta, int w, int h, int sede = 40,
+                     const char* ovladac = "GTiff") {
+  GDALAllRegister();
+  GDALDatasetH mem = GDALCreate(GDALGetDriverByName("MEM"), "", w, h, 1, GDT_Byte, nullptr);
+  EXPECT_EQ(GDALFillRaster(GDALGetRasterBand(mem, 1), sede, 0), CE_None);
+  GDALClose(GDALCreateCopy(GDALGetDriverByName(ovladac), cesta.c_str(), mem, FALSE, nullptr,
+                           nullptr, nullptr));
+  GDALClose(mem);
+  return cesta;
+}
+
+// jemny_zdroj as an Erdas Imagine picture `jmeno`.img with its pixels in a spill file beside it
+// (`jmeno`.ige).
+std::string erdas_se_spill(const fs::path& slozka, const std::string& jmeno) {
+  const std::string tif = jemny_zdroj(slozka, jmeno + ".tif");
+  const std::string img = (slozka / (jmeno + ".img")).string();
+  const char* volby[] = {"USE_SPILL=YES", nullptr};
+  GDALDatasetH t = GDALOpen(tif.c_str(), GA_ReadOnly);
+  GDALClose(GDALCreateCopy(GDALGetDriverByName("HFA"), img.c_str(), t, FALSE,
+                           const_cast<char**>(volby), nullptr, nullptr));
+  GDALClose(t);
+  fs::remove(tif);
+  EXPECT_TRUE(fs::exists(slozka / (jmeno + ".ige")));
+  return img;
+}
+
+// How many pixels of the map hold the hidden file's bytes.
+size_t skrytych(const fs::path& mapa) {
+  const TPixmap m = nacti_mapu(mapa);
+  size_t n = 0;
+  for (const uint32_t p : m.pixels) n += kanal(p, 0) < 20 || kanal(p, 1) < 20;
+  return n;
+}
+
+// A source that names other files through what GDAL follows by name (an overview file in its
+// metadata, in its .ovr or in a VRT, a spill file) reads none outside its folder, no VRT without
+// --allow-vrt and never a raw band: each is refused before any map is made, and no map ever holds
+// the hidden file's bytes. The plain source beside them shows that level 1 reads what GDAL takes
+// for its overviews, and that the .ovr gdaladdo -ro makes beside a picture is welcome.
+TEST(Import, SourcesReadNoFileTheUserDidNotName) {
+  TempDir d;
+  const fs::path out = d.path() / "out";
+  fs::create_directories(d.path() / "elsewhere");
+  const std::string tajne = (d.path() / "elsewhere" / "secret.bin").string();
+  std::ofstream(tajne, std::ios::binary) << std::string(1200 * 1200, kSkryty);
+  const std::string zlo = (d.path() / "elsewhere" / "evil.vrt").string();
+  std::ofstream(zlo) << surovy_vrt(tajne);
+
+  struct Pripad {
+    const char* nazev;
+    std::function<std::string(const fs::path&)> vyrob;  // the source made in its own folder
+    std::vector<std::string> volby;
+    int kod;
+    std::string rika;  // for a refusal; for a map, the grey at its centre
+  };
+  const std::vector<Pripad> pripady = {
+      {"the plain picture",
+       [](const fs::path& s) { return jemny_zdroj(s, "src.tif"); }, {}, 0, "40"},
+      {"the .ovr gdaladdo -ro makes, of another grey",
+       [](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         sedy_tif(z + ".ovr", 1200, 1200, 41);
+         return z;
+       },
+       {}, 0, "41"},
+      {"OVERVIEW_FILE naming a raw VRT elsewhere",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         nastav_polozku(z, "OVERVIEW_FILE", zlo, "OVERVIEWS");
+         return z;
+       },
+       {}, 1, "evil.vrt, which lies outside the folder"},
+      {"OVERVIEW_FILE naming a raw VRT beside it",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         std::ofstream(s / "evil.vrt") << surovy_vrt(tajne);
+         nastav_polozku(z, "OVERVIEW_FILE", (s / "evil.vrt").string(), "OVERVIEWS");
+         return z;
+       },
+       {}, 1, "evil.vrt is a VRT"},
+      {"the same, with --allow-vrt",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         std::ofstream(s / "evil.vrt") << surovy_vrt(tajne);
+         nastav_polozku(z, "OVERVIEW_FILE", (s / "evil.vrt").string(), "OVERVIEWS");
+         return z;
+       },
+       {"--allow-vrt"}, 1, "evil.vrt holds a raw band"},
+      {"OVERVIEW_FILE by a path through .. out of the folder",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         nastav_polozku(z, "OVERVIEW_FILE", (s / ".." / "elsewhere" / "evil.vrt").string(),
+                        "OVERVIEWS");
+         return z;
+       },
+       {}, 1, "evil.vrt, which lies outside the folder"},
+      {"a .ovr whose own metadata names the raw VRT",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         // As large as the picture: its own overview of 2 is what level 1 would read.
+         nastav_polozku(sedy_tif(z + ".ovr", 2400, 2400), "OVERVIEW_FILE", zlo, "OVERVIEWS");
+         return z;
+       },
+       {}, 1, "evil.vrt, which lies outside the folder"},
+      {"a chain: a GeoTIFF naming a GeoTIFF naming the raw VRT",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         const std::string dalsi = sedy_tif((s / "next.tif").string(), 2400, 2400);
+         nastav_polozku(dalsi, "OVERVIEW_FILE", zlo, "OVERVIEWS");
+         nastav_polozku(z, "OVERVIEW_FILE", dalsi, "OVERVIEWS");
+         return z;
+       },
+       {}, 1, "evil.vrt, which lies outside the folder"},
+      {"an allowed VRT whose metadata names the raw VRT",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         GDALDatasetH t = GDALOpen(z.c_str(), GA_ReadOnly);
+         GDALDatasetH v = GDALCreateCopy(GDALGetDriverByName("VRT"), (s / "src.vrt").c_str(), t,
+                                         FALSE, nullptr, nullptr, nullptr);
+         GDALSetMetadataItem(v, "OVERVIEW_FILE", zlo.c_str(), "OVERVIEWS");
+         GDALClose(v);
+         GDALClose(t);
+         return (s / "src.vrt").string();
+       },
+       {"--allow-vrt"}, 1, "evil.vrt, which lies outside the folder"},
+      {"an allowed VRT with a raw VRT as its .ovr",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         GDALDatasetH t = GDALOpen(z.c_str(), GA_ReadOnly);
+         GDALClose(GDALCreateCopy(GDALGetDriverByName("VRT"), (s / "src.vrt").c_str(), t, FALSE,
+                                  nullptr, nullptr, nullptr));
+         GDALClose(t);
+         std::ofstream(s / "src.vrt.ovr") << surovy_vrt(tajne);
+         return (s / "src.vrt").string();
+       },
+       {"--allow-vrt"}, 1, "holds a raw band"},
+      {"an allowed VRT naming its picture elsewhere, and that picture's .ovr beside it",
+       [&](const fs::path& s) {
+         fs::create_directories(s / "far");
+         const std::string z = jemny_zdroj(s / "far", "src.tif");
+         sedy_tif(z + ".ovr", 1200, 1200, 41);
+         GDALDatasetH t = GDALOpen(z.c_str(), GA_ReadOnly);
+         GDALClose(GDALCreateCopy(GDALGetDriverByName("VRT"), (s / "src.vrt").c_str(), t, FALSE,
+                                  nullptr, nullptr, nullptr));
+         GDALClose(t);
+         return (s / "src.vrt").string();
+       },
+       {"--allow-vrt"}, 0, "41"},
+      {"a CRS naming a grid file by a path",
+       [&](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         GDALDatasetH t = GDALOpen(z.c_str(), GA_Update);
+         EXPECT_NE(t, nullptr);
+         // PROJ here says, rightly, that the file is no grid.
+         CPLPushErrorHandler(CPLQuietErrorHandler);
+         GDALSetProjection(t, ("+proj=krovak +axis=enu +ellps=bessel +nadgrids=" + tajne +
+                               " +units=m +no_defs +type=crs")
+                                  .c_str());
+         GDALClose(t);
+         CPLPopErrorHandler();
+         return z;
+       },
+       {}, 1, "names the grid file " + tajne + " by a path"},
+      {"an Erdas Imagine picture whose spill file is named out of its folder",
+       [&](const fs::path& s) {
+         // The spill file's name, as the picture holds it, made to reach the folder above.
+         const std::string z = erdas_se_spill(s, "abcdef");
+         std::string img = precti(z);
+         const size_t i = img.find("abcdef.ige");
+         EXPECT_NE(i, std::string::npos);
+         if (i != std::string::npos) img.replace(i, 10, "../sec.bin");
+         std::ofstream(z, std::ios::binary) << img;
+         std::ofstream(s.parent_path() / "sec.bin", std::ios::binary)
+             << std::string(static_cast<size_t>(fs::file_size(s / "abcdef.ige")), kSkryty);
+         return z;
+       },
+       {}, 1, "sec.bin, which lies outside the folder"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    const fs::path slozka = d.path() / p.nazev;
+    fs::create_directories(slozka);
+    const std::string zdroj = p.vyrob(slozka);
+    if (fs::exists(out)) fs::remove_all(out);
+    std::vector<std::string> a = p.volby;
+    a.insert(a.end(), {"--quiet", "--levels", "1", "--out", out.string(), zdroj});
+    const Beh b = spust(a);
+    // Whatever the run said, a map it made never shows the hidden file.
+    if (b.kod == 0) {
+      EXPECT_EQ(skrytych(out / kUrovne[0].soubor), 0u) << "a map holds the hidden file's bytes";
+    }
+    EXPECT_EQ(b.kod, p.kod) << b.err;
+    if (b.kod != p.kod) continue;
+    if (p.kod == 0) {
+      const TPixmap m = nacti_mapu(out / kUrovne[0].soubor);
+      EXPECT_EQ(std::to_string(kanal(m.pixels[m.pixels.size() / 2 + m.width / 2], 0)), p.rika);
+    } else {
+      EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+      EXPECT_NE(b.err.find(p.rika), std::string::npos) << b.err;
+      EXPECT_FALSE(fs::exists(out)) << "a map was written";
+    }
+  }
+}
+
+// A pipe where GDAL looks for a file by name (an overview file the metadata names, a world file
+// beside a picture without georeferencing, a spill file) would keep a reader waiting for ever:
+// GDAL is not let open one, and the run ends at once saying which.
+TEST(Import, PipesWhereGdalLooksEndTheRunAtOnce) {
+  TempDir d;
+  const fs::path out = d.path() / "out";
+  struct Pripad {
+    const char* nazev;
+    std::function<std::string(const fs::path&)> vyrob;
+    std::vector<std::string> volby;
+    std::string roura;  // the pipe's name
+  };
+  const std::vector<Pripad> pripady = {
+      {"OVERVIEW_FILE naming a pipe",
+       [](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         EXPECT_EQ(::mkfifo((s / "pipe").c_str(), 0600), 0);
+         nastav_polozku(z, "OVERVIEW_FILE", (s / "pipe").string(), "OVERVIEWS");
+         return z;
+       },
+       {}, "pipe"},
+      {"a pipe as a GeoTIFF's .tfw",
+       [](const fs::path& s) {
+         const std::string z = sedy_tif((s / "src.tif").string(), 600, 450);
+         EXPECT_EQ(::mkfifo((s / "src.tfw").c_str(), 0600), 0);
+         return z;
+       },
+       {"--srs", "EPSG:5514"}, "src.tfw"},
+      {"a pipe as a PNG's .wld",
+       [](const fs::path& s) {
+         const std::string z = sedy_tif((s / "src.png").string(), 600, 450, 40, "PNG");
+         EXPECT_EQ(::mkfifo((s / "src.wld").c_str(), 0600), 0);
+         return z;
+       },
+       {"--srs", "EPSG:5514"}, "src.wld"},
+      {"a pipe as a GeoTIFF's .tab",
+       [](const fs::path& s) {
+         const std::string z = sedy_tif((s / "src.tif").string(), 600, 450);
+         EXPECT_EQ(::mkfifo((s / "src.tab").c_str(), 0600), 0);
+         return z;
+       },
+       {"--srs", "EPSG:5514"}, "src.tab"},
+      {"a pipe as an Erdas Imagine picture's spill file",
+       [](const fs::path& s) {
+         const std::string z = erdas_se_spill(s, "src");
+         fs::remove(s / "src.ige");
+         EXPECT_EQ(::mkfifo((s / "src.ige").c_str(), 0600), 0);
+         return z;
+       },
+       {}, "src.ige"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    const fs::path slozka = d.path() / p.nazev;
+    fs::create_directories(slozka);
+    Beh b;
+    {
+      // The run is killed after its own limit; this one holds the whole case.
+      const Watchdog hlidac(std::string("importing with ") + p.nazev);
+      const std::string zdroj = p.vyrob(slozka);
+      std::vector<std::string> a = p.volby;
+      a.insert(a.end(), {"--quiet", "--levels", "1", "--out", out.string(), zdroj});
+      b = spust(a, {}, 15);
+    }
+    EXPECT_EQ(b.kod, 1) << b.err;
+    EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+    EXPECT_NE(b.err.find(p.roura + ", which is not a regular file"), std::string::npos) << b.err;
+    EXPECT_FALSE(fs::exists(out)) << "a map was written";
+  }
+}
+
+// A source of a size that would take long to read whole: 200000 x 200000 pixels declared in a
+// file of some megabytes (its tiles absent), over level 1's rectangle at 8 cm a pixel.
+std::string obri_zdroj(const fs::path& slozka) {
+  GDALAllRegister();
+  Transformace t("EPSG:5514");
+  double x0, y0;
+  t(15.67, 50.09, x0, y0);
+  const std::string cesta = (slozka / "huge.tif").string();
+  const char* volby[] = {"SPARSE_OK=YES", "TILED=YES", "COMPRESS=DEFLATE", nullptr};
+  GDALDatasetH d = GDALCreate(GDALGetDriverByName("GTiff"), cesta.c_str(), 200000, 200000, 1,
+                              GDT_Byte, const_cast<char**>(volby));
+  EXPECT_NE(d, nullptr) << CPLGetLastErrorMsg();
+  double gt[6] = {x0, 0.08, 0, y0, 0, -0.08};
+  GDALSetGeoTransform(d, gt);
+  OGRSpatialReferenceH s = OSRNewSpatialReference(nullptr);
+  OSRSetFromUserInput(s, "EPSG:5514");
+  GDALSetSpatialRef(d, s);
+  OSRRelease(s);
+  GDALClose(d);
+  return cesta;
+}
+
+// The importer started with stderr into a pipe, which `radek` reads line by line.
+struct Spusteny {
+  pid_t pid = -1;
+  int err = -1;
+  std::string zbytek;
+  Spusteny(const std::vector<std::string>& argumenty) {
+    int roura[2];
+    if (::pipe(roura) != 0) return;
+    posix_spawn_file_actions_t akce;
+    posix_spawn_file_actions_init(&akce);
+    posix_spawn_file_actions_addopen(&akce, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&akce, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&akce, roura[1], 2);
+    posix_spawn_file_actions_addclose(&akce, roura[0]);
+    std::vector<std::string> a{VYSILMAPA_IMPORT_EXE};
+    a.insert(a.end(), argumenty.begin(), argumenty.end());
+    std::vector<char*> argv;
+    for (std::string& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, argv[0], &akce, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&akce);
+    ::close(roura[1]);
+    err = roura[0];
+  }
+  ~Spusteny() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (err >= 0) ::close(err);
+  }
+  // The next line of stderr; "" at its end.
+  std::string radek() {
+    for (;;) {
+      if (const size_t i = zbytek.find('\n'); i != std::string::npos) {
+        std::string r = zbytek.substr(0, i);
+        zbytek.erase(0, i + 1);
+        return r;
+      }
+      char b[512];
+      const ssize_t n = ::read(err, b, sizeof b);
+      if (n <= 0) return std::exchange(zbytek, "");
+      zbytek.append(b, static_cast<size_t>(n));
+    }
+  }
+};
+
+// A source far finer than the levels need and without overviews is read on, but the user is
+// told at once why it takes long and how to make it quick, before any reading; --max-pixels
+// refuses a declared size beyond it, and by default lets such a size through.
+TEST(Import, AHugeSourceIsReportedAtOnce) {
+  TempDir d;
+  const std::string zdroj = obri_zdroj(d.path());
+  {
+    Spusteny s({"--quiet", "--levels", "1", "--out", (d.path() / "out").string(), zdroj});
+    ASSERT_GT(s.pid, 0);
+    // Not a measure of speed: what comes before the warp comes within this bound, the warp
+    // itself would take minutes.
+    const Watchdog hlidac("the warning of a huge source", std::chrono::seconds(15));
+    const std::string r = s.radek();
+    EXPECT_NE(r.find("huge.tif is 200000 x 200000 pixels with no overviews"), std::string::npos)
+        << r;
+    EXPECT_NE(r.find("gdaladdo -ro"), std::string::npos) << r;
+  }
+  const fs::path out = d.path() / "refused";
+  const Beh b = spust({"--max-pixels", "39999999999", "--out", out.string(), zdroj});
+  EXPECT_EQ(b.kod, 1);
+  EXPECT_EQ(b.err,
+            "vysilmapa-import: " + zdroj +
+                ": declares 200000 x 200000 pixels, more than --max-pixels allows (39999999999); "
+                "raise it if the picture is real\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// A run started with SIGINT ignored (a job put in the background by the shell) keeps it ignored:
+// Ctrl-C meant for the shell's foreground does not end it; SIGTERM still does, and takes away
+// what it made.
+TEST(Import, AnInheritedIgnoredInterruptStaysIgnored) {
+  TempDir d;
+  const std::string zdroj = prosty_zdroj(d.path());
+  const fs::path out = d.path() / "new";
+  struct sigaction ignoruj {}, puvodni {};
+  ignoruj.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGINT, &ignoruj, &puvodni), 0);
+  bool preruseno = false, ukonceno = false;
+  const Beh b = spust({"--out", out.string(), zdroj}, {}, 120, [&](pid_t pid) {
+    // SIGINT once the run's handlers are there (it has made its folder), SIGTERM once it has
+    // written a map since.
+    if (!preruseno && fs::exists(out)) preruseno = ::kill(pid, SIGINT) == 0;
+    if (preruseno && !ukonceno && !docasny_v(out).empty()) ukonceno = ::kill(pid, SIGTERM) == 0;
+  });
+  ::sigaction(SIGINT, &puvodni, nullptr);
+  ASSERT_TRUE(preruseno && ukonceno) << b.err;
+  EXPECT_EQ(b.kod, 128 + SIGTERM) << b.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// What a VRT names through GDAL's other ways of naming a file is walked as a plain name is: in a
+// "vrt://" connection, and as the SourceDataset of a warped VRT; and a band's class is GDAL's
+// whatever its case.
+TEST(Import, VrtsNamingFilesInGdalsOtherWays) {
+  TempDir d;
+  const fs::path out = d.path() / "out";
+  fs::create_directories(d.path() / "far");
+  const std::string obrazek = prosty_zdroj(d.path() / "far");
+  const std::string surovy = d.Write("pixels.raw", std::string(600 * 450, kSkryty));
+  d.Write("raw.vrt", "<VRTDataset rasterXSize=\"600\" rasterYSize=\"450\">\n"
+                     "  <VRTRasterBand dataType=\"Byte\" band=\"1\" "
+                     "subClass=\"VRTRawRasterBand\">\n"
+                     "    <SourceFilename relativeToVRT=\"1\">pixels.raw</SourceFilename>\n"
+                     "  </VRTRasterBand>\n</VRTDataset>\n");
+  d.Write("lower.vrt", surovy_vrt(surovy, "vrtrawrasterband"));
+  // The picture's own VRT, georeferenced as the picture is, with its source named otherwise.
+  {
+    GDALDatasetH s = GDALOpen(obrazek.c_str(), GA_ReadOnly);
+    ASSERT_NE(s, nullptr);
+    GDALClose(GDALCreateCopy(GDALGetDriverByName("VRT"), d.File("copy.vrt").c_str(), s, FALSE,
+                             nullptr, nullptr, nullptr));
+    GDALClose(s);
+  }
+  const std::string kopie = precti(d.File("copy.vrt"));
+  const auto se_zdrojem = [&](const std::string& zdroj) {
+    std::string t = kopie;
+    for (size_t i = t.find("<SourceFilename"); i != std::string::npos;
+         i = t.find("<SourceFilename", i + 1)) {
+      t.replace(i, t.find("</SourceFilename>", i) - i,
+                "<SourceFilename relativeToVRT=\"0\">" + zdroj);
+    }
+    return t;
+  };
+  d.Write("conn.vrt", se_zdrojem("vrt://" + obrazek + "?bands=1,2,3"));
+  d.Write("conn-raw.vrt", se_zdrojem("vrt://" + d.File("raw.vrt")));
+  // A warped VRT of the picture far away, its SourceDataset then turned to raw.vrt.
+  {
+    GDALDatasetH s = GDALOpen(obrazek.c_str(), GA_ReadOnly);
+    ASSERT_NE(s, nullptr);
+    GDALDatasetH w = GDALAutoCreateWarpedVRT(s, nullptr, nullptr, GRA_NearestNeighbour, 0, nullptr);
+    ASSERT_NE(w, nullptr);
+    GDALClose(GDALCreateCopy(GDALGetDriverByName("VRT"), d.File("warped.vrt").c_str(), w, FALSE,
+                             nullptr, nullptr, nullptr));
+    GDALClose(w);
+    GDALClose(s);
+  }
+  std::string warped = precti(d.File("warped.vrt"));
+  ASSERT_NE(warped.find("<SourceDataset"), std::string::npos) << warped;
+  std::string warped_raw = warped;
+  const size_t od = warped_raw.find('>', warped_raw.find("<SourceDataset")) + 1;
+  warped_raw.replace(od, warped_raw.find("</SourceDataset>") - od, d.File("raw.vrt"));
+  d.Write("warped-raw.vrt", warped_raw);
+
+  struct Pripad {
+    const char* nazev;
+    std::string zdroj;
+    int kod;
+    std::string rika;
+  };
+  const std::vector<Pripad> pripady = {
+      {"a raw band of a class in lower case", d.File("lower.vrt"), 1, "holds a raw band"},
+      {"a vrt:// connection to a picture elsewhere", d.File("conn.vrt"), 0, ""},
+      {"a vrt:// connection to a raw band", d.File("conn-raw.vrt"), 1,
+       "its source vrt://" + d.File("raw.vrt") + " holds a raw band"},
+      {"a warped VRT of a picture elsewhere", d.File("warped.vrt"), 0, ""},
+      {"a warped VRT of a raw band", d.File("warped-raw.vrt"), 1,
+       "its source " + d.File("raw.vrt") + " holds a raw band"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    if (fs::exists(out)) fs::remove_all(out);
+    const Beh b =
+        spust({"--allow-vrt", "--quiet", "--levels", "1", "--out", out.string(), p.zdroj});
+    if (b.kod == 0) {
+      EXPECT_EQ(skrytych(out / kUrovne[0].soubor), 0u) << "a map holds the hidden file's bytes";
+    }
+    EXPECT_EQ(b.kod, p.kod) << b.err;
+    if (b.kod != p.kod) continue;
+    if (p.kod == 0) {
+      EXPECT_EQ(kanal(nacti_mapu(out / kUrovne[0].soubor).pixels[5], 0), 40);
+    } else {
+      EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
+      EXPECT_NE(b.err.find(p.rika), std::string::npos) << b.err;
+      EXPECT_FALSE(fs::exists(out)) << "a map was written";
     }
   }
 }

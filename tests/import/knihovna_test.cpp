@@ -61,6 +61,11 @@ TEST(ImportKnihovna, CommandLines) {
       {{"--allow-vrt=yes", "a.tif"}, "--allow-vrt takes no value"},
       {{"--verbose=1", "a.tif"}, "--verbose takes no value"},
       {{"--levels", "1,,2", "a.tif"}, "--levels '1,,2'"},
+      {{"--max-pixels", "0", "a.tif"}, "--max-pixels '0': give a whole number of pixels above 0"},
+      {{"--max-pixels", "-5", "a.tif"}, "--max-pixels '-5'"},
+      {{"--max-pixels", "1e9", "a.tif"}, "--max-pixels '1e9'"},
+      {{"--max-pixels", "99999999999999999999", "a.tif"}, "--max-pixels '9999"},
+      {{"--max-pixels"}, "--max-pixels needs a value"},
       {{"--", "--help"}, ""},
   };
   for (const Pripad& c : pripady) {
@@ -79,9 +84,12 @@ TEST(ImportKnihovna, CommandLines) {
   TPrikaz p;
   EXPECT_EQ(v.roztazeni, TRoztazeni::kProcenta) << "percent by default";
   EXPECT_FALSE(v.allow_vrt || v.verbose);
+  // Level 3's rectangle, some 15.3 x 8.3 km, at 2 cm a pixel.
+  EXPECT_GT(v.max_pixelu, int64_t{766000} * 416000);
+  EXPECT_LT(v.max_pixelu, int64_t{768000} * 418000);
   ASSERT_EQ(cti({"--levels=3,1,3", "--resampling=near", "--srs", "EPSG:5514", "--force",
                  "--allow-ballpark", "--allow-vrt", "--stretch", "minmax", "--quiet", "--verbose",
-                 "--out", "o", "--", "-x.tif"},
+                 "--out", "o", "--max-pixels=123", "--", "-x.tif"},
                 v, p),
             "");
   EXPECT_EQ(v.urovne, (std::vector<int32_t>{1, 3}));
@@ -90,6 +98,7 @@ TEST(ImportKnihovna, CommandLines) {
   EXPECT_TRUE(v.ma_srs && v.force && v.allow_ballpark && v.allow_vrt && v.quiet && v.verbose);
   EXPECT_EQ(v.srs, "EPSG:5514");
   EXPECT_EQ(v.out, "o");
+  EXPECT_EQ(v.max_pixelu, 123);
   EXPECT_EQ(v.zdroj, "-x.tif");
 }
 

@@ -58,6 +58,41 @@ std::string cesta_zdroje(const std::string& jmeno) {
   return cesta;
 }
 
+// More source pixels a map pixel than this (4 x 4) and the warp reads far more than the map needs.
+constexpr double kCteniNaPixel = 4.0;
+
+// A size the source declares beyond --max-pixels is refused before anything is read.
+void over_velikost(const TVolby& v, GDALDatasetH d) {
+  const int64_t w = GDALGetRasterXSize(d), h = GDALGetRasterYSize(d);
+  if (w * h > v.max_pixelu) {
+    throw TChyba(TrFormatUtf8("%s: declares %s x %s pixels, more than --max-pixels allows (%s); "
+                              "raise it if the picture is real",
+                              {v.zdroj, std::to_string(w), std::to_string(h),
+                               std::to_string(v.max_pixelu)}));
+  }
+}
+
+// A source read much finer than the levels need, with no overview to read instead, makes a long
+// run: the user hears why at once, and how to make it quick, and the run goes on.
+void varuj_pred_ctenim(const TUloha& u, GDALDatasetH d, const std::vector<int32_t>& urovne) {
+  double nejvic = 0;
+  int32_t kde = 0;
+  for (int32_t c : urovne) {
+    const double n = cteni_na_pixel(u, d, mrizka_urovne(*najdi_uroven(c)));
+    if (n > nejvic) nejvic = n, kde = c;
+  }
+  if (nejvic <= kCteniNaPixel) return;
+  std::fprintf(stderr, "%s: %s\n", kProgram,
+               TrFormatUtf8("warning: %s is %s x %s pixels with no overviews coarse enough for "
+                            "level %s, which reads some %s of them for each of its pixels: this "
+                            "may take long; make overviews first (gdaladdo -ro %s)",
+                            {u.jmeno, std::to_string(GDALGetRasterXSize(d)),
+                             std::to_string(GDALGetRasterYSize(d)), std::to_string(kde),
+                             cislo("%.0f", nejvic * nejvic), u.jmeno})
+                   .c_str());
+  std::fflush(stderr);
+}
+
 // Everything before the first level: the source checked, opened once to learn its CRS and how its
 // values become 8-bit, the two systems as WKT, the coordinate operation, and the levels it meets.
 // One capture spans it, from GDAL's start.
@@ -75,7 +110,9 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
   u.vrt = v.allow_vrt;
   u.postup = !v.quiet && ::isatty(STDERR_FILENO);
   over_zdroj(cesta, u.jmeno, u.vrt);
+  hlidej_soubory(cesta, u.jmeno, u.vrt);
   TDataset d = otevri_soubor(cesta, u.jmeno, -1, u.vrt, zpravy);
+  over_velikost(v, d.get());
   const TSrs srs = crs_zdroje(v, d.get(), u.jmeno);
   u.src_wkt = wkt2(srs.get(), zpravy);
   const TSrs wgs84(OSRNewSpatialReference(nullptr));
@@ -95,10 +132,12 @@ TUloha priprav(const TVolby& v, const std::string& cesta, const fs::path& slozka
     u.poloha = popis_obdelniku(poloha);
     over_pokryti(u.jmeno, poloha, v.urovne);
   }
+  varuj_pred_ctenim(u, d.get(), v.urovne);
   // Last, as it may read the whole picture: how its values become 8-bit, and its bands readied
   // once to see that they make a picture.
   u.prevod = zmer_prevod(d.get(), v.roztazeni, u.jmeno, zpravy);
   priprav_zdroj(std::move(d), u.jmeno, u.prevod, zpravy);
+  over_odmitnuti();
   return u;
 }
 
@@ -177,7 +216,9 @@ void ohlas_mapy(const std::vector<TCil>& cile, const std::vector<double>& pokryt
 
 }  // namespace
 
-int importuj(const TVolby& v) {
+namespace {
+
+int importuj_zdroj(const TVolby& v) {
   zachyt_preruseni();
   const std::string cesta = cesta_zdroje(v.zdroj);
   const fs::path slozka = v.out.empty() ? vychozi_slozka() : fs::absolute(v.out);
@@ -230,4 +271,16 @@ int importuj(const TVolby& v) {
   zamek.reset();
   ohlas_mapy(cile, pokryti, v.zdroj);
   return 0;
+}
+
+}  // namespace
+
+int importuj(const TVolby& v) {
+  try {
+    return importuj_zdroj(v);
+  } catch (const TChyba&) {
+    // A file GDAL was refused is why whatever it read next failed.
+    over_odmitnuti();
+    throw;
+  }
 }

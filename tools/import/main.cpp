@@ -2,7 +2,7 @@
 //
 //   vysilmapa-import [--srs CRS] [--out DIR] [--levels 1,2,3] [--resampling cubic|bilinear|
 //                    lanczos|near] [--stretch percent|minmax|none] [--force] [--allow-ballpark]
-//                    [--allow-vrt] [--quiet] [--verbose] SOURCE
+//                    [--allow-vrt] [--max-pixels N] [--quiet] [--verbose] SOURCE
 //
 // Each map covers exactly its level's rectangle at its level's size (geo/urovne.h), with map
 // column c centred on the longitude the window's calibration gives column c (rows alike;
@@ -46,7 +46,7 @@ std::string jeden_radek(std::string s) {
 int spust(int argc, char** argv, TVolby& v) {
   switch (cti_volby(argc, argv, v)) {
     case TPrikaz::napoveda:
-      std::fputs(kNapoveda, stdout);
+      std::fputs(napoveda().c_str(), stdout);
       return 0;
     case TPrikaz::verze:
       std::printf("%s %s (GDAL %s, PROJ %d.%d.%d)\n", kProgram, VYSILMAPA_VERSION,

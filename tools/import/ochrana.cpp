@@ -1,6 +1,8 @@
 #include "tools/import/ochrana.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -8,7 +10,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +24,10 @@
 #include <cpl_http.h>
 #include <cpl_minixml.h>
 #include <cpl_vsi.h>
+#include <cpl_vsi_virtual.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
+#include <proj.h>
 
 #include "tools/import/chyba.h"
 #include "tools/import/vlastnik.h"
@@ -128,6 +136,19 @@ using TXml = TVlastnik<CPLXMLNode*, CPLDestroyXMLNode>;
 class TProchazka {
  public:
   TProchazka(const std::string& jmeno, bool vrt) : jmeno_(jmeno), vrt_(vrt) {}
+
+  // One VRT that GDAL is about to read, its text `xml` from the folder `slozka`, described as
+  // `popis`: its elements are checked as the walk checks them, and the files it reads from are
+  // not read but listed in `zdroje`, for GDAL to open (each then checked as it opens).
+  void jeden_vrt(const std::string& xml, const std::string& slozka, const std::string& popis,
+                 std::vector<std::string>& zdroje) {
+    zdroje_ = &zdroje;
+    klice_.push_back(popis);
+    nazvy_.push_back(popis);
+    popisy_.push_back(popis);
+    const TXml strom(CPLParseXMLString(xml.c_str()));
+    if (strom) uzly(strom.get(), slozka);
+  }
 
   // The file `cesta`, named `nazev` (as a VRT writes it, or its file name beside a picture) and
   // described as `popis` in messages ("" for the source itself: "its source a.vrt",
@@ -272,6 +293,10 @@ class TProchazka {
                              "pipe, a device or a socket)",
                              {jmeno_, popisy_.back(), text}));
     }
+    if (zdroje_ != nullptr) {
+      zdroje_->push_back(cesta);
+      return;
+    }
     // A file that is not there is GDAL's to report.
     if (!mistni || ::stat(cesta.c_str(), &st) == 0) {
       soubor(cesta, text, TrFormatUtf8("its source %s", {text}));
@@ -280,14 +305,310 @@ class TProchazka {
 
   std::string jmeno_;
   bool vrt_;
+  // Where the names a VRT reads from go instead of being walked (jeden_vrt).
+  std::vector<std::string>* zdroje_ = nullptr;
   // The files being read, the source first: how each is known, named and described.
   std::vector<std::string> klice_, nazvy_, popisy_;
 };
+
+
+// ---- The guard of the disk ---------------------------------------------------------------------
+
+// A file on disk as GDAL reads it: through the descriptor the guard checked, so that nothing can
+// take the checked file's place between the check and the reading.
+class TCteni final : public VSIVirtualHandle {
+ public:
+  explicit TCteni(FILE* f) : f_(f) {}
+  ~TCteni() override {
+    if (f_ != nullptr) std::fclose(f_);
+  }
+  int Seek(vsi_l_offset kam, int odkud) override {
+    return ::fseeko(f_, static_cast<off_t>(kam), odkud) == 0 ? 0 : -1;
+  }
+  vsi_l_offset Tell() override { return static_cast<vsi_l_offset>(::ftello(f_)); }
+  size_t Read(void* kam, size_t velikost, size_t pocet) override {
+    return std::fread(kam, velikost, pocet, f_);
+  }
+  size_t Write(const void*, size_t, size_t) override {
+    errno = EBADF;
+    return 0;
+  }
+  int Eof() override { return std::feof(f_) ? 1 : 0; }
+  int Close() override {
+    const int r = std::fclose(f_);
+    f_ = nullptr;
+    return r == 0 ? 0 : -1;
+  }
+  void* GetNativeFileDescriptor() override {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(::fileno(f_)));
+  }
+
+ private:
+  FILE* f_;
+};
+
+// What GDAL may open on disk for the source, once the guard is armed (hlidej_soubory).
+struct TPravidla {
+  std::mutex zamek;
+  bool ostre = false;
+  std::string jmeno;               // the source as the user named it
+  bool vrt = false;                // --allow-vrt
+  std::set<std::string> soubory;   // real paths GDAL may read wherever they lie
+  std::set<std::string> slozky;    // real paths of the folders whose files it may read
+  std::string odmitnuti;           // the first refusal, for the user; "" when none
+};
+
+TPravidla& pravidla() {
+  static TPravidla* const p = new TPravidla();  // for the process: GDAL's threads may ask late
+  return *p;
+}
+
+std::string skutecna_cesta(const std::string& cesta) {
+  char s[PATH_MAX];
+  return ::realpath(cesta.c_str(), s) != nullptr ? std::string(s) : std::string();
+}
+
+// The file `cesta` may be read, and so may the files beside it: by its real path and by the
+// folder it is named in (a link's own folder).
+void povol(TPravidla& p, const std::string& cesta) {
+  const std::string s = skutecna_cesta(cesta);
+  if (s.empty()) return;
+  p.soubory.insert(s);
+  p.slozky.insert(CPLGetPath(s.c_str()));
+  const std::string slozka = skutecna_cesta(CPLGetPath(cesta.c_str()));
+  if (!slozka.empty()) p.slozky.insert(slozka);
+}
+
+// The guard of GDAL's disk: every file GDAL opens on disk for any driver, at any depth (a side
+// file, a name in metadata or in a VRT, a world file, a spill file), comes here first. Once armed
+// it lets GDAL read only regular files, only the source, the files beside it and (with
+// --allow-vrt) the files a VRT it read names and the files beside those; a VRT only with
+// --allow-vrt, each checked as the walk checks it; and it lets GDAL write nothing. What it refuses
+// GDAL sees as a file it may not open; the importer reports the first refusal (over_odmitnuti).
+class TStraz final : public VSIFilesystemHandler {
+ public:
+  explicit TStraz(VSIFilesystemHandler* disk) : disk_(disk) {}
+  ~TStraz() override { delete disk_; }
+
+  VSIVirtualHandle* Open(const char* nazev, const char* pristup, bool hlasit,
+                         CSLConstList volby) override {
+    TPravidla& p = pravidla();
+    {
+      const std::lock_guard<std::mutex> z(p.zamek);
+      if (!p.ostre) return disk_->Open(nazev, pristup, hlasit, volby);
+    }
+    if (std::strpbrk(pristup, "wa+") != nullptr) {
+      return odmitni(TrFormatUtf8("%s: GDAL was to write to %s; the importer writes nothing "
+                                  "but its maps",
+                                  {p.jmeno, nazev}));
+    }
+    // Not blocking: a pipe opened for reading would wait for a writer for ever.
+    const int fd = ::open(nazev, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      const int chyba = errno;
+      if (hlasit) VSIError(VSIE_FileError, "%s: %s", nazev, std::strerror(chyba));
+      errno = chyba;
+      return nullptr;
+    }
+    const std::string duvod = posud(fd, nazev);
+    if (!duvod.empty()) {
+      ::close(fd);
+      return odmitni(duvod);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+      ::close(fd);
+      return nullptr;
+    }
+    return new TCteni(f);
+  }
+
+  int Stat(const char* nazev, VSIStatBufL* st, int priznaky) override {
+    return disk_->Stat(nazev, st, priznaky);
+  }
+  int Unlink(const char* nazev) override { return zmena() ? disk_->Unlink(nazev) : -1; }
+  int Mkdir(const char* nazev, long rezim) override {
+    return zmena() ? disk_->Mkdir(nazev, rezim) : -1;
+  }
+  int Rmdir(const char* nazev) override { return zmena() ? disk_->Rmdir(nazev) : -1; }
+  int Rename(const char* z, const char* na) override {
+    return zmena() ? disk_->Rename(z, na) : -1;
+  }
+  char** ReadDirEx(const char* nazev, int nejvyse) override {
+    return disk_->ReadDirEx(nazev, nejvyse);
+  }
+  char** SiblingFiles(const char* nazev) override { return disk_->SiblingFiles(nazev); }
+  VSIDIR* OpenDir(const char* nazev, int hloubka, const char* const* volby) override {
+    return disk_->OpenDir(nazev, hloubka, volby);
+  }
+  int IsCaseSensitive(const char* nazev) override { return disk_->IsCaseSensitive(nazev); }
+  GIntBig GetDiskFreeSpace(const char* nazev) override { return disk_->GetDiskFreeSpace(nazev); }
+  int SupportsSparseFiles(const char* nazev) override {
+    return disk_->SupportsSparseFiles(nazev);
+  }
+  bool IsLocal(const char* nazev) override { return disk_->IsLocal(nazev); }
+  bool SupportsSequentialWrite(const char* nazev, bool b) override {
+    return disk_->SupportsSequentialWrite(nazev, b);
+  }
+  bool SupportsRandomWrite(const char* nazev, bool b) override {
+    return disk_->SupportsRandomWrite(nazev, b);
+  }
+
+ private:
+  // Whether a change on disk may go ahead: only while the guard is not armed.
+  bool zmena() {
+    TPravidla& p = pravidla();
+    const std::lock_guard<std::mutex> z(p.zamek);
+    if (!p.ostre) return true;
+    errno = EACCES;
+    return false;
+  }
+
+  VSIVirtualHandle* odmitni(const std::string& duvod) {
+    TPravidla& p = pravidla();
+    {
+      const std::lock_guard<std::mutex> z(p.zamek);
+      if (p.odmitnuti.empty()) p.odmitnuti = duvod;
+    }
+    CPLDebug("vysilmapa-import", "%s", duvod.c_str());
+    errno = EACCES;
+    return nullptr;
+  }
+
+  // Why GDAL may not read the file open as `fd` (named `nazev`); "" when it may.
+  std::string posud(int fd, const char* nazev) {
+    TPravidla& p = pravidla();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      return TrFormatUtf8("%s: GDAL was to open %s, which is not a regular file (a folder, a pipe, "
+                          "a device or a socket); move it away",
+                          {p.jmeno, nazev});
+    }
+    // Where the file really is, whatever links its name went through.
+    char odkaz[64], skutecna[PATH_MAX];
+    std::snprintf(odkaz, sizeof odkaz, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(odkaz, skutecna, sizeof skutecna - 1);
+    if (n <= 0) {
+      return TrFormatUtf8("%s: GDAL was to read %s, whose place is unknown", {p.jmeno, nazev});
+    }
+    const std::string cesta(skutecna, static_cast<size_t>(n));
+    {
+      const std::lock_guard<std::mutex> z(p.zamek);
+      if (p.soubory.count(cesta) == 0 && p.slozky.count(CPLGetPath(cesta.c_str())) == 0) {
+        return TrFormatUtf8("%s: GDAL was to read %s, which lies outside the folder of the "
+                            "source and of the files it names; a side file or metadata may not "
+                            "name a file elsewhere",
+                            {p.jmeno, nazev});
+      }
+    }
+    // GDAL's own test for a VRT, on the bytes it would read.
+    char zacatek[1025] = {};
+    const ssize_t precteno = ::pread(fd, zacatek, sizeof zacatek - 1, 0);
+    if (precteno <= 0 ||
+        std::string_view(zacatek, static_cast<size_t>(precteno)).find("<VRTDataset") ==
+            std::string_view::npos) {
+      return "";
+    }
+    if (!p.vrt) {
+      return TrFormatUtf8("%s: %s is a VRT (GDAL's virtual raster), which can make GDAL read any "
+                          "other file, even from the network; move it away, or read it with "
+                          "--allow-vrt",
+                          {p.jmeno, nazev});
+    }
+    std::string xml(static_cast<size_t>(st.st_size), '\0');
+    if (::pread(fd, xml.data(), xml.size(), 0) != static_cast<ssize_t>(xml.size())) {
+      return TrFormatUtf8("%s: GDAL was to read %s, whose place is unknown", {p.jmeno, nazev});
+    }
+    std::vector<std::string> zdroje;
+    try {
+      TProchazka(p.jmeno, true).jeden_vrt(xml, CPLGetPath(nazev), nazev, zdroje);
+    } catch (const TChyba& e) {
+      return e.what();
+    }
+    const std::lock_guard<std::mutex> z(p.zamek);
+    for (const std::string& z : zdroje) povol(p, z);
+    return "";
+  }
+
+  VSIFilesystemHandler* disk_;
+};
+
+// ---- PROJ's files -------------------------------------------------------------------------------
+
+// The folders of PROJ's own files (proj.db, its installed grids): its search path.
+bool v_datech_proj(const std::string& cesta) {
+  const std::string_view slozky = proj_info().searchpath;
+  for (size_t i = 0; i <= slozky.size();) {
+    const size_t j = std::min(slozky.find(':', i), slozky.size());
+    char s[PATH_MAX];
+    const std::string slozka(slozky.substr(i, j - i));
+    if (!slozka.empty() && ::realpath(slozka.c_str(), s) != nullptr) {
+      const std::string_view k(s);
+      if (cesta.size() > k.size() && cesta.compare(0, k.size(), k) == 0 && cesta[k.size()] == '/')
+        return true;
+    }
+    i = j + 1;
+  }
+  return false;
+}
+
+// A CRS may name a grid by any path ("+nadgrids=/home/x/file"): PROJ reads through these only
+// regular files among its own, read-only, so that only the grids it has installed are used and a
+// pipe never keeps it waiting. A file refused is a grid PROJ does not have.
+PROJ_FILE_HANDLE* otevri_proj(PJ_CONTEXT*, const char* nazev, PROJ_OPEN_ACCESS pristup, void*) {
+  if (pristup != PROJ_OPEN_ACCESS_READ_ONLY) return nullptr;
+  const int fd = ::open(nazev, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  char odkaz[64], skutecna[PATH_MAX];
+  std::snprintf(odkaz, sizeof odkaz, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(odkaz, skutecna, sizeof skutecna - 1);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || n <= 0 ||
+      !v_datech_proj(std::string(skutecna, static_cast<size_t>(n)))) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) ::close(fd);
+  return reinterpret_cast<PROJ_FILE_HANDLE*>(f);
+}
+FILE* soubor(PROJ_FILE_HANDLE* h) { return reinterpret_cast<FILE*>(h); }
+size_t cti_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, void* kam, size_t kolik, void*) {
+  return std::fread(kam, 1, kolik, soubor(h));
+}
+size_t nepis_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE*, const void*, size_t, void*) { return 0; }
+int posun_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, long long kam, int odkud, void*) {
+  return ::fseeko(soubor(h), static_cast<off_t>(kam), odkud) == 0;
+}
+unsigned long long kde_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, void*) {
+  return static_cast<unsigned long long>(::ftello(soubor(h)));
+}
+void zavri_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, void*) { std::fclose(soubor(h)); }
+int je_proj(PJ_CONTEXT*, const char* nazev, void*) {
+  char s[PATH_MAX];
+  struct stat st {};
+  return ::stat(nazev, &st) == 0 && S_ISREG(st.st_mode) && ::realpath(nazev, s) != nullptr &&
+         v_datech_proj(s);
+}
+int nemen_proj(PJ_CONTEXT*, const char*, void*) { return 0; }
+int neprejmenuj_proj(PJ_CONTEXT*, const char*, const char*, void*) { return 0; }
+
+const PROJ_FILE_API kSouboryProj = {1,          otevri_proj, cti_proj,  nepis_proj,
+                                    posun_proj, kde_proj,    zavri_proj, je_proj,
+                                    nemen_proj, nemen_proj,  neprejmenuj_proj};
 
 }  // namespace
 
 void omez_gdal() {
   GDALAllRegister();
+  // The files on disk go through the guard: GDAL's own handler of the disk, wrapped once.
+  static const bool kStraz = [] {
+    VSIFileManager::InstallHandler("", new TStraz(VSIFileManager::GetHandler("")));
+    return true;
+  }();
+  (void)kStraz;
   for (int i = GDALGetDriverCount(); i-- > 0;) {
     GDALDriverH d = GDALGetDriver(i);
     const char* nazev = GDALGetDriverShortName(d);
@@ -335,4 +656,66 @@ void over_jmeno_zdroje(const std::string& jmeno) {
 
 void over_zdroj(const std::string& cesta, const std::string& jmeno, bool vrt) {
   TProchazka(jmeno, vrt).soubor(cesta, jmeno, "");
+}
+
+void hlidej_soubory(const std::string& cesta, const std::string& jmeno, bool vrt) {
+  // GDAL's own data files (its schemas, tables) are not the source's: GDAL reads them as always.
+  const char* data = CPLFindFile("gdal", "gdalvrt.xsd");
+  const std::string gdal_data = data != nullptr ? skutecna_cesta(CPLGetPath(data)) : "";
+  TPravidla& p = pravidla();
+  const std::lock_guard<std::mutex> z(p.zamek);
+  p.jmeno = jmeno;
+  p.vrt = vrt;
+  p.soubory.clear();
+  p.slozky.clear();
+  p.odmitnuti.clear();
+  povol(p, cesta);
+  if (!gdal_data.empty()) p.slozky.insert(gdal_data);
+  p.ostre = true;
+}
+
+void over_odmitnuti() {
+  TPravidla& p = pravidla();
+  std::string d;
+  {
+    const std::lock_guard<std::mutex> z(p.zamek);
+    d.swap(p.odmitnuti);
+  }
+  if (!d.empty()) throw TChyba(d);
+}
+
+void chran_proj(PJ_CONTEXT* ctx) { proj_context_set_fileapi(ctx, &kSouboryProj, nullptr); }
+
+void over_mrizky_crs(OGRSpatialReferenceH s, const std::string& jmeno) {
+  char* w = nullptr;
+  const char* volby[] = {"FORMAT=WKT2_2019", nullptr};
+  if (OSRExportToWktEx(s, &w, volby) != OGRERR_NONE || w == nullptr) {
+    CPLFree(w);
+    return;
+  }
+  const std::string wkt(w);
+  CPLFree(w);
+  // PARAMETERFILE["its name","the file", ...]: the file is the second quoted text ("" is a quote).
+  for (size_t i = wkt.find("PARAMETERFILE["); i != std::string::npos;
+       i = wkt.find("PARAMETERFILE[", i + 1)) {
+    size_t j = i + 14;
+    std::string texty[2];
+    for (std::string& t : texty) {
+      j = wkt.find('"', j);
+      if (j == std::string::npos) break;
+      for (++j; j < wkt.size(); ++j) {
+        if (wkt[j] == '"' && (j + 1 >= wkt.size() || wkt[j + 1] != '"')) break;
+        if (wkt[j] == '"') ++j;
+        t += wkt[j];
+      }
+      ++j;
+    }
+    const std::string& soubor = texty[1];
+    if (soubor.find('/') != std::string::npos || soubor.find("..") != std::string::npos) {
+      throw TChyba(TrFormatUtf8("%s: its coordinate reference system names the grid file %s by "
+                                "a path; the importer uses only the grids PROJ has installed "
+                                "(name the CRS with --srs)",
+                                {jmeno, soubor}));
+    }
+  }
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include <cpl_string.h>
+#include <ogr_srs_api.h>
+#include <proj.h>
 
 // Registers GDAL's drivers and keeps only those of the picture formats (GeoTIFF, PNG, JPEG,
 // JPEG 2000, WebP, BMP, GIF, Erdas Imagine), VRT (the importer makes VRTs of its own) and MEM
@@ -33,3 +35,20 @@ void over_jmeno_zdroje(const std::string& jmeno);
 // or in /vsistdin/, a file that is no regular one, and a VRT that reads from itself (a loop) are
 // refused. TChyba for each.
 void over_zdroj(const std::string& cesta, const std::string& jmeno, bool vrt);
+
+// From now on GDAL reads on disk only the source `cesta` (named `jmeno` in messages), the files
+// beside it, with `vrt` what a VRT names and the files beside that, and its own data folder; only
+// regular files, a VRT only with `vrt` and each as over_zdroj holds it; GDAL writes nothing. Every file any of
+// GDAL's drivers opens on disk is held to that when it is opened (omez_gdal installs the guard).
+void hlidej_soubory(const std::string& cesta, const std::string& jmeno, bool vrt);
+
+// TChyba with the first file GDAL was refused since hlidej_soubory or the last call, and why.
+void over_odmitnuti();
+
+// PROJ's context `ctx` reads only regular files among PROJ's own (proj.db, the grids it has
+// installed), read-only: a grid a CRS names by a path elsewhere is one PROJ does not have.
+void chran_proj(PJ_CONTEXT* ctx);
+
+// TChyba when the CRS `s` of the source `jmeno` names a grid file by a path (a datum shift
+// "+nadgrids=/somewhere/file"): only the grids PROJ has installed, named bare, are used.
+void over_mrizky_crs(OGRSpatialReferenceH s, const std::string& jmeno);

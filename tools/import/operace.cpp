@@ -7,6 +7,7 @@
 
 #include "geo/urovne.h"
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 #include "tools/import/vlastnik.h"
 #include "tools/import/zdroj.h"
 
@@ -78,6 +79,7 @@ TOperace vyber_operaci(OGRSpatialReferenceH zdroj, bool allow_ballpark, const st
   const TPjKontext ctx(proj_context_create());
   zpravy.sleduj(ctx.get());
   proj_context_set_enable_network(ctx.get(), 0);
+  chran_proj(ctx.get());
 
   const TPj src(proj_create(ctx.get(), wkt2(zdroj, zpravy).c_str()));
   const TPj dst(proj_create(ctx.get(), "EPSG:4326"));

@@ -62,7 +62,13 @@ void zachyt_preruseni() {
   struct sigaction a {};
   a.sa_handler = pri_signalu;
   sigemptyset(&a.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &a, nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal the program was started ignoring (a job in the background, nohup) stays ignored:
+    // whoever started it asked for that.
+    struct sigaction puvodni {};
+    if (::sigaction(s, nullptr, &puvodni) == 0 && puvodni.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &a, nullptr);
+  }
 }
 
 void pri_preruseni_smaz(const std::string& soubor) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Installs the handlers. The tables below are what they take away.
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP, except for those the program inherited
+// as ignored. The tables below are what they take away.
 void zachyt_preruseni();
 // A temporary file to remove, should the run be interrupted.
 void pri_preruseni_smaz(const std::string& soubor);

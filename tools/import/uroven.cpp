@@ -13,6 +13,7 @@
 
 #include "geo/urovne.h"
 #include "tools/import/chyba.h"
+#include "tools/import/ochrana.h"
 #include "tools/import/zdroj.h"
 #include "tools/import/zpravy.h"
 
@@ -280,6 +281,20 @@ std::string popis_obdelniku(const TObdelnik& r) {
 
 std::string popis_obdelniku(const TMrizka& m) { return popis_obdelniku(rohy(m)); }
 
+double cteni_na_pixel(const TUloha& u, GDALDatasetH zdroj, const TMrizka& m) {
+  const TZachyceni zpravy;
+  try {
+    const TDataset mapa = nova_mapa(u, m, 1, zpravy);
+    const TTransformace t = vytvor_transformaci(u, zdroj, mapa.get(), zpravy);
+    const double pomer = zdrojovych_na_pixel(t.get(), m);
+    double faktor = 1;
+    vyber_prehled(zdroj, pomer, faktor);
+    return pomer / faktor;
+  } catch (const TChyba&) {
+    return 0;
+  }
+}
+
 bool poloha_zdroje(const TUloha& u, GDALDatasetH zdroj, TObdelnik& r) {
   const TZachyceni zpravy;
   TTransformace t;
@@ -359,6 +374,7 @@ TVysledek udelej_uroven(const TUloha& u, const TMrizka& m, int poradi, int pocet
   TPostup postup{u.postup, m.uroven, poradi, pocet};
   const TWarpVolby wo = nastav_warp(u, v, priblizna.get(), postup);
   warpuj(u, m, wo.get(), postup);
+  over_odmitnuti();
 
   TVysledek r;
   r.barevnych = v.zdroj.barevnych;

@@ -45,6 +45,11 @@ TVysledek udelej_uroven(const TUloha& u, const TMrizka& m, int poradi, int pocet
 // u's operation. False when none can be.
 bool poloha_zdroje(const TUloha& u, GDALDatasetH zdroj, TObdelnik& r);
 
+// How many source pixels one map pixel of level `m` reads, across and down alike, at the most:
+// from the source `zdroj` or from the overview the warp would choose for that level (no more
+// than needed, so it reads the coarsest one still as fine as the map). 0 when unknown.
+double cteni_na_pixel(const TUloha& u, GDALDatasetH zdroj, const TMrizka& m);
+
 // Before any work: TChyba for the first of `urovne` whose rectangle the source at `poloha` misses
 // entirely, saying where the picture lies and which levels it does meet (to make with --levels).
 void over_pokryti(const std::string& jmeno, const TObdelnik& poloha,

@@ -1,6 +1,8 @@
 #include "tools/import/volby.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "geo/urovne.h"
@@ -8,6 +10,9 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// With "%s" where --max-pixels's default goes.
 const char* const kNapoveda =
     "Usage: vysilmapa-import [OPTION]... SOURCE\n"
     "Turns a georeferenced picture into the three maps of Vysilmapa (pardubice_1.bmp to\n"
@@ -33,6 +38,8 @@ const char* const kNapoveda =
     "                     100 m and more)\n"
     "  --allow-vrt        read a VRT (GDAL's virtual raster), refused by default as it can make\n"
     "                     GDAL read other files; never raw bands, never the network\n"
+    "  --max-pixels N     refuse a source declaring more than N pixels (default %s,\n"
+    "                     level 3's rectangle at 2 cm a pixel)\n"
     "  --quiet            no progress bar\n"
     "  --verbose          on a failure, what GDAL or PROJ said, as a second line\n"
     "  --help             show this help and exit\n"
@@ -47,7 +54,32 @@ const char* const kNapoveda =
     "Example: vysilmapa-import ortofoto_sjtsk.tif\n"
     "         vysilmapa-import --srs EPSG:5514 mapa.png   (with mapa.pgw beside it)\n";
 
+}  // namespace
+
+std::string napoveda() {
+  std::string t = kNapoveda;
+  t.replace(t.find("%s"), 2, std::to_string(vychozi_max_pixelu()));
+  return t;
+}
+
+int64_t vychozi_max_pixelu() {
+  const TUroven& u = kUrovne[2];
+  const double cm = 0.02;
+  return static_cast<int64_t>(std::ceil(u.sirka * u.metru_na_pixel / cm)) *
+         static_cast<int64_t>(std::ceil(u.vyska * u.metru_na_pixel / cm));
+}
+
 namespace {
+
+int64_t cti_max_pixelu(const std::string& text) {
+  char* konec = nullptr;
+  errno = 0;
+  const long long n = text.empty() || text[0] == '-' ? 0 : std::strtoll(text.c_str(), &konec, 10);
+  if (n <= 0 || errno != 0 || konec == nullptr || *konec != '\0') {
+    throw TChyba(TrFormatUtf8("--max-pixels '%s': give a whole number of pixels above 0", {text}));
+  }
+  return n;
+}
 
 std::vector<int32_t> cti_urovne(const std::string& text) {
   std::vector<int32_t> u;
@@ -130,6 +162,8 @@ TPrikaz cti_volby(int argc, char** argv, TVolby& v) {
         v.urovne = cti_urovne(dalsi());
       } else if (a == "--resampling") {
         v.prevzorkovani = cti_prevzorkovani(dalsi());
+      } else if (a == "--max-pixels") {
+        v.max_pixelu = cti_max_pixelu(dalsi());
       } else if (a == "--stretch") {
         v.roztazeni = cti_roztazeni(dalsi());
       } else if (a == "--force" && !ma_hodnotu) {

@@ -2,7 +2,7 @@
 //
 //   vysilmapa-import [--srs CRS] [--out DIR] [--levels 1,2,3] [--resampling cubic|bilinear|
 //                    lanczos|near] [--stretch percent|minmax|none] [--force] [--allow-ballpark]
-//                    [--allow-vrt] [--quiet] [--verbose] SOURCE
+//                    [--allow-vrt] [--max-pixels N] [--quiet] [--verbose] SOURCE
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,10 @@
 // are, cut to 0 to 255).
 enum class TRoztazeni { kProcenta, kMinMax, kZadne };
 
+// --max-pixels by default: level 3's rectangle at 2 cm a pixel, so that an orthophoto of the whole
+// town at any real resolution passes, while a size no picture has is refused before any reading.
+int64_t vychozi_max_pixelu();
+
 struct TVolby {
   std::string srs;
   bool ma_srs = false;
@@ -27,6 +31,7 @@ struct TVolby {
   bool force = false;
   bool allow_ballpark = false;
   bool allow_vrt = false;
+  int64_t max_pixelu = vychozi_max_pixelu();  // --max-pixels: the most the source may declare
   bool quiet = false;
   bool verbose = false;
   std::string zdroj;
@@ -36,7 +41,7 @@ struct TVolby {
 enum class TPrikaz { import, napoveda, verze };
 
 // The text --help prints.
-extern const char* const kNapoveda;
+std::string napoveda();
 
 // Reads the options into `v`; --help and --version end the reading. TChyba for anything else that
 // is not a valid command line.

@@ -118,6 +118,24 @@ TDataset otevri_soubor(const std::string& cesta, const std::string& jmeno, int p
   const CPLStringList ovladace = ovladace_zdroje(vrt);
   TDataset d(GDALOpenEx(cesta.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                         ovladace.List(), volby.List(), nullptr));
+  // A file GDAL was refused explains a failure best; and what GDAL opens with the picture on
+  // first asking (overviews, mask, georeferencing) is asked for now, so that a refusal among them
+  // ends the run before any work.
+  over_odmitnuti();
+  if (d && GDALGetRasterCount(d.get()) > 0) {
+    GDALRasterBandH b = GDALGetRasterBand(d.get(), 1);
+    GDALGetOverviewCount(b);
+    GDALGetMaskFlags(b);
+    double gt[6];
+    GDALGetGeoTransform(d.get(), gt);
+    GDALGetSpatialRef(d.get());
+    // A pixel, for the files a driver opens only to read (an Erdas Imagine spill file). A failure
+    // other than a refusal is the warp's to report.
+    GByte pixel = 0;
+    const CPLErr precteno = GDALRasterIO(b, GF_Read, 0, 0, 1, 1, &pixel, 1, 1, GDT_Byte, 0, 0);
+    (void)precteno;
+    over_odmitnuti();
+  }
   if (!d) {
     throw zpravy.chyba(TrFormatUtf8("%s: not a picture the importer can read (GeoTIFF, JPEG 2000, "
                                     "PNG, JPEG, WebP, BMP, GIF or Erdas Imagine)",
@@ -248,6 +266,7 @@ TSrs crs_zdroje(const TVolby& v, GDALDatasetH d, const std::string& jmeno) {
                                 {jmeno}));
     }
     s.reset(OSRClone(vlastni));
+    over_mrizky_crs(s.get(), jmeno);
   }
   OSRSetAxisMappingStrategy(s.get(), OAMS_TRADITIONAL_GIS_ORDER);
   double gt[6];
