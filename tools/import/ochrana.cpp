@@ -368,6 +368,23 @@ std::string skutecna_cesta(const std::string& cesta) {
   return ::realpath(cesta.c_str(), s) != nullptr ? std::string(s) : std::string();
 }
 
+// Where the file open as `fd` (named `nazev`, described by `st`) really is, whatever links its
+// name went through: what the descriptor points at, or else the name's real path when that is
+// the same file. "" when unknown.
+std::string cesta_otevreneho(int fd, const char* nazev, const struct stat& st) {
+  char odkaz[64], s[PATH_MAX];
+  std::snprintf(odkaz, sizeof odkaz, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(odkaz, s, sizeof s - 1);
+  if (n > 0) return std::string(s, static_cast<size_t>(n));
+  const std::string cesta = skutecna_cesta(nazev);
+  struct stat jmenem {};
+  if (cesta.empty() || ::stat(cesta.c_str(), &jmenem) != 0 || jmenem.st_dev != st.st_dev ||
+      jmenem.st_ino != st.st_ino) {
+    return "";
+  }
+  return cesta;
+}
+
 // The file `cesta` may be read, and so may the files beside it: by its real path and by the
 // folder it is named in (a link's own folder).
 void povol(TPravidla& p, const std::string& cesta) {
@@ -485,14 +502,10 @@ class TStraz final : public VSIFilesystemHandler {
                           "a device or a socket); move it away",
                           {p.jmeno, nazev});
     }
-    // Where the file really is, whatever links its name went through.
-    char odkaz[64], skutecna[PATH_MAX];
-    std::snprintf(odkaz, sizeof odkaz, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(odkaz, skutecna, sizeof skutecna - 1);
-    if (n <= 0) {
+    const std::string cesta = cesta_otevreneho(fd, nazev, st);
+    if (cesta.empty()) {
       return TrFormatUtf8("%s: GDAL was to read %s, whose place is unknown", {p.jmeno, nazev});
     }
-    const std::string cesta(skutecna, static_cast<size_t>(n));
     {
       const std::lock_guard<std::mutex> z(p.zamek);
       if (p.soubory.count(cesta) == 0 && p.slozky.count(CPLGetPath(cesta.c_str())) == 0) {
@@ -561,11 +574,8 @@ PROJ_FILE_HANDLE* otevri_proj(PJ_CONTEXT*, const char* nazev, PROJ_OPEN_ACCESS p
   const int fd = ::open(nazev, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return nullptr;
   struct stat st {};
-  char odkaz[64], skutecna[PATH_MAX];
-  std::snprintf(odkaz, sizeof odkaz, "/proc/self/fd/%d", fd);
-  const ssize_t n = ::readlink(odkaz, skutecna, sizeof skutecna - 1);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || n <= 0 ||
-      !v_datech_proj(std::string(skutecna, static_cast<size_t>(n)))) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !v_datech_proj(cesta_otevreneho(fd, nazev, st))) {
     ::close(fd);
     return nullptr;
   }
