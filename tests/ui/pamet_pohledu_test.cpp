@@ -27,6 +27,7 @@
 #include "tests/support/pixel.h"
 #include "tests/support/sanitized.h"
 #include "tests/support/station_files.h"
+#include "tests/support/watchdog.h"
 #include "tests/ui/fixture.h"
 #include "ui/vystup.h"
 #include "ui/colours/Unit2.h"
@@ -189,6 +190,8 @@ class PametPohledu : public OknoTest {
         okno.Form2->Button(radek).Click();
         okno.Form2->Button11.Click();
       });
+      // Should the timer's "OK" not end the form, its modal loop would run on.
+      const Watchdog watchdog("the colour form closed by a timer");
       okno.Button7.Click();
     };
   }
