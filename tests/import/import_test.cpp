@@ -1147,7 +1147,19 @@ struct Spusteny {
     std::vector<char*> argv;
     for (std::string& s : a) argv.push_back(s.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, argv[0], &akce, nullptr, argv.data(), environ) != 0) pid = -1;
+    // English messages, as spust gives them: the machine's own settings could pick a catalogue.
+    std::vector<std::string> env{"LC_ALL=C"};
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string_view v(*e);
+      if (v.rfind("LC_ALL=", 0) != 0 && v.rfind("LC_MESSAGES=", 0) != 0 &&
+          v.rfind("LANGUAGE=", 0) != 0) {
+        env.emplace_back(v);
+      }
+    }
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid, argv[0], &akce, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&akce);
     ::close(roura[1]);
     err = roura[0];
