@@ -21,13 +21,17 @@ TPohled TVyrez::pohled(const TStavOkna& s, bool body_kresleny, bool kruhy_kresle
                       TStavPlatna::z(obraz_.Canvas()));
 }
 
-void TVyrez::ukaz(TPohled ted) {
+void TVyrez::ukaz(TPohled ted) { ukaz(std::move(ted), false); }
+
+void TVyrez::sloz(TPohled ted) { ukaz(std::move(ted), true); }
+
+void TVyrez::ukaz(TPohled ted, bool cele) {
   // Every repaint takes the marker back; a pointer move draws it again after.
   ukazatel_ = 0;
   platno_obrazu_ = ted.platno;
-  if (std::exception_ptr chyba = pamet_.ukaz(std::move(ted), obraz_, mapa_)) {
-    std::rethrow_exception(chyba);
-  }
+  const std::exception_ptr chyba = cele ? pamet_.sloz(std::move(ted), obraz_, mapa_)
+                                        : pamet_.ukaz(std::move(ted), obraz_, mapa_);
+  if (chyba) std::rethrow_exception(chyba);
 }
 
 void TVyrez::ukaz_posun(TPohled ted) {
@@ -52,23 +56,18 @@ bool TVyrez::skupina_posunu(bool zacatek) {
   return true;
 }
 
-void TVyrez::sloz(TPohled ted) {
-  ukazatel_ = 0;
-  platno_obrazu_ = ted.platno;
-  if (std::exception_ptr chyba = pamet_.sloz(std::move(ted), obraz_, mapa_)) {
-    std::rethrow_exception(chyba);
-  }
-}
-
 void TVyrez::ukaz_ukazatel(int32_t cislo, int64_t vx, int64_t vy) {
   pamet_.kresli_pres(obraz_, box_ukazatele(vx, vy),
                      [this, vx, vy] { vykresli_ukazatel(obraz_.Canvas(), vx, vy); });
   ukazatel_ = cislo;
 }
 
-void TVyrez::obraz_vystupu(TPohled p, bool cela_mapa, TBitmap& obraz) const {
+TObsahStrany TVyrez::vystup(const TStavOkna& s, TBitmap& obraz) const {
+  TPohled p = pohled(s, s.vysilace_nacteny, s.polomery_vykresleny);
   p.platno = platno_obrazu_;
-  sloz_vystup(p, mapa_, cela_mapa, ukazatel_, obraz);
+  sloz_vystup(p, mapa_, volby_.cela_mapa, ukazatel_, obraz);
+  return obsah_strany(rozsah_vystupu(p, mapa_, volby_.cela_mapa), s, volby_.nadpis,
+                      dnesni_datum());
 }
 
 void TVyrez::exportuj(const TStavOkna& s) {
@@ -83,12 +82,9 @@ void TVyrez::exportuj(const TStavOkna& s) {
   if (!cesta) return;
   // A name of another type is refused before the whole map is composed for it.
   typ_vystupu(*cesta);
-  const TPohled p = pohled(s, s.vysilace_nacteny, s.polomery_vykresleny);
   TBitmap obraz;
-  obraz_vystupu(p, volby_.cela_mapa, obraz);
-  uloz_vystup(*cesta, jako_qimage(obraz),
-              obsah_strany(rozsah_vystupu(p, mapa_, volby_.cela_mapa), s, volby_.nadpis,
-                           dnesni_datum()),
+  const TObsahStrany obsah = vystup(s, obraz);
+  uloz_vystup(*cesta, jako_qimage(obraz), obsah,
               {rozvrzeni_papiru(volby_.a3, volby_.na_sirku), volby_.ram});
 }
 
@@ -97,12 +93,9 @@ void TVyrez::tiskni(const TStavOkna& s) {
     throw Exception(Utf8ToCp1250("Není načtena žádná mapa; není co tisknout."));
   }
   if (!volby_.zeptej("Tisk", false, vychozi_nadpis(s))) return;
-  const TPohled p = pohled(s, s.vysilace_nacteny, s.polomery_vykresleny);
   TBitmap obraz;
-  obraz_vystupu(p, volby_.cela_mapa, obraz);
+  const TObsahStrany obsah = vystup(s, obraz);
   const QImage qobraz = jako_qimage(obraz);
-  const TObsahStrany obsah =
-      obsah_strany(rozsah_vystupu(p, mapa_, volby_.cela_mapa), s, volby_.nadpis, dnesni_datum());
   Application().Dialogs().PrintPreview(
       volby_.nadpis, rozvrzeni_papiru(volby_.a3, volby_.na_sirku),
       [&qobraz, &obsah](QPainter& painter, const QRectF& stranka) {

@@ -47,11 +47,15 @@ class TVyrez {
   // next time), then the file's name or the print preview. Raises while no map is loaded.
   void exportuj(const TStavOkna& s);
   void tiskni(const TStavOkna& s);
-  // The picture an export takes of view `p` (the window's, or the whole map's), composed from
-  // the canvas state the picture on view was composed from, with its marker.
-  void obraz_vystupu(TPohled p, bool cela_mapa, TBitmap& obraz) const;
 
  private:
+  // Shows the view, planned or (`cele`) composed whole.
+  void ukaz(TPohled ted, bool cele);
+  // The picture an export or print takes of the state's view (the window's, or the whole map's
+  // as the options say), composed from the canvas state the picture on view was composed from,
+  // with its marker; and the page that carries it.
+  TObsahStrany vystup(const TStavOkna& s, TBitmap& obraz) const;
+
   TImage& obraz_;
   TBitmap mapa_;
   TPametPohledu pamet_;
