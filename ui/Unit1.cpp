@@ -75,7 +75,8 @@ TForm1::TForm1()
       Button12(Client(), 896, 384, 80, 25, "Ulož vysílače"),
       Button13(Client(), 980, 384, 77, 25, "Ulož jako"),
       Button14(Client(), 896, 412, 80, 25, "Export…"),
-      Button15(Client(), 980, 412, 77, 25, "Tisk…") {
+      Button15(Client(), 980, 412, 77, 25, "Tisk…"),
+      Button16(Client(), 1000, 298, 57, 25, "Pokrytí…") {
   // Controls are created in field order, so the windowed ones lie above the picture, the
   // bevels and the labels that they overlap.
   for (TControl* skryty :
@@ -89,7 +90,7 @@ TForm1::TForm1()
   const std::vector<TControl*> poradi{
       &Button1,  &Button2,  &ScrollBar1, &Edit1,    &Button3,  &Button4,  &ListBox1,
       &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7, &Button8,
-      &Button9,  &Button10, &Button11,   &Button12, &Button13, &Button14, &Button15};
+      &Button9,  &Button10, &Button11,   &Button12, &Button13, &Button14, &Button15, &Button16};
   for (size_t k = 0; k < poradi.size(); ++k) poradi[k]->SetTabOrder(static_cast<int>(k));
   ApplyTabOrder(poradi);
 
@@ -111,6 +112,7 @@ TForm1::TForm1()
   Button7.OnClick = [this] { chyby_.Prikaz([this] { Button7Click(); }); };
   Button14.OnClick = [this] { chyby_.Prikaz([this] { Button14Click(); }); };
   Button15.OnClick = [this] { chyby_.Prikaz([this] { Button15Click(); }); };
+  Button16.OnClick = [this] { chyby_.Prikaz([this] { Button16Click(); }); };
   ScrollBar1.OnChange = [this] { chyby_.Prikaz([this] { ScrollBar1Change(); }); };
   Edit1.OnChange = [this] { chyby_.Prikaz([this] { Edit1Change(); }); };
   // The wheel and a drag over the map move the pan bars, as the user's own moves of them do.
@@ -135,7 +137,13 @@ TForm1::TForm1()
   Image1.OnGrabMove = [this](int x, int y) {
     chyby_.Prekresleni([this, x, y] { ukaz(upravy_.tahni(stav_, x, y)); });
   };
-  Image1.OnGrabRelease = [this](int, int) { chyby_.Prikaz([this] { upravy_.pust(stav_); }); };
+  Image1.OnGrabRelease = [this](int, int) {
+    chyby_.Prikaz([this] {
+      upravy_.pust(stav_);
+      // The best server follows at the release: the analysis is made exact again.
+      if (pokryti_zapnuto_) prekresli();
+    });
+  };
   // A box that took the release ends the drag where it began: nothing half moved is kept.
   Image1.OnGrabCancel = [this] { chyby_.Prikaz([this] { ukaz(upravy_.zrus_tah(stav_)); }); };
   Image1.OnCanGrab = [this](int x, int y) { return vysilac_u(x, y) != 0; };
@@ -269,7 +277,9 @@ TPohled TForm1::pohled() const {
 }
 
 void TForm1::prekresli() {
-  if (stav_.mapa_nactena) vyrez_.ukaz_posun(pohled());
+  if (!stav_.mapa_nactena) return;
+  obnov_pokryti(stav_);
+  vyrez_.ukaz_posun(pohled());
 }
 
 void TForm1::ScrollBar2Change() {
@@ -319,8 +329,10 @@ void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
   Label22.SetCaption(IntToStr(severne.minuty));
   Label23.SetCaption(FloatToStr(severne.vteriny));
   const TMapovyBod roh = ted.na_mape(0, 0);
+  const TMapovyBod bod = ted.na_mape(X, Y);
   vyrez_.ukaz(std::move(ted));
   if (stav_.vysilace_nacteny) Najdi_nejblizsi_bod(roh, X, Y);
+  if (pokryti_zapnuto_) Form3->ukaz_pod_ukazatelem(pokryti_.analyza(), bod);
 }
 
 // ---- Transmitters -----------------------------------------------------------------------------
@@ -363,9 +375,12 @@ void TForm1::Button3Click() {
 void TForm1::Edit1Change() { zmen_stav(nastav_pocet(stav_, Edit1.Text())); }
 
 void TForm1::Button4Click() {
-  // Unlike a repaint it always composes, and only a loaded map is copied.
+  // Unlike a repaint it always composes, and only a loaded map is copied. The default ring of
+  // the analysis is the count drawn, so the analysis follows the state after it.
+  TStavOkna po = vykresli_kruhy(stav_);
+  obnov_pokryti(po);
   vyrez_.sloz(vyrez_.pohled(stav_, true, true));
-  zmen_stav(vykresli_kruhy(stav_));
+  zmen_stav(std::move(po));
 }
 
 // ---- Nearest transmitter ----------------------------------------------------------------------
@@ -412,6 +427,56 @@ void TForm1::Button7Click() {
 void TForm1::Button14Click() { vyrez_.exportuj(stav_); }
 
 void TForm1::Button15Click() { vyrez_.tiskni(stav_); }
+
+// ---- Coverage analysis --------------------------------------------------------------------------
+
+void TForm1::Button16Click() {
+  if (!Form3) {
+    Form3 = std::make_unique<TOknoPokryti>(Widget());
+    Form3->nastav_zobrazeni(TZobrazeniPokryti::servery);
+    Form3->OnZmena = [this] { chyby_.Prikaz([this] { prekresli(); }); };
+    // Closed, the analysis stops and the map shows bare again.
+    Form3->OnZavreno = [this] {
+      chyby_.Prikaz([this] {
+        pokryti_zapnuto_ = false;
+        vyrez_.pouzij_podklad(nullptr);
+        pokryti_.vypni();
+        prekresli();
+      });
+    };
+  }
+  pokryti_zapnuto_ = true;
+  Form3->Show();
+  prekresli();
+}
+
+void TForm1::obnov_pokryti(const TStavOkna& s) {
+  if (!pokryti_zapnuto_ || !s.mapa_nactena) {
+    vyrez_.pouzij_podklad(nullptr);
+    return;
+  }
+  const int32_t vychozi = kruh_analyzy(s, 0);
+  int32_t zvoleny = 0;
+  try {
+    zvoleny = Form3->zvoleny_kruh();
+  } catch (const Exception& e) {
+    // A ring being typed is no error box at every keystroke: the window says what is wrong.
+    vyrez_.pouzij_podklad(nullptr);
+    pokryti_.vypni();
+    Form3->ukaz(nullptr, s.uroven, 0, vychozi, s, Cp1250ToUtf8(e.Message()));
+    return;
+  }
+  const int32_t kruh = kruh_analyzy(s, zvoleny);
+  try {
+    pokryti_.obnov(s, vyrez_.mapa(), kruh, Form3->zobrazeni(), upravy_.tahne());
+  } catch (const Exception& e) {
+    vyrez_.pouzij_podklad(nullptr);
+    Form3->ukaz(nullptr, s.uroven, kruh, vychozi, s, Cp1250ToUtf8(e.Message()));
+    return;
+  }
+  vyrez_.pouzij_podklad(pokryti_.podklad());
+  Form3->ukaz(pokryti_.analyza(), s.uroven, kruh, vychozi, s);
+}
 
 // ---- Editing: what the window shows of it -------------------------------------------------------
 

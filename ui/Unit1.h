@@ -14,6 +14,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
 #include "ui/opakovana_chyba.h"
+#include "ui/pokryti.h"
+#include "ui/pokryti_okno.h"
 #include "ui/pohled.h"
 #include "ui/stav_okna.h"
 #include "ui/uprava.h"
@@ -82,6 +84,8 @@ class TForm1 : public TForm {
   // The picture out of the program: export to a file, print.
   TButton Button14;
   TButton Button15;
+  // The coverage analysis: opens its window (ui/pokryti_okno.h).
+  TButton Button16;
 
   // Handlers: each reads its control, runs a transition of the state, binds the controls to the
   // new state and repaints.
@@ -100,6 +104,7 @@ class TForm1 : public TForm {
   void Button7Click();
   void Button14Click();  // Export…
   void Button15Click();  // Tisk…
+  void Button16Click();  // Pokrytí…
   // Shows the view of the state now (from a pan: see TVyrez::ukaz_posun).
   void prekresli();
 
@@ -119,6 +124,9 @@ class TForm1 : public TForm {
 
   // The colour dialog made last.
   std::unique_ptr<TForm2> Form2;
+  // The coverage window, made when first opened; the analysis runs while it is open.
+  std::unique_ptr<TOknoPokryti> Form3;
+  const TPokryti& pokryti() const { return pokryti_; }
 
  private:
   // The state after a transition, and the controls that show it.
@@ -126,6 +134,8 @@ class TForm1 : public TForm {
   void zobraz_posuvniky();
   // The search around the pointer, in a viewport whose top-left corner shows map pixel `roh`.
   void Najdi_nejblizsi_bod(const TMapovyBod& roh, int32_t X, int32_t Y);
+  // The coverage analysis brought up to state `s`, and its window with it.
+  void obnov_pokryti(const TStavOkna& s);
 
   // What an editing command makes the window show, and the undo step it records then.
   void ukaz(std::optional<TUprava> uprava);
@@ -144,4 +154,6 @@ class TForm1 : public TForm {
   TVyrez vyrez_{Image1};
   TUpravy upravy_;
   TOpakovanaChyba chyby_;
+  TPokryti pokryti_;
+  bool pokryti_zapnuto_ = false;
 };

@@ -254,7 +254,7 @@ bool stejne_krome(const TPohled& a, const TPohled& b, const TRozdil& smi) {
     }
   }
   if (!smi.posun && !(a.x == b.x && a.y == b.y)) return false;
-  return a.mapa == b.mapa && a.kopie == b.kopie && a.uroven == b.uroven && a.sirka == b.sirka &&
+  return a.mapa == b.mapa && a.podklad == b.podklad && a.kopie == b.kopie && a.uroven == b.uroven && a.sirka == b.sirka &&
          a.vyska == b.vyska && a.obraz_sirka == b.obraz_sirka && a.obraz_vyska == b.obraz_vyska &&
          a.kalibrace == b.kalibrace && a.body_kresleny == b.body_kresleny &&
          a.kruhy_kresleny == b.kruhy_kresleny;

@@ -52,8 +52,10 @@ inline int64_t v_pohledu(int32_t mapa, int32_t posun) { return int64_t{mapa} - p
 // Parts that a composition does not draw (the circles' inputs before "Vykresli", the
 // transmitters before a load) stay empty, so they never make two views differ.
 struct TPohled {
-  // The map picture: its change count tells whether its pixels may differ.
+  // The map picture: its change count tells whether its pixels may differ; `podklad`: it is the
+  // map with the coverage overlay laid over it (ui/pokryti.h), a picture of its own count.
   uint64_t mapa = 0;
+  bool podklad = false;
   // Whether the map is copied at all: until a map is loaded the viewport keeps its picture.
   bool kopie = false;
   // The zoom level.

@@ -72,6 +72,8 @@ class TUpravy {
   // that took the release: nothing half moved is kept.
   std::optional<TUprava> tahni(const TStavOkna& s, int32_t X, int32_t Y) const;
   void pust(const TStavOkna& s);
+  // Whether a mark is being dragged.
+  bool tahne() const { return tah_.has_value(); }
   std::optional<TUprava> zrus_tah(const TStavOkna& s);
 
   // Adds a transmitter at map pixel `bod` (the dialog prefilled with its coordinate); edits or

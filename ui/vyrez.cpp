@@ -17,8 +17,10 @@ void TVyrez::zobraz_mapu(TBitmap&& nova) {
 }
 
 TPohled TVyrez::pohled(const TStavOkna& s, bool body_kresleny, bool kruhy_kresleny) const {
-  return pohled_stavu(s, body_kresleny, kruhy_kresleny, mapa_, obraz_.Bitmap(),
-                      TStavPlatna::z(obraz_.Canvas()));
+  TPohled p = pohled_stavu(s, body_kresleny, kruhy_kresleny, zdroj(), obraz_.Bitmap(),
+                           TStavPlatna::z(obraz_.Canvas()));
+  p.podklad = podklad_ != nullptr;
+  return p;
 }
 
 void TVyrez::ukaz(TPohled ted) { ukaz(std::move(ted), false); }
@@ -29,8 +31,8 @@ void TVyrez::ukaz(TPohled ted, bool cele) {
   // Every repaint takes the marker back; a pointer move draws it again after.
   ukazatel_ = 0;
   platno_obrazu_ = ted.platno;
-  const std::exception_ptr chyba = cele ? pamet_.sloz(std::move(ted), obraz_, mapa_)
-                                        : pamet_.ukaz(std::move(ted), obraz_, mapa_);
+  const std::exception_ptr chyba = cele ? pamet_.sloz(std::move(ted), obraz_, zdroj())
+                                        : pamet_.ukaz(std::move(ted), obraz_, zdroj());
   if (chyba) std::rethrow_exception(chyba);
 }
 
@@ -65,8 +67,8 @@ void TVyrez::ukaz_ukazatel(int32_t cislo, int64_t vx, int64_t vy) {
 TObsahStrany TVyrez::vystup(const TStavOkna& s, TBitmap& obraz) const {
   TPohled p = pohled(s, s.vysilace_nacteny, s.polomery_vykresleny);
   p.platno = platno_obrazu_;
-  sloz_vystup(p, mapa_, volby_.cela_mapa, ukazatel_, obraz);
-  return obsah_strany(rozsah_vystupu(p, mapa_, volby_.cela_mapa), s, volby_.nadpis,
+  sloz_vystup(p, zdroj(), volby_.cela_mapa, ukazatel_, obraz);
+  return obsah_strany(rozsah_vystupu(p, zdroj(), volby_.cela_mapa), s, volby_.nadpis,
                       dnesni_datum());
 }
 

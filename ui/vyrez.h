@@ -19,6 +19,11 @@ class TVyrez {
 
   // The map picture of the level shown.
   const TBitmap& mapa() const { return mapa_; }
+  // The picture the views are composed from instead of the map while the coverage overlay is
+  // shown (the map with the overlay laid over it, as large), or null for the map itself. It
+  // must live until replaced.
+  void pouzij_podklad(const TBitmap* podklad) { podklad_ = podklad; }
+  const TBitmap& zdroj() const { return podklad_ != nullptr ? *podklad_ : mapa_; }
   // A map picture read whole becomes the map shown, and the picture shows it bare until the next
   // view is composed over it.
   void zobraz_mapu(TBitmap&& nova);
@@ -58,6 +63,7 @@ class TVyrez {
 
   TImage& obraz_;
   TBitmap mapa_;
+  const TBitmap* podklad_ = nullptr;
   TPametPohledu pamet_;
   // The transmitter the marker is drawn around now (0 while none is), and the canvas state the
   // picture on view was composed from (what decides its marks' outlines).

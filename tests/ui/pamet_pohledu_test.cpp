@@ -366,8 +366,13 @@ TEST_F(PametPohledu, RandomSessionsMatchAWindowThatComposesEveryRepaint) {
 
 // Marks taken and carried about, between pointer moves, pans, selections from the list, clicks on
 // empty map, undos, redos and zoom changes, with ten circles a transmitter and the marker on: every
-// picture is the one a fresh composition draws, and most drag steps reuse the picture.
-TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
+// picture is the one a fresh composition draws, and most drag steps reuse the picture. With the
+// coverage window open (the parameter), the overlay under the marks follows every step and its
+// kind changes now and then: the picture is still the one a fresh composition draws.
+class TahyPametPohledu : public PametPohledu, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TahyPametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
+  const bool pokryti = GetParam();
   TForm1& r = *reference;
   r.Image1.OnGrabMove = [&r, handler = r.Image1.OnGrabMove](int x, int y) {
     r.Image1.Bitmap().bits();
@@ -379,6 +384,7 @@ TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
                            Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
     ASSERT_EQ(proved(akce), "");
   }
+  if (pokryti) ASSERT_EQ(proved([](TForm1& f) { f.Button16.Click(); }), "");
   // Whether the reusing window carries a mark: from a grab it took to its release or cancel.
   bool nese = false;
   TImage& obraz = form->Image1;
@@ -475,6 +481,13 @@ TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
         const int32_t u = static_cast<int32_t>(n.mezi(1, 3));
         popis = "zoom " + std::to_string(u);
         akce = [u](TForm1& f) { f.ScrollBar1.UserMove(u); };
+      } else if (pokryti && c <= 96) {
+        const int32_t k = static_cast<int32_t>(n.mezi(0, 3));
+        popis = "overlay " + std::to_string(k);
+        akce = [k](TForm1& f) {
+          f.Form3->ListBox1.SetItemIndex(k);
+          f.Form3->ListBox1.OnSelect();
+        };
       } else {
         popis = "CheckBox1";
         akce = [](TForm1& f) { f.CheckBox1.SetChecked(!f.CheckBox1.Checked()); };
@@ -488,9 +501,15 @@ TEST_F(PametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
     }
     std::cout << "seed " << seed << ": " << pouzito << " of " << kroku_tahu
               << " drag steps reused the picture\n";
-    EXPECT_GT(pouzito, kroku_tahu / 2);
+    // An overlay that a step changes is a new picture to compose from.
+    if (!pokryti) EXPECT_GT(pouzito, kroku_tahu / 2);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, TahyPametPohledu, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "WithTheCoverageOverlay" : "Bare";
+                         });
 
 // Pans of every direction and size, from one pixel to more than the viewport, into the map's
 // edges and along them, with the marks and ten circles, without the marker (each pan then moves
