@@ -345,7 +345,7 @@ BENCHMARK(BM_Drag)
 // One step of a transmitter's mark dragged over the map, with every transmitter's ten circles
 // drawn: fifty steps of (3, 2) pixels away from where the mark was taken, then fifty back. The
 // transmitter taken is the one nearest the middle of the view; its readout follows the pointer.
-void BM_DragTransmitter(benchmark::State& state) {
+void tah_vysilace(benchmark::State& state, bool pokryti) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
   f.ScrollBar2.SetPosition(f.ScrollBar2.Max() / 2);
@@ -361,6 +361,13 @@ void BM_DragTransmitter(benchmark::State& state) {
       y0 = static_cast<int32_t>(vy);
     }
   }
+  // The coverage window open with the servers-per-pixel overlay (the analysis made here, not
+  // timed): each step then keeps the counts, the overlay and the figures exact.
+  if (pokryti) {
+    f.Button16.Click();
+    f.Form3->nastav_zobrazeni(TZobrazeniPokryti::servery);
+    f.Form3->ListBox1.OnSelect();
+  }
   f.Image1.MouseDown(x0, y0);
   int i = 0;
   for (auto _ : state) {
@@ -369,11 +376,19 @@ void BM_DragTransmitter(benchmark::State& state) {
     ++i;
   }
   f.Image1.MouseUp(x0, y0);
+  if (pokryti) f.Form3->Button2.Click();
   // Back to the file as loaded, for the benchmarks after this one.
   while (f.Button10.Enabled()) f.Button10.Click();
   if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
 }
+
+void BM_DragTransmitter(benchmark::State& state) { tah_vysilace(state, false); }
 BENCHMARK(BM_DragTransmitter)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The same with the coverage analysis on, its servers overlay under the marks and its window's
+// figures following every step.
+void BM_DragTransmitterAnalysis(benchmark::State& state) { tah_vysilace(state, true); }
+BENCHMARK(BM_DragTransmitterAnalysis)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Zoom changes 1 -> 2, 2 -> 3 and 3 -> 1: load, ranges, calibration, repaint with the overlays.
 void BM_ZoomChange(benchmark::State& state) {

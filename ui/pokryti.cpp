@@ -179,17 +179,6 @@ void TPokryti::poloz_cele(const TBitmap& mapa) {
   podklad_plati_ = true;
 }
 
-void TPokryti::poloz_pixel(const TBitmap& mapa, int32_t x, int32_t y) {
-  const uint32_t m = mapa.scanline(y)[x];
-  const int32_t n = analyza_->servery(x, y);
-  uint32_t& p = podklad_.scanline(y)[x];
-  if (polozeno_ == TZobrazeniPokryti::servery) {
-    p = poloz(m, ColorToPixel(barva_serveru(n)));
-  } else {
-    p = n == 0 ? poloz(m, ColorToPixel(barva_serveru(0))) : m;
-  }
-}
-
 void TPokryti::poloz_zmenu(const TBitmap& mapa, const TVysilacAnalyzy& stary,
                            const TVysilacAnalyzy& novy) {
   // Only the pixels in one disc and not the other changed their count.
@@ -197,6 +186,9 @@ void TPokryti::poloz_zmenu(const TBitmap& mapa, const TVysilacAnalyzy& stary,
   if (r == 0 || !stary.umisten) return;
   const int64_t w = analyza_->sirka(), h = analyza_->vyska();
   const int64_t ra = r < 0 ? -r : r;
+  std::array<uint32_t, 5> barvy{};
+  for (int32_t k = 0; k < 5; ++k) barvy[size_t(k)] = ColorToPixel(barva_serveru(k));
+  const bool servery = polozeno_ == TZobrazeniPokryti::servery;
   const int64_t y0 = std::max<int64_t>(0, std::min<int64_t>(stary.y, novy.y) - ra - 1);
   const int64_t y1 = std::min<int64_t>(h - 1, std::max<int64_t>(stary.y, novy.y) + ra + 1);
   for (int64_t y = y0; y <= y1; ++y) {
@@ -209,12 +201,20 @@ void TPokryti::poloz_zmenu(const TBitmap& mapa, const TVysilacAnalyzy& stary,
     const int64_t po = std::min<int64_t>(w - 1, std::max(ma ? a.po : b.po, mb ? b.po : a.po));
     const int64_t spol_od = ma && mb ? std::max(a.od, b.od) : 1;
     const int64_t spol_po = ma && mb ? std::min(a.po, b.po) : 0;
+    if (od > po) continue;
+    const uint32_t* m = mapa.scanline(static_cast<int32_t>(y));
+    uint32_t* p = podklad_.scanline(static_cast<int32_t>(y));
+    const uint8_t* n = analyza_->servery().data() + size_t(y) * size_t(w);
     for (int64_t x = od; x <= po; ++x) {
       if (x >= spol_od && x <= spol_po) {
         x = spol_po;
         continue;
       }
-      poloz_pixel(mapa, static_cast<int32_t>(x), static_cast<int32_t>(y));
+      if (servery) {
+        p[x] = poloz(m[x], barvy[std::min<uint8_t>(n[x], 4)]);
+      } else {
+        p[x] = n[x] == 0 ? poloz(m[x], barvy[0]) : m[x];
+      }
     }
   }
 }

@@ -67,10 +67,9 @@ class TPokryti {
   const TBitmap* podklad() const;
 
  private:
-  // The overlay laid over the whole map; over one pixel; over the pixels whose count a move of
-  // one disc from `stary` to `novy` changed.
+  // The overlay laid over the whole map; over the pixels whose count a move of one disc from
+  // `stary` to `novy` changed.
   void poloz_cele(const TBitmap& mapa);
-  void poloz_pixel(const TBitmap& mapa, int32_t x, int32_t y);
   void poloz_zmenu(const TBitmap& mapa, const TVysilacAnalyzy& stary, const TVysilacAnalyzy& novy);
 
   std::unique_ptr<TAnalyzaPokryti> analyza_;
