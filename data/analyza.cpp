@@ -56,7 +56,7 @@ std::vector<TVysilacAnalyzy> vstup_analyzy(
   std::vector<TVysilacAnalyzy> vstup;
   vstup.reserve(vysilace.size());
   for (const TVysilac& v : vysilace) {
-    TVysilacAnalyzy a{v.poloha.x, v.poloha.y, std::nullopt, true};
+    TVysilacAnalyzy a{v.poloha.x, v.poloha.y, std::nullopt, v.umisten};
     if (!v.chyba_profilu) a.polomer = polomer(v.profil);
     vstup.push_back(a);
   }

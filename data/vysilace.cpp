@@ -42,8 +42,18 @@ TVysilac vysilac_z_radku(std::string radek, const TKalibrace& kalibrace) {
 }
 
 std::vector<TVysilac> umisti_vysilace(std::vector<TVysilac> vysilace,
-                                      const TKalibrace& kalibrace) {
-  for (TVysilac& v : vysilace) v.poloha = poloha_vysilace(v.radek, kalibrace);
+                                      const TKalibrace& kalibrace,
+                                      const std::function<bool(const TVysilac&)>& smi_chybet) {
+  for (TVysilac& v : vysilace) {
+    try {
+      v.poloha = poloha_vysilace(v.radek, kalibrace);
+      v.umisten = true;
+    } catch (const Exception&) {
+      if (!smi_chybet || !smi_chybet(v)) throw;
+      v.poloha = kNeumisten;
+      v.umisten = false;
+    }
+  }
   return vysilace;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -42,14 +43,24 @@ struct TVysilac {
   // line made or edited in the window; a line edited without emptying it is still written anew,
   // since it no longer reads as `radek` (see obsah_souboru).
   std::string surovy;
+  // False at a level where its position cannot be converted (a coordinate far beyond the map):
+  // it is left out there, at kNeumisten, drawn nowhere and counted by nothing.
+  bool umisten = true;
   bool operator==(const TVysilac&) const = default;
 };
 
+// Where a transmitter left out at a level lies: left of and above every view, farther than any
+// search reaches.
+inline constexpr TMapovyBod kNeumisten{INT32_MIN, INT32_MIN};
+
 // The transmitter of a line (its position at the calibration given). Raises as poloha_vysilace.
 TVysilac vysilac_z_radku(std::string radek, const TKalibrace& kalibrace);
-// Every transmitter's position again, for another calibration. Raises as poloha_vysilace does;
-// the transmitters passed in are not touched then.
-std::vector<TVysilac> umisti_vysilace(std::vector<TVysilac> vysilace, const TKalibrace& kalibrace);
+// Every transmitter's position again, for another calibration. A transmitter whose position
+// cannot be converted is left out (umisten false) where `smi_chybet` allows it; otherwise this
+// raises as poloha_vysilace does, and the transmitters passed in are not touched then.
+std::vector<TVysilac> umisti_vysilace(
+    std::vector<TVysilac> vysilace, const TKalibrace& kalibrace,
+    const std::function<bool(const TVysilac&)>& smi_chybet = nullptr);
 
 // How much of a file after the lines read (beyond the table's lines, or after a Ctrl-Z that ends
 // it) is kept for saving: far more than any transmitter file holds.

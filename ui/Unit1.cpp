@@ -9,6 +9,7 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/numbers.h"
+#include "platform/rtl/translations.h"
 #include "ui/colours/Unit2.h"
 #include "ui/design_picture.h"
 
@@ -312,6 +313,26 @@ void TForm1::ScrollBar1Change() {
   // end: the next way into level 2 still counts from the level before.
   prekresli();
   zmen_stav(dokonci_urovne(stav_));
+  // Transmitters that cannot be placed at the new level are left out of it, in one box.
+  const std::vector<int32_t> vynechane = neumistene(stav_);
+  if (vynechane.empty()) return;
+  std::string zprava;
+  for (int32_t cislo : vynechane) {
+    std::string proc;
+    try {
+      poloha_vysilace(stav_.vysilace[static_cast<size_t>(cislo - 1)].radek, stav_.kalibrace);
+    } catch (const Exception& e) {
+      proc = e.Message();
+    }
+    if (!zprava.empty()) zprava += "\n";
+    zprava += TrFormat("Line %s of %s cannot be placed at level %s and is left out there: %s",
+                       {IntToStr(cislo),
+                        Utf8ToCp1250(stav_.soubor_vysilacu.empty()
+                                         ? std::string("bez názvu")
+                                         : jmeno_souboru(stav_.soubor_vysilacu)),
+                        IntToStr(stav_.uroven), proc});
+  }
+  throw Exception(zprava);
 }
 
 // ---- Pointer readout --------------------------------------------------------------------------

@@ -98,9 +98,18 @@ TStavOkna zmen_uroven(const TStavOkna& s, int32_t uroven, int32_t sirka_mapy, in
   const int32_t po_y = omez(s.y, n.max_y);
   n.x = omez(pozice_pri_vstupu(*radek, s.dokoncena_uroven, s.x, po_x, s.max_x, n.max_x), n.max_x);
   n.y = omez(pozice_pri_vstupu(*radek, s.dokoncena_uroven, s.y, po_y, s.max_y, n.max_y), n.max_y);
-  n.vysilace = umisti_vysilace(s.vysilace, n.kalibrace);
+  // A transmitter that cannot be placed at the new level is left out there; the level stays.
+  n.vysilace = umisti_vysilace(s.vysilace, n.kalibrace, [](const TVysilac&) { return true; });
   n.kruhy = kruhy_urovne(n.polomery, n.uroven, n.kalibrace);
   return n;
+}
+
+std::vector<int32_t> neumistene(const TStavOkna& s) {
+  std::vector<int32_t> r;
+  for (size_t i = 0; i < s.vysilace.size(); ++i) {
+    if (!s.vysilace[i].umisten) r.push_back(static_cast<int32_t>(i) + 1);
+  }
+  return r;
 }
 
 TStavOkna dokonci_urovne(const TStavOkna& s) {
@@ -132,7 +141,11 @@ TStavOkna vyber(const TStavOkna& s, int32_t cislo) {
 
 TStavOkna zmen_vysilace(const TStavOkna& s, std::vector<TVysilac> vysilace, int32_t vybrany) {
   TStavOkna n = s;
-  n.vysilace = umisti_vysilace(std::move(vysilace), s.kalibrace);
+  // Lines left out at this level stay left out; a line edited or added must be placeable.
+  n.vysilace = umisti_vysilace(std::move(vysilace), s.kalibrace, [&s](const TVysilac& v) {
+    return std::any_of(s.vysilace.begin(), s.vysilace.end(),
+                       [&v](const TVysilac& w) { return !w.umisten && w.radek == v.radek; });
+  });
   return vyber(n, vybrany);
 }
 

@@ -98,9 +98,12 @@ TStavOkna posun(const TStavOkna& s, int32_t x, int32_t y);
 
 // The change to zoom level `uroven` (1..3), whose map of this size is loaded: the level's way in
 // from the level table (pan ranges, positions), its calibration, and the positions and radii at
-// the new scale. Raises the calibration's error for an empty map, or a position's conversion
-// error; the state is then the one before.
+// the new scale. A transmitter whose position cannot be converted at the new scale is left out
+// there (umisten false; see neumistene). Raises the calibration's error for an empty map; the
+// state is then the one before.
 TStavOkna zmen_uroven(const TStavOkna& s, int32_t uroven, int32_t sirka_mapy, int32_t vyska_mapy);
+// The transmitters (1..count) left out at the state's level.
+std::vector<int32_t> neumistene(const TStavOkna& s);
 // The zoom change has run to its end: its repaint succeeded.
 TStavOkna dokonci_urovne(const TStavOkna& s);
 
@@ -114,8 +117,8 @@ TStavOkna nacti_vysilace(const TStavOkna& s, const TSouborVysilacu* soubor,
 TStavOkna vyber(const TStavOkna& s, int32_t cislo);
 
 // The transmitters after an edit: their lines as edited, each placed at the state's calibration,
-// and transmitter `vybrany` selected. Raises the conversion error of a line; the state is then the
-// one before.
+// and transmitter `vybrany` selected; a line left out at this level stays left out. Raises the
+// conversion error of another line; the state is then the one before.
 TStavOkna zmen_vysilace(const TStavOkna& s, std::vector<TVysilac> vysilace, int32_t vybrany);
 
 // Transmitter `cislo` (1..count) replaced by `v`, which is placed at the state's calibration (a

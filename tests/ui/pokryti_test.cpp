@@ -11,6 +11,7 @@
 
 #include "data/nejblizsi.h"
 #include "platform/rtl/cp1250.h"
+#include "tests/support/station_files.h"
 #include "tests/ui/fixture.h"
 #include "ui/pokryti.h"
 #include "ui/pokryti_okno.h"
@@ -278,6 +279,64 @@ TEST(CisloCesky, WritesNumbersAsACzechReaderExpects) {
   for (const auto& p : pripady) {
     SCOPED_TRACE(p.cekam);
     EXPECT_EQ(cislo_cesky(p.v, p.mist), p.cekam);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose seconds read "9E8": a valid number, drawn nowhere at level 1, whose position at
+// levels 2 and 3 cannot be converted. It is left out there, in one box naming its file and line,
+// and the zoom goes on; the rest of the plan is drawn, analysed and edited as usual.
+class NeumistenyVysilac : public OknoTest {};
+
+TEST_F(NeumistenyVysilac, IsLeftOutOfTheLevelAndTheZoomGoesOn) {
+  mapy(kUrovne[0].sirka, kUrovne[0].vyska, kUrovne[1].sirka, kUrovne[1].vyska, kUrovne[2].sirka,
+       kUrovne[2].vyska);
+  const std::string daleko =
+      TransmitterLine({"50", "02", "9E8"}, {"15", "46", "00.000"}, "GSM1", "Daleko");
+  dir.Write("plan.dat", kA + "\r\n" + daleko + "\r\n" + kB + "\r\n");
+  TForm1& f = start();
+  f.Show();
+  dialogs.QueueOpen(dir.File("plan.dat"));
+  f.Button1.Click();
+  ASSERT_TRUE(chyby().empty());
+  f.Button16.Click();
+  for (const int32_t uroven : {2, 3, 1, 2}) {
+    SCOPED_TRACE("level " + std::to_string(uroven));
+    f.ScrollBar1.UserMove(uroven);
+    EXPECT_EQ(f.stav().uroven, uroven);
+    EXPECT_EQ(f.ScrollBar1.Position(), uroven);
+    const std::vector<std::string> boxy = chyby();
+    if (uroven == 1) {
+      EXPECT_TRUE(boxy.empty());
+      EXPECT_TRUE(f.stav().vysilace[1].umisten);
+      continue;
+    }
+    ASSERT_EQ(boxy.size(), 1u);
+    const std::string zprava = Cp1250ToUtf8(boxy[0]);
+    EXPECT_NE(zprava.find("plan.dat"), std::string::npos) << zprava;
+    EXPECT_NE(zprava.find(" 2 "), std::string::npos) << zprava;
+    EXPECT_EQ(neumistene(f.stav()), std::vector<int32_t>{2});
+    EXPECT_EQ(bod(f, 2).x, kNeumisten.x);
+    EXPECT_TRUE(f.stav().vysilace[0].umisten && f.stav().vysilace[2].umisten);
+    EXPECT_EQ(f.pokryti().analyza()->souhrn().neumistene, std::vector<int32_t>{2});
+    // Another transmitter's mark can still be dragged, and the edit goes through.
+    f.ListBox1.SetItemIndex(0);
+    f.ListBox1.OnSelect();
+    const int32_t x = bod(f, 1).x - f.stav().x, y = bod(f, 1).y - f.stav().y;
+    f.Image1.MouseDown(x, y);
+    f.Image1.MouseDrag(x + 20, y + 15);
+    f.Image1.MouseDrag(x + 40, y + 30);
+    f.Image1.MouseUp(x + 40, y + 30);
+    EXPECT_TRUE(chyby().empty());
+    EXPECT_NEAR(bod(f, 1).x - f.stav().x, x + 40, 1);
+    EXPECT_FALSE(f.stav().vysilace[1].umisten);
+    // Undo places the list again: the line left out stays out, and no box comes.
+    f.Button10.Click();
+    EXPECT_TRUE(chyby().empty());
+    EXPECT_EQ(bod(f, 1).x - f.stav().x, x);
   }
 }
 
