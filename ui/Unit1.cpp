@@ -472,6 +472,7 @@ void TForm1::Button16Click() {
 }
 
 void TForm1::obnov_pokryti(const TStavOkna& s) {
+  vyrez_.pouzij_pokryti(pokryti_zapnuto_ ? &pokryti_ : nullptr);
   if (!pokryti_zapnuto_ || !s.mapa_nactena) {
     vyrez_.pouzij_podklad(nullptr);
     return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "geo/urovne.h"
 
@@ -217,4 +218,87 @@ void TPokryti::poloz_zmenu(const TBitmap& mapa, const TVysilacAnalyzy& stary,
       }
     }
   }
+}
+
+// ---- What the figures and the legend say ----------------------------------------------------
+
+std::string cislo_cesky(double hodnota, int32_t mist) {
+  if (!std::isfinite(hodnota)) return "–";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", mist, hodnota);
+  std::string s = buf;
+  const size_t tecka = s.find('.');
+  if (tecka != std::string::npos) s[tecka] = ',';
+  // Thousands apart by a (non-breaking) space, from the whole part's end.
+  const size_t konec = tecka != std::string::npos ? tecka : s.size();
+  const size_t zacatek = s[0] == '-' ? 1 : 0;
+  std::string cele;
+  for (size_t i = zacatek; i < konec; ++i) {
+    if (i > zacatek && (konec - i) % 3 == 0) cele += "\u00A0";
+    cele += s[i];
+  }
+  return s.substr(0, zacatek) + cele + s.substr(konec);
+}
+
+std::string popis_plochy(const TPlocha& p) {
+  return cislo_cesky(static_cast<double>(p.pixelu), 0) + " px (" + cislo_cesky(p.procent, 1) +
+         " %), " + cislo_cesky(p.km2, 2) + " km²";
+}
+
+std::string seznam_cisel(const std::vector<int32_t>& cisla) {
+  if (cisla.empty()) return "žádné";
+  std::string s;
+  for (size_t i = 0; i < cisla.size(); ++i) {
+    if (i > 0) s += ", ";
+    // A long list names its first twenty and counts the rest.
+    if (i == 20) return s + "… (celkem " + std::to_string(cisla.size()) + ")";
+    s += std::to_string(cisla[i]);
+  }
+  return s;
+}
+
+std::vector<std::string> radky_souhrnu(const TSouhrnAnalyzy& s, int32_t uroven, int32_t kruh) {
+  std::vector<std::string> r;
+  r.push_back("Úroveň " + std::to_string(uroven) + ", kruh " +
+              (kruh > 0 ? std::to_string(kruh) : std::string("žádný")) + ", mapa " +
+              popis_plochy(s.mapa));
+  r.push_back("Pokryto: " + popis_plochy(s.pokryto));
+  r.push_back("2 a více vysílačů: " + popis_plochy(s.dva_a_vice));
+  r.push_back("4 a více vysílačů: " + popis_plochy(s.ctyri_a_vice));
+  r.push_back("Nic nepokrývají sami: " + seznam_cisel(s.zbytecne));
+  r.push_back("Bez poloměru kruhu: " + seznam_cisel(s.bez_pokryti));
+  r.push_back("Nelze umístit: " + seznam_cisel(s.neumistene));
+  return r;
+}
+
+std::vector<std::pair<TColor, std::string>> legenda_pokryti(TZobrazeniPokryti z) {
+  switch (z) {
+    case TZobrazeniPokryti::nic:
+      return {};
+    case TZobrazeniPokryti::nepokryto:
+      return {{barva_serveru(0), "nepokryto"}};
+    case TZobrazeniPokryti::servery:
+      return {{barva_serveru(0), "0"},
+              {barva_serveru(1), "1"},
+              {barva_serveru(2), "2"},
+              {barva_serveru(3), "3"},
+              {barva_serveru(4), "4 a více"}};
+    case TZobrazeniPokryti::obsluha:
+      return {{barva_obsluhy(1), "oblast vysílače"}, {kBarvaHranice, "hranice"}};
+  }
+  return {};
+}
+
+std::string nazev_zobrazeni(TZobrazeniPokryti z) {
+  switch (z) {
+    case TZobrazeniPokryti::nic:
+      return "nic";
+    case TZobrazeniPokryti::nepokryto:
+      return "nepokrytá plocha";
+    case TZobrazeniPokryti::servery:
+      return "počet vysílačů v bodě";
+    case TZobrazeniPokryti::obsluha:
+      return "oblasti nejbližšího vysílače";
+  }
+  return "";
 }

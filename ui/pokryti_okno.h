@@ -20,19 +20,6 @@
 
 class QWidget;
 
-// A number with `mist` decimals and a decimal comma, thousands apart by a space: "12 345,6".
-std::string cislo_cesky(double hodnota, int32_t mist);
-// An area as the figures show it: "1 234 px (12,3 %), 4,56 km²".
-std::string popis_plochy(const TPlocha& p);
-// The numbers of transmitters as a list: "3, 7, 12", or "žádné".
-std::string seznam_cisel(const std::vector<int32_t>& cisla);
-// The figure lines of an analysis of ring `kruh` at level `uroven` (also on an exported page).
-std::vector<std::string> radky_souhrnu(const TSouhrnAnalyzy& s, int32_t uroven, int32_t kruh);
-// The overlay's legend: each colour with what it means.
-std::vector<std::pair<TColor, std::string>> legenda_pokryti(TZobrazeniPokryti z);
-// The name of what the overlay shows, as the window lists it.
-std::string nazev_zobrazeni(TZobrazeniPokryti z);
-
 class TOknoPokryti : public TForm {
  public:
   explicit TOknoPokryti(QWidget* owner);

@@ -68,8 +68,16 @@ TObsahStrany TVyrez::vystup(const TStavOkna& s, TBitmap& obraz) const {
   TPohled p = pohled(s, s.vysilace_nacteny, s.polomery_vykresleny);
   p.platno = platno_obrazu_;
   sloz_vystup(p, zdroj(), volby_.cela_mapa, ukazatel_, obraz);
-  return obsah_strany(rozsah_vystupu(p, zdroj(), volby_.cela_mapa), s, volby_.nadpis,
-                      dnesni_datum());
+  TObsahStrany o = obsah_strany(rozsah_vystupu(p, zdroj(), volby_.cela_mapa), s, volby_.nadpis,
+                                dnesni_datum());
+  if (pokryti_ != nullptr && pokryti_->analyza() != nullptr) {
+    const TZobrazeniPokryti z = pokryti_->zobrazeni();
+    o.legenda.pokryti = z == TZobrazeniPokryti::nic ? "" : nazev_zobrazeni(z);
+    o.legenda.barvy_pokryti = legenda_pokryti(z);
+    o.legenda.udaje_pokryti =
+        radky_souhrnu(pokryti_->analyza()->souhrn(), pokryti_->uroven(), pokryti_->kruh());
+  }
+  return o;
 }
 
 void TVyrez::exportuj(const TStavOkna& s) {

@@ -10,6 +10,7 @@
 #include "platform/widgets/controls.h"
 #include "ui/pamet_pohledu.h"
 #include "ui/pohled.h"
+#include "ui/pokryti.h"
 #include "ui/stav_okna.h"
 #include "ui/vystup.h"
 
@@ -23,6 +24,9 @@ class TVyrez {
   // shown (the map with the overlay laid over it, as large), or null for the map itself. It
   // must live until replaced.
   void pouzij_podklad(const TBitmap* podklad) { podklad_ = podklad; }
+  // The coverage analysis whose legend and figures an exported or printed page carries, or null
+  // while none runs. It must live until replaced.
+  void pouzij_pokryti(const TPokryti* pokryti) { pokryti_ = pokryti; }
   const TBitmap& zdroj() const { return podklad_ != nullptr ? *podklad_ : mapa_; }
   // A map picture read whole becomes the map shown, and the picture shows it bare until the next
   // view is composed over it.
@@ -64,6 +68,7 @@ class TVyrez {
   TImage& obraz_;
   TBitmap mapa_;
   const TBitmap* podklad_ = nullptr;
+  const TPokryti* pokryti_ = nullptr;
   TPametPohledu pamet_;
   // The transmitter the marker is drawn around now (0 while none is), and the canvas state the
   // picture on view was composed from (what decides its marks' outlines).

@@ -100,6 +100,12 @@ TObsahStrany obsah_strany(const TPohled& rozsah, const TStavOkna& s, std::string
   o.uroven = rozsah.uroven;
   if (const TUroven* u = najdi_uroven(rozsah.uroven)) o.metru_na_pixel = u->metru_na_pixel;
   o.legenda = legenda_pohledu(rozsah);
+  for (const int32_t profil : o.legenda.profily) {
+    std::string n = profil >= 1 && profil <= kMaxProfilu ? Cp1250ToUtf8(s.polomery[profil].nazev)
+                                                         : std::string();
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    o.legenda.nazvy.push_back(std::move(n));
+  }
   o.sever_nahore = rozsah.severne(0);
   o.vychod_vlevo = rozsah.vychodne(0);
   o.sever_dole = rozsah.severne(std::max(rozsah.vyska - 1, 0));
@@ -202,6 +208,17 @@ struct TTabulka {
   QSizeF velikost;
 };
 
+// A profile's column heading: its name in the radius file, else its number.
+QString nazev_profilu(const TLegenda& l, size_t j) {
+  if (j < l.nazvy.size() && !l.nazvy[j].empty()) return QString::fromStdString(l.nazvy[j]);
+  return QStringLiteral("Profil %1").arg(l.profily[j]);
+}
+
+QString nadpis_pokryti(const TLegenda& l) {
+  return l.pokryti.empty() ? QStringLiteral("Pokrytí")
+                           : QStringLiteral("Pokrytí: ") + QString::fromStdString(l.pokryti);
+}
+
 TTabulka zmer_legendu(QPaintDevice* zarizeni, const TLegenda& l, size_t sloupcu) {
   TTabulka t;
   t.font = pismo(8);
@@ -209,6 +226,9 @@ TTabulka zmer_legendu(QPaintDevice* zarizeni, const TLegenda& l, size_t sloupcu)
   t.radek = m.height() * 1.25;
   t.prvni = m.horizontalAdvance(QStringLiteral("Kruh 10")) + t.radek * 1.5;
   t.sloupec = m.horizontalAdvance(QStringLiteral("Profil 10")) * 1.15;
+  for (size_t j = 0; j < l.profily.size(); ++j) {
+    t.sloupec = std::max(t.sloupec, m.horizontalAdvance(nazev_profilu(l, j)) * 1.15);
+  }
   for (const auto& radek : l.metry) {
     for (const double metry : radek) {
       if (std::isnan(metry)) continue;  // shown as a dash
@@ -222,13 +242,53 @@ TTabulka zmer_legendu(QPaintDevice* zarizeni, const TLegenda& l, size_t sloupcu)
   const double radku = l.metry.empty() ? 3.0
                                        : 2.0 + static_cast<double>(t.bloku) *
                                                    (static_cast<double>(l.metry.size()) + 1.5);
-  t.velikost = QSizeF(std::max(t.prvni + t.sloupec * static_cast<double>(t.sloupcu),
-                               m.horizontalAdvance(QStringLiteral("Bez kruhů pokrytí"))),
-                      t.radek * radku);
+  double sirka = std::max(t.prvni + t.sloupec * static_cast<double>(t.sloupcu),
+                          m.horizontalAdvance(QStringLiteral("Bez kruhů pokrytí")));
+  double pokryti = 0;
+  if (!l.pokryti.empty() || !l.udaje_pokryti.empty()) {
+    // A gap, the heading, a line a colour and a line a figure.
+    pokryti = 1.5 + static_cast<double>(l.barvy_pokryti.size() + l.udaje_pokryti.size());
+    sirka = std::max(sirka, m.horizontalAdvance(nadpis_pokryti(l)));
+    for (const auto& [barva, text] : l.barvy_pokryti) {
+      sirka = std::max(sirka, t.radek * 1.2 + m.horizontalAdvance(QString::fromStdString(text)));
+    }
+    for (const std::string& text : l.udaje_pokryti) {
+      sirka = std::max(sirka, m.horizontalAdvance(QString::fromStdString(text)));
+    }
+  }
+  t.velikost = QSizeF(sirka, t.radek * (radku + pokryti));
   return t;
 }
 
 QColor barva(TColor c) { return QColor::fromRgb(ColorToPixel(c)); }
+
+// The coverage part of the legend from `kde` down: what the overlay shows, its colours as
+// swatches, and the figures.
+void kresli_pokryti(QPainter& p, QPointF kde, const TTabulka& t, const TLegenda& l) {
+  if (l.pokryti.empty() && l.udaje_pokryti.empty()) return;
+  const double x = kde.x();
+  double y = kde.y() + t.radek / 2;
+  QFont tucne = t.font;
+  tucne.setBold(true);
+  p.setFont(tucne);
+  p.setPen(Qt::black);
+  p.drawText(QRectF(x, y, t.velikost.width(), t.radek), Qt::AlignLeft | Qt::AlignVCenter,
+             nadpis_pokryti(l));
+  p.setFont(t.font);
+  y += t.radek;
+  for (const auto& [c, text] : l.barvy_pokryti) {
+    p.fillRect(QRectF(x + t.radek * 0.15, y + t.radek * 0.2, t.radek * 0.7, t.radek * 0.6),
+               barva(c));
+    p.drawText(QRectF(x + t.radek * 1.2, y, t.velikost.width(), t.radek),
+               Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
+    y += t.radek;
+  }
+  for (const std::string& text : l.udaje_pokryti) {
+    p.drawText(QRectF(x, y, t.velikost.width(), t.radek), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromStdString(text));
+    y += t.radek;
+  }
+}
 
 void kresli_legendu(QPainter& p, const QPointF& kde, const TTabulka& t, const TLegenda& l) {
   p.save();
@@ -254,6 +314,7 @@ void kresli_legendu(QPainter& p, const QPointF& kde, const TTabulka& t, const TL
   if (l.metry.empty()) {
     p.drawText(QRectF(x, y, t.velikost.width(), t.radek), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Bez kruhů pokrytí"));
+    kresli_pokryti(p, QPointF(x, y + t.radek), t, l);
     p.restore();
     return;
   }
@@ -264,7 +325,7 @@ void kresli_legendu(QPainter& p, const QPointF& kde, const TTabulka& t, const TL
     for (size_t j = od; j < az; ++j) {
       p.drawText(
           QRectF(x + t.prvni + t.sloupec * static_cast<double>(j - od), y, t.sloupec, t.radek),
-          Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Profil %1").arg(l.profily[j]));
+          Qt::AlignRight | Qt::AlignVCenter, nazev_profilu(l, j));
     }
     y += t.radek;
     for (size_t k = 0; k < l.metry.size(); ++k) {
@@ -284,6 +345,7 @@ void kresli_legendu(QPainter& p, const QPointF& kde, const TTabulka& t, const TL
     }
     y += t.radek / 2;
   }
+  kresli_pokryti(p, QPointF(x, y), t, l);
   p.restore();
 }
 

@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geo/souradnice.h"
@@ -48,8 +49,15 @@ QImage jako_qimage(const TBitmap& b);
 // pixels the circle is drawn with, times the level's metres per pixel).
 struct TLegenda {
   std::vector<int32_t> profily;
+  // The profiles' names in the radius file (UTF-8; "" where it gives none: "Profil n" then).
+  std::vector<std::string> nazvy;
   std::vector<TColor> barvy;               // circle k at k - 1
   std::vector<std::vector<double>> metry;  // [k - 1][the profile's index in `profily`]
+  // The coverage analysis, when its window is open: what the overlay shows, its colours, and the
+  // figures, a line each.
+  std::string pokryti;
+  std::vector<std::pair<TColor, std::string>> barvy_pokryti;
+  std::vector<std::string> udaje_pokryti;
 };
 TLegenda legenda_pohledu(const TPohled& p);
 

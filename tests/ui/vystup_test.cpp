@@ -206,7 +206,7 @@ TEST_F(Vystup, ThePdfPageHoldsThePictureItsLegendAndItsTexts) {
     const TPohled p = f.pohled();
     for (const std::string& hledam :
          {std::string("souradnice.dat"), std::string("polomery.dat"), std::string("Legenda"),
-          std::string("Profil 1"), std::string("Kruh 10"),
+          std::string("GSM 900 makro"), std::string("Kruh 10"),
           "Úroveň zvětšení " + std::to_string(c.uroven)}) {
       EXPECT_NE(text.find(hledam), std::string::npos) << hledam << " in\n" << text;
     }
@@ -239,7 +239,7 @@ TEST_F(Vystup, ThePdfPageHoldsThePictureItsLegendAndItsTexts) {
                                             std::string(c.orientace) == "Na šířku"));
     const TRozvrhStrany r =
         rozvrh_strany(zarizeni, QRectF(0, 0, zarizeni.width(), zarizeni.height()), obraz.size(),
-                      legenda_pohledu(rozsah));
+                      obsah_strany(rozsah, f.stav(), "", "").legenda);
     const QRectF v_bodech(r.obraz.x() * 72 / 300, r.obraz.y() * 72 / 300,
                           r.obraz.width() * 72 / 300, r.obraz.height() * 72 / 300);
     const QRect misto = v_bodech.toAlignedRect().adjusted(1, 1, -1, -1);
@@ -254,6 +254,43 @@ TEST_F(Vystup, ThePdfPageHoldsThePictureItsLegendAndItsTexts) {
     std::filesystem::remove(pdf);
     std::filesystem::remove(png);
   }
+}
+
+// With the coverage window open, the picture carries the overlay under the marks, and the page
+// its name, colours and figures, at the level shown.
+TEST_F(Vystup, ThePageCarriesTheCoverageAnalysis) {
+  POTREBUJE_POPPLER();
+  TForm1& f = okno(2);
+  f.Button16.Click();
+  f.Form3->nastav_zobrazeni(TZobrazeniPokryti::servery);
+  f.Form3->ListBox1.OnSelect();
+  ASSERT_NE(f.pokryti().podklad(), nullptr);
+  const std::string pdf = dir.File("plan.pdf");
+  const std::string png = dir.File("plan.png");
+  exportuj(f, pdf, "Celá mapa");
+  exportuj(f, png, "Celá mapa");
+  ASSERT_TRUE(chyby().empty());
+  const std::string text = text_pdf(pdf);
+  for (const char* hledam : {"Pokrytí: počet vysílačů v bodě", "Pokryto: ", "2 a více vysílačů: ",
+                             "4 a více vysílačů: ", "Úroveň 2, kruh 10", "4 a více"}) {
+    EXPECT_NE(text.find(hledam), std::string::npos) << hledam << " in\n" << text;
+  }
+  // The whole map's picture is the overlaid map where nothing is drawn over it.
+  const QImage obraz = obrazek(png);
+  const TBitmap& podklad = *f.pokryti().podklad();
+  ASSERT_EQ(obraz.width(), podklad.Width());
+  int64_t stejne = 0, vzorku = 0;
+  for (int32_t y = 0; y < podklad.Height(); y += 13) {
+    for (int32_t x = 0; x < podklad.Width(); x += 13) {
+      ++vzorku;
+      stejne += (obraz.pixel(x, y) | 0xFF000000u) == podklad.scanline(y)[x];
+    }
+  }
+  EXPECT_GT(stejne, vzorku * 8 / 10);
+  // Closed, the analysis leaves the page.
+  f.Form3->Button2.Click();
+  exportuj(f, pdf, "Pohled");
+  EXPECT_EQ(text_pdf(pdf).find("Pokryto"), std::string::npos);
 }
 
 TEST_F(Vystup, AFramedPngHoldsThePictureAtItsOwnSize) {
