@@ -365,7 +365,64 @@ done
 x11_windows '^souradnice.dat$' >/dev/null && fail "the print preview is still open after Esc"
 log "ok: the print preview shown and closed"
 
-# 11. "Konec" and "Yes": the program ends by itself, with status 0.
+# 11. "Pokrytí…": the coverage window beside the main one and its overlay over the map under the
+#     marks; a mark dragged with the overlay on changes the covered share the window shows; undo
+#     and "Zavřít" leave the plan as saved and the map bare.
+timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
+x11_shoot_step 23-before-coverage
+before_cover=$shot
+click 1028 310
+cover=$(wait_window '^Analýza pokrytí$' 23-coverage)
+overlaid() { moved_from "$before_cover"; }
+x11_wait_for 24-overlay "the coverage overlay over the map" 10 overlaid
+cover_geometry=$(xdotool getwindowgeometry --shell "$cover")
+cover_x=$(echo "$cover_geometry" | sed -n 's/^X=//p')
+cover_y=$(echo "$cover_geometry" | sed -n 's/^Y=//p')
+# The figures' lines (covered, 2 or more, 4 or more), in the main window's client coordinates.
+figures_lines=$(x11_region $((cover_x - win_x + 8)) $((cover_y - win_y + 128)) 380 90)
+overlay_shot=$shot
+# Two marks left of where the coverage window may lie over the map (their red insides, as in
+# step 3): the first is carried onto the second, so that their rings overlap more.
+red_pixels=$(convert "$overlay_shot" -crop "$(x11_region 20 20 560 680)" +repage txt:- |
+  grep '#FF0000' | cut -d: -f1)
+first=$(echo "$red_pixels" | head -n1)
+[ -n "$first" ] || fail "no mark in the left part of the view with the overlay on"
+fx=${first%,*}
+fy=${first#*,}
+second=$(echo "$red_pixels" | awk -F, -v x="$fx" -v y="$fy" \
+  '($1 - x) * ($1 - x) + ($2 - y) * ($2 - y) > 900 { print; exit }')
+[ -n "$second" ] || fail "no second mark in the left part of the view with the overlay on"
+cover_mark_x=$((20 + fx + 1))
+cover_mark_y=$((20 + fy + 1))
+to_x=$((20 + ${second%,*} + 1 + 12))
+to_y=$((20 + ${second#*,} + 1 + 9))
+xdotool mousemove --window "$win" "$cover_mark_x" "$cover_mark_y" mousedown 1
+for k in 1 2 3 4 5 6; do
+  xdotool mousemove --window "$win" $((cover_mark_x + (to_x - cover_mark_x) * k / 6)) \
+    $((cover_mark_y + (to_y - cover_mark_y) * k / 6))
+  sleep 0.05
+done
+xdotool mouseup 1
+figures_moved() {
+  [ "$(count_changed "$overlay_shot" "$shot" "$figures_lines")" -gt 10 ] &&
+    [ "$(count_changed "$overlay_shot" "$shot" "$viewport")" -gt 100 ]
+}
+x11_wait_for 25-coverage-drag "the overlap figures follow a mark dragged onto another" 10 \
+  figures_moved
+timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
+xdotool key ctrl+z
+wait_title "souradnice.dat – Vysilmapa" "after undoing the drag with the overlay"
+xdotool mousemove --window "$win" $((cover_x - win_x + 354)) $((cover_y - win_y + 620)) click 1
+for _ in $(seq 50); do
+  x11_windows '^Analýza pokrytí$' >/dev/null || break
+  sleep 0.1
+done
+x11_windows '^Analýza pokrytí$' >/dev/null && fail "the coverage window is still open after Zavřít"
+# (The mark carried stays selected after the undo: its ring differs, the overlay is gone.)
+bare() { [ "$(count_changed "$before_cover" "$shot" "$viewport")" -lt $((viewport_area / 100)) ]; }
+x11_wait_for 26-coverage-closed "the map bare again once the coverage window closed" 10 bare
+
+# 12. "Konec" and "Yes": the program ends by itself, with status 0.
 click 933 708
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' 2>/dev/null | head -n1)
 [ -n "$box" ] || fail "no confirmation box after \"Konec\""
