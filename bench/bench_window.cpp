@@ -390,6 +390,22 @@ BENCHMARK(BM_DragTransmitter)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisec
 void BM_DragTransmitterAnalysis(benchmark::State& state) { tah_vysilace(state, true); }
 BENCHMARK(BM_DragTransmitterAnalysis)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// The coverage window opened with 100 transmitters loaded and ten circles drawn: the first whole
+// analysis of the level (servers per pixel and the best server), the overlay laid over the whole
+// map, the window's figures and the repaint. Closed again between runs, not timed.
+void BM_FirstAnalysis(benchmark::State& state) {
+  TForm1& f = *okno().form;
+  f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    f.Button16.Click();
+    state.PauseTiming();
+    f.Form3->Button2.Click();
+    state.ResumeTiming();
+  }
+  if (!okno().dialogs.TakeErrors().empty()) state.SkipWithError("an error box appeared");
+}
+BENCHMARK(BM_FirstAnalysis)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // Zoom changes 1 -> 2, 2 -> 3 and 3 -> 1: load, ranges, calibration, repaint with the overlays.
 void BM_ZoomChange(benchmark::State& state) {
   TForm1& f = *okno().form;

@@ -456,6 +456,14 @@ void TForm1::Button16Click() {
     Form3 = std::make_unique<TOknoPokryti>(Widget());
     Form3->nastav_zobrazeni(TZobrazeniPokryti::servery);
     Form3->OnZmena = [this] { chyby_.Prikaz([this] { prekresli(); }); };
+    // A transmitter's row selects it on the map, as the list of lines does.
+    Form3->ListBox2.OnSelect = [this] {
+      chyby_.Prikaz([this] {
+        TUprava u = upravy_.vyber(stav_, Form3->ListBox2.ItemIndex() + 1);
+        u.seznam = TUprava::TSeznam::vyber;
+        ukaz(std::move(u));
+      });
+    };
     // Closed, the analysis stops and the map shows bare again.
     Form3->OnZavreno = [this] {
       chyby_.Prikaz([this] {

@@ -238,6 +238,16 @@ TEST_F(Pokryti, TheReadoutNamesTheServersUnderThePointer) {
   EXPECT_GT(videno_vice, 0) << "no overlap met: the read-out's list was never tested";
 }
 
+// A transmitter's row in the coverage window selects it, as a row of the list of lines does.
+TEST_F(Pokryti, ARowOfFiguresSelectsItsTransmitter) {
+  TForm1& f = *form;
+  ASSERT_GE(f.Form3->ListBox2.Count(), 5);
+  f.Form3->ListBox2.SetItemIndex(4);
+  f.Form3->ListBox2.OnSelect();
+  EXPECT_EQ(f.stav().vybrany, 5);
+  EXPECT_EQ(f.ListBox1.ItemIndex(), 4);
+}
+
 // Closed, the window takes the overlay with it: the viewport shows the bare map with the marks.
 TEST_F(Pokryti, ClosingTheWindowShowsTheMapBare) {
   TForm1& f = *form;
