@@ -342,6 +342,10 @@ int proved_tabulku(const TVolby& v) {
   TPostup k;
   proved_mapy(v, k);
   if (!v.polomery.empty()) proved_polomery(v, k);
+  // A count that is no number: the table has no ring to take from it.
+  if (k.stav.chyba_poctu && !v.kruhy.empty()) {
+    throw TChyba{radek_chyby("--circles", k.stav.chyba_poctu)};
+  }
   std::vector<TVysilacAnalyzy> vstup;
   std::vector<int32_t> neumistene;
   const TSouborVysilacu soubor = vysilace_urovne(v, k, vstup, neumistene);

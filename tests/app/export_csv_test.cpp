@@ -487,6 +487,7 @@ TEST(ExportCsv, OptionsRefusedAndTaken) {
       {{"--circles", "11"}, cil, "--circles must be 1 to 10, not '11'"},
       {{"--circles", "-3"}, cil, "--circles must be 1 to 10, not '-3'"},
       {{"--circles", "0"}, cil, "--circles must be 1 to 10, not '0'"},
+      {{"--circles", "x"}, cil, "--circles: 'x'"},
       {{"--circles", "11"}, png, "--circles must be 1 to 10, not '11'"},
       {{"--circles", "-3"}, png, "--circles must be 1 to 10, not '-3'"},
       {{"--ring", "0"}, cil, "--ring must be 1 to 10, not '0'"},
