@@ -6,16 +6,20 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/analyza.h"
 #include "data/polomery.h"
+#include "data/tabulka_analyzy.h"
 #include "data/vysilace.h"
 #include "geo/urovne.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/file_writer.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/translations.h"
 #include "ui/pohled.h"
@@ -68,19 +72,40 @@ void ticho(QtMsgType typ, const QMessageLogContext&, const QString& zprava) {
 
 struct TVolby {
   // Empty where not given: an option's value is never empty.
-  std::string vystup, mapy, vysilace, polomery, kruhy, nadpis;
+  std::string vystup, mapy, vysilace, polomery, kruhy, nadpis, mista;
   int32_t uroven = 1;
   bool cela_mapa = false, ram = false, a3 = false, na_vysku = false;
+  // The export is the coverage table (OUT.csv), of ring `kruh`.
+  bool tabulka = false;
+  int32_t kruh = kPolomeruProfilu;
 };
+
+// Whether the file name `cesta` ends in ".csv", in any case.
+bool je_csv(const std::string& cesta) {
+  std::string pripona = std::filesystem::path(cesta).extension().string();
+  for (char& c : pripona) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return pripona == ".csv";
+}
+
+// A ring or circle count of an option, as the count field converts it: `text` UTF-8; nothing
+// when it is no integer.
+std::optional<int32_t> cele_cislo(const std::string& text) {
+  try {
+    return StrToInt(Utf8ToCp1250(text));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
 
 TVolby precti_volby(int argc, char** argv) {
   TVolby v;
-  std::string uroven, papir;
+  std::string uroven, papir, kruh;
   // The options that take a value, and where it goes.
   const std::map<std::string_view, std::string*> s_hodnotou{
       {"--export", &v.vystup}, {"--maps", &v.mapy},       {"--transmitters", &v.vysilace},
       {"--radii", &v.polomery}, {"--circles", &v.kruhy}, {"--title", &v.nadpis},
-      {"--level", &uroven},    {"--paper", &papir},
+      {"--level", &uroven},    {"--paper", &papir},         {"--ring", &kruh},
+      {"--places", &v.mista},
   };
   std::map<std::string_view, bool*> prepinace{
       {"--whole-map", &v.cela_mapa}, {"--frame", &v.ram}, {"--portrait", &v.na_vysku}};
@@ -125,6 +150,32 @@ TVolby precti_volby(int argc, char** argv) {
   if (!v.kruhy.empty() && v.polomery.empty()) {
     throw TChyba{TrUtf8("--circles needs --radii: circles are drawn from the radius file")};
   }
+  // A count that is no number is the count field's to report, as the window would.
+  if (const std::optional<int32_t> n = cele_cislo(v.kruhy); !v.kruhy.empty() && n) {
+    if (*n < 1 || *n > kPolomeruProfilu) {
+      throw TChyba{TrFormatUtf8("--circles must be 1 to 10, not '%s'", {v.kruhy})};
+    }
+    v.kruh = *n;
+  }
+  v.tabulka = je_csv(v.vystup);
+  if (!v.tabulka) {
+    for (const auto& [volba, hodnota] : {std::pair{"--ring", &kruh}, {"--places", &v.mista}}) {
+      if (!hodnota->empty()) {
+        throw TChyba{TrFormatUtf8("%s goes with the coverage table only (--export OUT.csv)",
+                                  {volba})};
+      }
+    }
+  }
+  if (!kruh.empty()) {
+    if (v.polomery.empty()) {
+      throw TChyba{TrUtf8("--ring needs --radii: the rings are those of the radius file")};
+    }
+    const std::optional<int32_t> n = cele_cislo(kruh);
+    if (!n || *n < 1 || *n > kPolomeruProfilu) {
+      throw TChyba{TrFormatUtf8("--ring must be 1 to 10, not '%s'", {kruh})};
+    }
+    v.kruh = *n;
+  }
   if (!uroven.empty()) {
     if (uroven != "1" && uroven != "2" && uroven != "3") {
       throw TChyba{TrFormatUtf8("--level must be 1, 2 or 3, not '%s'", {uroven})};
@@ -145,6 +196,8 @@ TVolby precti_volby(int argc, char** argv) {
 // was composed from, which each composition leaves to the next as the window's canvas does.
 struct TPostup {
   TStavOkna stav = vychozi_stav();
+  // The calibration of level 1, where every transmitter that can be placed at all is placed.
+  TKalibrace kalibrace_1;
   TBitmap mapa;
   TStavPlatna platno;
   // What the window would have said in a box without stopping (a file longer than the table),
@@ -161,19 +214,22 @@ void nacti_mapu(TBitmap& mapa, const std::string& slozka, const TUroven& u) {
   }
 }
 
-void proved_kroky(const TVolby& v, TPostup& k) {
+// A composition of the window's view at this point: only its end state is needed here.
+void slozeno(TPostup& k, bool body, bool kruhy) {
   const TBitmap prazdny;
-  // A composition of the window's view at this point: only its end state is needed here.
-  auto slozeno = [&k, &prazdny](bool body, bool kruhy) {
-    k.platno = konec_slozeni(pohled_stavu(k.stav, body, kruhy, k.mapa, prazdny, k.platno));
-  };
+  k.platno = konec_slozeni(pohled_stavu(k.stav, body, kruhy, k.mapa, prazdny, k.platno));
+}
+
+// Start-up and the zoom bar up to the level, each level's map loaded.
+void proved_mapy(const TVolby& v, TPostup& k) {
   nacti_mapu(k.mapa, v.mapy, kUrovne[0]);
   try {
     k.stav = po_startu(k.stav, k.mapa.Width(), k.mapa.Height());
   } catch (const std::exception& e) {
     throw TChyba{radek_chyby(v.mapy + "/" + kUrovne[0].soubor, e)};
   }
-  slozeno(false, false);
+  k.kalibrace_1 = k.stav.kalibrace;
+  slozeno(k, false, false);
   for (int32_t l = 2; l <= v.uroven; ++l) {
     const TUroven& u = kUrovne[static_cast<size_t>(l - 1)];
     nacti_mapu(k.mapa, v.mapy, u);
@@ -182,19 +238,12 @@ void proved_kroky(const TVolby& v, TPostup& k) {
     } catch (const std::exception& e) {
       throw TChyba{radek_chyby(v.mapy + "/" + u.soubor, e)};
     }
-    slozeno(false, false);
+    slozeno(k, false, false);
   }
-  try {
-    const TSouborVysilacu soubor = precti_soubor_vysilacu(v.vysilace, k.stav.kalibrace);
-    k.stav = nacti_vysilace(k.stav, &soubor, v.vysilace);
-    if (soubor.prilis_mnoho) {
-      k.upozorneni.push_back(v.vysilace + ": " + Cp1250ToUtf8(zprava_prilis_mnoho_vysilacu()));
-    }
-  } catch (const std::exception& e) {
-    throw TChyba{radek_chyby(v.vysilace, e)};
-  }
-  if (v.polomery.empty()) return;
-  slozeno(true, false);
+}
+
+// The radius file loaded and its circles drawn, the count as given.
+void proved_polomery(const TVolby& v, TPostup& k) {
   try {
     const TSouborPolomeru soubor = precti_soubor_polomeru(v.polomery);
     k.stav = nacti_polomery(k.stav, &soubor, v.polomery);
@@ -209,6 +258,22 @@ void proved_kroky(const TVolby& v, TPostup& k) {
       nastav_pocet(k.stav, !v.kruhy.empty() ? Utf8ToCp1250(v.kruhy) : std::string("10")));
 }
 
+void proved_kroky(const TVolby& v, TPostup& k) {
+  proved_mapy(v, k);
+  try {
+    const TSouborVysilacu soubor = precti_soubor_vysilacu(v.vysilace, k.stav.kalibrace);
+    k.stav = nacti_vysilace(k.stav, &soubor, v.vysilace);
+    if (soubor.prilis_mnoho) {
+      k.upozorneni.push_back(v.vysilace + ": " + Cp1250ToUtf8(zprava_prilis_mnoho_vysilacu()));
+    }
+  } catch (const std::exception& e) {
+    throw TChyba{radek_chyby(v.vysilace, e)};
+  }
+  if (v.polomery.empty()) return;
+  slozeno(k, true, false);
+  proved_polomery(v, k);
+}
+
 // What an error that ends the composition concerns: the count, a type code of the transmitter
 // file, or a radius of the radius file.
 std::string zdroj_chyby(const TVolby& v, const TPohled& p, const std::exception_ptr& chyba) {
@@ -219,12 +284,136 @@ std::string zdroj_chyby(const TVolby& v, const TPohled& p, const std::exception_
   return v.polomery;
 }
 
-int proved(int argc, char** argv) {
-  const TVolby v = precti_volby(argc, argv);
+// The transmitters of the file at the level's calibration: each one that cannot be placed there
+// (a coordinate far enough off to overflow the level's pixels) is kept as not placeable, its
+// line in `neumistene`, instead of failing the load. The file's own errors fail it, as in the
+// window.
+TSouborVysilacu vysilace_urovne(const TVolby& v, const TPostup& k,
+                                std::vector<TVysilacAnalyzy>& vstup,
+                                std::vector<int32_t>& neumistene) {
+  TSouborVysilacu soubor;
   try {
-    typ_vystupu(v.vystup);
+    try {
+      soubor = precti_soubor_vysilacu(v.vysilace, k.stav.kalibrace);
+    } catch (const std::exception&) {
+      // Level 1's pixels are the largest: what is placed at no level fails there too.
+      if (k.stav.uroven == 1) throw;
+      try {
+        soubor = precti_soubor_vysilacu(v.vysilace, k.kalibrace_1);
+      } catch (const std::exception&) {
+        // The error of the level shown, as the window would give it.
+        soubor = precti_soubor_vysilacu(v.vysilace, k.stav.kalibrace);
+      }
+    }
+  } catch (const std::exception& e) {
+    throw TChyba{radek_chyby(v.vysilace, e)};
+  }
+  auto polomer = [&k, &v](int32_t profil) -> std::optional<int32_t> {
+    if (v.polomery.empty() || profil < 1 || profil > kMaxProfilu) return std::nullopt;
+    const size_t i = TKruhy::index(profil, v.kruh);
+    if (k.stav.kruhy.chyby[i]) return std::nullopt;
+    return k.stav.kruhy.pixely[i];
+  };
+  vstup = vstup_analyzy(soubor.vysilace, polomer);
+  for (size_t i = 0; i < soubor.vysilace.size(); ++i) {
+    try {
+      const TMapovyBod b = poloha_vysilace(soubor.vysilace[i].radek, k.stav.kalibrace);
+      vstup[i].x = b.x;
+      vstup[i].y = b.y;
+    } catch (const std::exception&) {
+      vstup[i] = TVysilacAnalyzy{0, 0, std::nullopt, false};
+      neumistene.push_back(static_cast<int32_t>(i + 1));
+    }
+  }
+  return soubor;
+}
+
+// A share with the program's decimal separator, for the line the command prints.
+std::string podil(double procent) {
+  std::string s = procenta_text(procent);
+  for (char& c : s) {
+    if (c == ',') c = DecimalSeparator();
+  }
+  return s;
+}
+
+// The coverage table of the ring at the level, of the whole map, with the places when given.
+int proved_tabulku(const TVolby& v) {
+  TPostup k;
+  proved_mapy(v, k);
+  if (!v.polomery.empty()) proved_polomery(v, k);
+  // A count that is no number: the table has no ring to take from it.
+  if (k.stav.chyba_poctu && !v.kruhy.empty()) {
+    throw TChyba{radek_chyby("--circles", k.stav.chyba_poctu)};
+  }
+  std::vector<TVysilacAnalyzy> vstup;
+  std::vector<int32_t> neumistene;
+  const TSouborVysilacu soubor = vysilace_urovne(v, k, vstup, neumistene);
+  if (soubor.prilis_mnoho) {
+    k.upozorneni.push_back(v.vysilace + ": " + Cp1250ToUtf8(zprava_prilis_mnoho_vysilacu()));
+  }
+  if (!neumistene.empty()) {
+    std::string radky;
+    for (const int32_t r : neumistene) radky += (radky.empty() ? "" : ", ") + std::to_string(r);
+    k.upozorneni.push_back(TrFormatUtf8("%s: the transmitters of lines %s cannot be placed at "
+                                        "level %s; the table lists them as not placeable",
+                                        {v.vysilace, radky, std::to_string(v.uroven)}));
+  }
+  std::vector<TPopisVysilace> popisy;
+  for (const TVysilac& t : soubor.vysilace) {
+    auto oriznute = [](std::string s) {
+      s.erase(0, s.find_first_not_of(' '));
+      s.erase(s.find_last_not_of(' ') + 1);
+      return s;
+    };
+    popisy.push_back({Cp1250ToUtf8(oriznute(t.radek.size() > 54 ? t.radek.substr(54) : "")),
+                      Cp1250ToUtf8(oriznute(t.typ))});
+  }
+  std::string text;
+  TSouhrnAnalyzy souhrn;
+  try {
+    const TAnalyzaPokryti a(k.mapa.Width(), k.mapa.Height(),
+                            kUrovne[static_cast<size_t>(v.uroven - 1)].metru_na_pixel, vstup);
+    souhrn = a.souhrn();
+    std::optional<TMistaVAnalyze> mista;
+    if (!v.mista.empty()) {
+      try {
+        mista = mista_v_analyze(a, nacti_mista(v.mista), v.uroven);
+      } catch (const std::exception& e) {
+        throw TChyba{radek_chyby(v.mista, e)};
+      }
+    }
+    text = tabulka_csv(a, popisy, v.uroven, v.kruh, mista ? &*mista : nullptr);
+  } catch (const TChyba&) {
+    throw;
   } catch (const std::exception& e) {
     throw TChyba{radek_chyby("", e)};
+  }
+  try {
+    WriteFileAtomically(v.vystup, text, false);
+  } catch (const std::exception& e) {
+    throw TChyba{radek_chyby("", e)};
+  }
+  for (const std::string& u : k.upozorneni) std::fprintf(stderr, "vysilmapa: %s\n", u.c_str());
+  std::printf("vysilmapa: %s\n",
+              TrFormatUtf8("%s written: level %s, ring %s, %s transmitters: %s %% of the map "
+                           "covered, %s %% by 2 or more, %s %% by 4 or more",
+                           {v.vystup, std::to_string(v.uroven), std::to_string(v.kruh),
+                            std::to_string(vstup.size()), podil(souhrn.pokryto.procent),
+                            podil(souhrn.dva_a_vice.procent), podil(souhrn.ctyri_a_vice.procent)})
+                  .c_str());
+  return 0;
+}
+
+int proved(int argc, char** argv) {
+  const TVolby v = precti_volby(argc, argv);
+  if (v.tabulka) return proved_tabulku(v);
+  try {
+    typ_vystupu(v.vystup);
+  } catch (const std::exception&) {
+    throw TChyba{TrFormatUtf8("The file \"%s\" must end in .png or .pdf (a picture or a page) "
+                              "or .csv (the coverage table)",
+                              {v.vystup})};
   }
   TPostup k;
   proved_kroky(v, k);

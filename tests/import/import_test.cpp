@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -830,6 +831,20 @@ void nastav_polozku(const std::string& cesta, const char* klic, const std::strin
   GDALClose(d);
 }
 
+// The picture `cesta` given S-JTSK's projection on a datum shifted by the grid file `mrizka` (GDAL
+// keeps the name in the GeoTIFF's ESRI description of the CRS).
+void nastav_krovak_s_mrizkou(const std::string& cesta, const std::string& mrizka) {
+  GDALDatasetH t = GDALOpen(cesta.c_str(), GA_Update);
+  ASSERT_NE(t, nullptr);
+  // PROJ here says, rightly, that the file is no grid it has.
+  CPLPushErrorHandler(CPLQuietErrorHandler);
+  GDALSetProjection(t, ("+proj=krovak +axis=enu +ellps=bessel +nadgrids=" + mrizka +
+                        " +units=m +no_defs +type=crs")
+                           .c_str());
+  GDALClose(t);
+  CPLPopErrorHandler();
+}
+
 // A grey picture of value `sede` and `w` x `h` pixels, not georeferenced.
 std::string sedy_tif(const std::string& cesta, int w, int h, int sede = 40,
                      const char* ovladac = "GTiff") {
@@ -982,15 +997,7 @@ TEST(Import, SourcesReadNoFileTheUserDidNotName) {
       {"a CRS naming a grid file by a path",
        [&](const fs::path& s) {
          const std::string z = jemny_zdroj(s, "src.tif");
-         GDALDatasetH t = GDALOpen(z.c_str(), GA_Update);
-         EXPECT_NE(t, nullptr);
-         // PROJ here says, rightly, that the file is no grid.
-         CPLPushErrorHandler(CPLQuietErrorHandler);
-         GDALSetProjection(t, ("+proj=krovak +axis=enu +ellps=bessel +nadgrids=" + tajne +
-                               " +units=m +no_defs +type=crs")
-                                  .c_str());
-         GDALClose(t);
-         CPLPopErrorHandler();
+         nastav_krovak_s_mrizkou(z, tajne);
          return z;
        },
        {}, 1, "names the grid file " + tajne + " by a path"},
@@ -1046,6 +1053,7 @@ TEST(Import, PipesWhereGdalLooksEndTheRunAtOnce) {
     std::function<std::string(const fs::path&)> vyrob;
     std::vector<std::string> volby;
     std::string roura;  // the pipe's name
+    std::string rika = "";  // what the run says, when not "<the pipe>, which is not a regular file"
   };
   const std::vector<Pripad> pripady = {
       {"OVERVIEW_FILE naming a pipe",
@@ -1085,6 +1093,19 @@ TEST(Import, PipesWhereGdalLooksEndTheRunAtOnce) {
          return z;
        },
        {}, "src.ige"},
+      {"a pipe as the grid file its CRS names",
+       [](const fs::path& s) {
+         const std::string z = jemny_zdroj(s, "src.tif");
+         // Named while it is a file, so that nothing waits on it here; where a PROJ string can
+         // name it (no spaces).
+         const fs::path roura = s.parent_path() / "grid-pipe";
+         std::ofstream(roura) << "no grid";
+         nastav_krovak_s_mrizkou(z, roura.string());
+         fs::remove(roura);
+         EXPECT_EQ(::mkfifo(roura.c_str(), 0600), 0);
+         return z;
+       },
+       {}, "grid-pipe", "names the grid file "},
   };
   for (const Pripad& p : pripady) {
     SCOPED_TRACE(p.nazev);
@@ -1101,7 +1122,126 @@ TEST(Import, PipesWhereGdalLooksEndTheRunAtOnce) {
     }
     EXPECT_EQ(b.kod, 1) << b.err;
     EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
-    EXPECT_NE(b.err.find(p.roura + ", which is not a regular file"), std::string::npos) << b.err;
+    const std::string rika = p.rika.empty() ? p.roura + ", which is not a regular file" : p.rika;
+    EXPECT_NE(b.err.find(rika), std::string::npos) << b.err;
+    EXPECT_NE(b.err.find(p.roura), std::string::npos) << b.err;
+    EXPECT_FALSE(fs::exists(out)) << "a map was written";
+  }
+}
+
+// The VRT `vrt` over the picture `zdroj` (as GDAL copies it), its CRS written as `crs`.
+std::string vrt_s_crs(const std::string& zdroj, const fs::path& vrt, const std::string& crs) {
+  GDALDatasetH t = GDALOpen(zdroj.c_str(), GA_ReadOnly);
+  EXPECT_NE(t, nullptr);
+  GDALClose(GDALCreateCopy(GDALGetDriverByName("VRT"), vrt.c_str(), t, FALSE, nullptr, nullptr,
+                           nullptr));
+  GDALClose(t);
+  std::string xml = precti(vrt);
+  const size_t od = xml.find("<SRS"), po = xml.find("</SRS>");
+  EXPECT_TRUE(od != std::string::npos && po != std::string::npos) << xml;
+  if (od == std::string::npos || po == std::string::npos) return vrt.string();
+  CPLString text(CPLEscapeString(crs.c_str(), -1, CPLES_XML));
+  xml.replace(od, po - od, "<SRS>" + text);
+  std::ofstream(vrt) << xml;
+  return vrt.string();
+}
+
+// A file a source's CRS names by a path (a grid, an init file, a triangulation) is one PROJ has
+// not installed: the run is refused, and the file is never opened (the kernel's own record of
+// opens, inotify, says so), as a pipe there would keep the reader waiting.
+TEST(Import, FilesACrsNamesByAPathAreNeverOpened) {
+  TempDir d;
+  const fs::path out = d.path() / "out";
+  struct Pripad {
+    const char* nazev;
+    // The source, its CRS naming the file `soubor`.
+    std::function<std::string(const fs::path&, const std::string&)> vyrob;
+    std::vector<std::string> volby;
+  };
+  auto sjtsk_bod = [](const fs::path& s) { return jemny_zdroj(s, "src.tif"); };
+  const std::vector<Pripad> pripady = {
+      {"a GeoTIFF's datum shifted by a grid (+nadgrids)",
+       [&](const fs::path& s, const std::string& soubor) {
+         const std::string z = sjtsk_bod(s);
+         nastav_krovak_s_mrizkou(z, soubor);
+         return z;
+       },
+       {}},
+      {"an allowed VRT's CRS in a WKT naming an NTv2 grid",
+       [&](const fs::path& s, const std::string& soubor) {
+         return vrt_s_crs(
+             sjtsk_bod(s), s / "src.vrt",
+             "BOUNDCRS[SOURCECRS[PROJCRS[\"S-JTSK / Krovak East North\",BASEGEOGCRS[\"S-JTSK\","
+             "DATUM[\"System of the Unified Trigonometrical Cadastral Network\",ELLIPSOID["
+             "\"Bessel 1841\",6377397.155,299.1528128]],PRIMEM[\"Greenwich\",0],UNIT["
+             "\"degree\",0.0174532925199433]],CONVERSION[\"Krovak East North\",METHOD["
+             "\"Krovak (North Orientated)\",ID[\"EPSG\",1041]],PARAMETER[\"Latitude of projection "
+             "centre\",49.5],PARAMETER[\"Longitude of origin\",24.8333333333333],PARAMETER["
+             "\"Co-latitude of cone axis\",30.2881397527778],PARAMETER[\"Latitude of pseudo "
+             "standard parallel\",78.5],PARAMETER[\"Scale factor on pseudo standard parallel\","
+             "0.9999],PARAMETER[\"False easting\",0],PARAMETER[\"False northing\",0]],"
+             "CS[Cartesian,2],AXIS[\"x\",east],AXIS[\"y\",north],LENGTHUNIT[\"metre\",1]]],"
+             "TARGETCRS[GEOGCRS[\"WGS 84\",DATUM[\"World Geodetic System 1984\",ELLIPSOID["
+             "\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],CS[ellipsoidal,2],"
+             "AXIS[\"latitude\",north],AXIS[\"longitude\",east],ANGLEUNIT[\"degree\","
+             "0.0174532925199433]]],ABRIDGEDTRANSFORMATION[\"shift\",METHOD[\"NTv2\",ID["
+             "\"EPSG\",9615]],PARAMETERFILE[\"Latitude and longitude difference file\",\"" +
+                 soubor + "\"]]]");
+       },
+       {"--allow-vrt"}},
+      {"an allowed VRT's CRS from an init file (+init=file:1)",
+       [&](const fs::path& s, const std::string& soubor) {
+         return vrt_s_crs(sjtsk_bod(s), s / "src.vrt", "+init=" + soubor + ":1");
+       },
+       {"--allow-vrt"}},
+      {"an allowed VRT's CRS shifted by a triangulation (tinshift)",
+       [&](const fs::path& s, const std::string& soubor) {
+         return vrt_s_crs(
+             sjtsk_bod(s), s / "src.vrt",
+             "BOUNDCRS[SOURCECRS[GEOGCRS[\"x\",DATUM[\"d\",ELLIPSOID[\"Bessel 1841\","
+             "6377397.155,299.1528128]],CS[ellipsoidal,2],AXIS[\"lat\",north,ANGLEUNIT["
+             "\"degree\",0.0174532925199433]],AXIS[\"lon\",east,ANGLEUNIT[\"degree\","
+             "0.0174532925199433]]]],TARGETCRS[GEOGCRS[\"WGS 84\",DATUM[\"World Geodetic System "
+             "1984\",ELLIPSOID[\"WGS 84\",6378137,298.257223563]],CS[ellipsoidal,2],AXIS["
+             "\"lat\",north,ANGLEUNIT[\"degree\",0.0174532925199433]],AXIS[\"lon\",east,"
+             "ANGLEUNIT[\"degree\",0.0174532925199433]]]],ABRIDGEDTRANSFORMATION[\"t\",METHOD["
+             "\"PROJ-based operation method: +proj=tinshift +file=" +
+                 soubor + "\"]]]");
+       },
+       {"--allow-vrt"}},
+      {"--srs with a datum shifted by a grid",
+       [&](const fs::path& s, const std::string&) { return prosty_zdroj(s); },
+       {"--srs", "SRS"}},
+  };
+  for (size_t i = 0; i < pripady.size(); ++i) {
+    const Pripad& p = pripady[i];
+    SCOPED_TRACE(p.nazev);
+    const fs::path slozka = d.path() / ("case" + std::to_string(i));
+    fs::create_directories(slozka);
+    if (fs::exists(out)) fs::remove_all(out);
+    // Outside the source's folder, as a user's other file would be.
+    const fs::path soubor = d.path() / ("grid" + std::to_string(i));
+    std::ofstream(soubor) << "<+proj=longlat +ellps=WGS84>\nno grid\n";
+    const std::string zdroj = p.vyrob(slozka, soubor.string());
+    std::vector<std::string> a = p.volby;
+    for (std::string& v : a) {
+      if (v == "SRS") v = "+proj=longlat +ellps=WGS84 +nadgrids=" + soubor.string();
+    }
+    a.insert(a.end(), {"--quiet", "--levels", "1", "--out", out.string(), zdroj});
+    const int hlidka = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(hlidka, 0);
+    ASSERT_GE(::inotify_add_watch(hlidka, soubor.c_str(), IN_OPEN | IN_ACCESS), 0);
+    Beh b;
+    {
+      const Watchdog hlidac(std::string("importing with ") + p.nazev);
+      b = spust(a, {}, 15);
+    }
+    char udalosti[4096];
+    const ssize_t n = ::read(hlidka, udalosti, sizeof udalosti);
+    ::close(hlidka);
+    EXPECT_LE(n, 0) << "the importer opened " << soubor;
+    EXPECT_EQ(b.kod, 1) << b.err;
+    EXPECT_EQ(pocet_radku(b.err), 1) << b.err;
     EXPECT_FALSE(fs::exists(out)) << "a map was written";
   }
 }

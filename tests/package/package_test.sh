@@ -94,7 +94,7 @@ says_in cs_CZ.UTF-8 'nečekaný argument' vysilmapa --nonsense
 says_in C 'unexpected argument' vysilmapa --nonsense
 for f in bin/vysilmapa bin/vysilmapa-start lib/vysilmapa/samplegen \
   share/vysilmapa/pardubice_1.bmp share/vysilmapa/pardubice_2.bmp share/vysilmapa/pardubice_3.bmp \
-  share/vysilmapa/souradnice.dat share/vysilmapa/polomery.dat \
+  share/vysilmapa/souradnice.dat share/vysilmapa/polomery.dat share/vysilmapa/places.csv \
   share/icons/hicolor/scalable/apps/vysilmapa.svg share/doc/vysilmapa/changelog.gz \
   share/man/man1/vysilmapa.1.gz share/locale/cs/LC_MESSAGES/vysilmapa.mo; do
   [ -s "$usr/$f" ] || fail "the package has no $f"
@@ -122,6 +122,16 @@ env -i PATH=/usr/bin:/bin LC_ALL=C "$usr/bin/vysilmapa" --export "$work/plan.png
   fail "the exported view is $(identify -format '%wx%h' "$work/plan.png"), not 869x693"
 cmp -s "$usr/share/vysilmapa/souradnice.dat" "$source_dir/samples/souradnice.dat" ||
   fail "the installed transmitter file is not the sample"
+cmp -s "$usr/share/vysilmapa/places.csv" "$source_dir/tools/mapgen/places.csv" ||
+  fail "the installed places file is not the sample"
+# The coverage table of the installed samples with their places, under Czech settings.
+env -i PATH=/usr/bin:/bin LC_ALL=cs_CZ.UTF-8 "$usr/bin/vysilmapa" --export "$work/plan.csv" \
+  --maps "$share" --transmitters "$share/souradnice.dat" --radii "$share/polomery.dat" \
+  --places "$share/places.csv" --ring 5 >"$work/export.log" 2>&1 ||
+  fail "vysilmapa --export plan.csv: $(cat "$work/export.log")"
+grep -q 'pokryto' "$work/export.log" ||
+  fail "vysilmapa --export plan.csv is not Czech: $(cat "$work/export.log")"
+grep -q '^Pardubice;' "$work/plan.csv" || fail "the table lists no place Pardubice"
 copyright=$usr/share/doc/vysilmapa/copyright
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" &&
   grep -q 'GeoNames' "$copyright" && grep -q '^License: CC-BY-4.0' "$copyright" ||

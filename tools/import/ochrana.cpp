@@ -1,5 +1,6 @@
 #include "tools/import/ochrana.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -549,28 +550,40 @@ class TStraz final : public VSIFilesystemHandler {
 
 // ---- PROJ's files -------------------------------------------------------------------------------
 
-// The folders of PROJ's own files (proj.db, its installed grids): its search path.
-bool v_datech_proj(const std::string& cesta) {
-  const std::string_view slozky = proj_info().searchpath;
-  for (size_t i = 0; i <= slozky.size();) {
-    const size_t j = std::min(slozky.find(':', i), slozky.size());
-    char s[PATH_MAX];
-    const std::string slozka(slozky.substr(i, j - i));
-    if (!slozka.empty() && ::realpath(slozka.c_str(), s) != nullptr) {
-      const std::string_view k(s);
-      if (cesta.size() > k.size() && cesta.compare(0, k.size(), k) == 0 && cesta[k.size()] == '/')
-        return true;
+// The real paths of the folders of PROJ's own files (proj.db, its installed grids): its search
+// path, learnt once, before any context reads through kSouboryProj (proj_info() would otherwise be
+// asked from inside PROJ, on a context that reads through them).
+const std::vector<std::string>& data_proj() {
+  static const std::vector<std::string>* const slozky = [] {
+    auto* v = new std::vector<std::string>();
+    const std::string_view cesty = proj_info().searchpath;
+    for (size_t i = 0; i <= cesty.size();) {
+      const size_t j = std::min(cesty.find(':', i), cesty.size());
+      const std::string s = skutecna_cesta(std::string(cesty.substr(i, j - i)));
+      if (!s.empty()) v->push_back(s);
+      i = j + 1;
     }
-    i = j + 1;
-  }
-  return false;
+    return v;
+  }();
+  return *slozky;
 }
 
-// A CRS may name a grid by any path ("+nadgrids=/home/x/file"): PROJ reads through these only
-// regular files among its own, read-only, so that only the grids it has installed are used and a
-// pipe never keeps it waiting. A file refused is a grid PROJ does not have.
+// Whether the real path `cesta` lies in PROJ's folders.
+bool v_datech_proj(const std::string& cesta) {
+  return std::any_of(data_proj().begin(), data_proj().end(), [&](const std::string& k) {
+    return cesta.size() > k.size() && cesta.compare(0, k.size(), k) == 0 && cesta[k.size()] == '/';
+  });
+}
+
+// A CRS may name a file by any path: a grid ("+nadgrids=/home/x/file", a WKT's PARAMETERFILE),
+// an init file ("+init=/x/file:1"), a triangulation ("+proj=tinshift +file=/x/file"). PROJ reads
+// through these only regular files among its own, read-only, so that only the grids it has
+// installed are used: a name elsewhere is not even opened, and a pipe never keeps it waiting. A
+// file refused is one PROJ does not have.
 PROJ_FILE_HANDLE* otevri_proj(PJ_CONTEXT*, const char* nazev, PROJ_OPEN_ACCESS pristup, void*) {
   if (pristup != PROJ_OPEN_ACCESS_READ_ONLY) return nullptr;
+  if (!v_datech_proj(skutecna_cesta(nazev))) return nullptr;
+  // Checked again on what was opened: the name may have changed its file meanwhile.
   const int fd = ::open(nazev, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return nullptr;
   struct stat st {};
@@ -597,10 +610,9 @@ unsigned long long kde_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, void*) {
 }
 void zavri_proj(PJ_CONTEXT*, PROJ_FILE_HANDLE* h, void*) { std::fclose(soubor(h)); }
 int je_proj(PJ_CONTEXT*, const char* nazev, void*) {
-  char s[PATH_MAX];
   struct stat st {};
-  return ::stat(nazev, &st) == 0 && S_ISREG(st.st_mode) && ::realpath(nazev, s) != nullptr &&
-         v_datech_proj(s);
+  const std::string s = skutecna_cesta(nazev);
+  return v_datech_proj(s) && ::stat(s.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 int nemen_proj(PJ_CONTEXT*, const char*, void*) { return 0; }
 int neprejmenuj_proj(PJ_CONTEXT*, const char*, const char*, void*) { return 0; }
@@ -644,6 +656,16 @@ void omez_gdal() {
   }
   CPLHTTPSetFetchCallback(odmitni_http, nullptr);
   OSRSetPROJEnableNetwork(FALSE);
+  // Were the process's contexts made by PROJ's proj_context_create, not by the one above (the
+  // symbol not exported, a static PROJ), GDAL's would read any file a CRS names: refused then.
+  if (::dlsym(RTLD_DEFAULT, "proj_context_create") !=
+      reinterpret_cast<void*>(&proj_context_create)) {
+    throw TChyba(TrUtf8("this build of vysilmapa-import cannot hold PROJ to its own files (PROJ's "
+                        "contexts are not made by the importer); rebuild it as CMakeLists.txt "
+                        "says"));
+  }
+  // The context PROJ uses when it is given none.
+  chran_proj(nullptr);
   CPLSetConfigOption("GDAL_VRT_ENABLE_PYTHON", "NO");
 }
 
@@ -694,7 +716,26 @@ void over_odmitnuti() {
   if (!d.empty()) throw TChyba(d);
 }
 
-void chran_proj(PJ_CONTEXT* ctx) { proj_context_set_fileapi(ctx, &kSouboryProj, nullptr); }
+void chran_proj(PJ_CONTEXT* ctx) {
+  data_proj();
+  proj_context_set_fileapi(ctx, &kSouboryProj, nullptr);
+}
+
+// Every PROJ context of the process is made here, GDAL's own too: GDAL reads a source's CRS on
+// contexts of its own (one a thread, made with proj_context_create, which does not pass a file API
+// on from any other), and PROJ, asked for the CRS, opens the files it names there. This definition
+// takes the place of PROJ's for every library of the process (the importer exports it, see
+// CMakeLists.txt), makes the context with PROJ's own and gives it the file API above, so that no
+// context reads a file outside PROJ's folders, however deep in GDAL or PROJ it is made.
+extern "C" PJ_CONTEXT* proj_context_create(void) {
+  using TVyroba = PJ_CONTEXT* (*)();
+  static const auto projova =
+      reinterpret_cast<TVyroba>(::dlsym(RTLD_NEXT, "proj_context_create"));
+  if (projova == nullptr) return nullptr;
+  PJ_CONTEXT* ctx = projova();
+  if (ctx != nullptr) chran_proj(ctx);
+  return ctx;
+}
 
 void over_mrizky_crs(OGRSpatialReferenceH s, const std::string& jmeno) {
   char* w = nullptr;

@@ -17,8 +17,9 @@
 // JPEG 2000, WebP, BMP, GIF, Erdas Imagine), VRT (the importer makes VRTs of its own) and MEM
 // (its maps in memory). Turns GDAL's network access off: the virtual file systems that reach the
 // network (/vsicurl/, /vsis3/ and the like) and /vsistdin/ are replaced by ones that refuse every
-// path, HTTP requests are refused, PROJ's network is off, a VRT's Python is off. Once, before any
-// dataset is opened.
+// path, HTTP requests are refused, PROJ's network is off, a VRT's Python is off; PROJ reads only its
+// own files (chran_proj). Once, before any dataset is opened; TChyba when this build cannot hold
+// GDAL's PROJ contexts so.
 void omez_gdal();
 
 // The drivers GDALOpenEx may open the source with: the picture formats, and VRT with `vrt`.
@@ -45,8 +46,11 @@ void hlidej_soubory(const std::string& cesta, const std::string& jmeno, bool vrt
 // TChyba with the first file GDAL was refused since hlidej_soubory or the last call, and why.
 void over_odmitnuti();
 
-// PROJ's context `ctx` reads only regular files among PROJ's own (proj.db, the grids it has
-// installed), read-only: a grid a CRS names by a path elsewhere is one PROJ does not have.
+// PROJ's context `ctx` (nullptr: the one PROJ uses when given none) reads only regular files among
+// PROJ's own (proj.db, the grids it has installed), read-only: a file a CRS names by a path
+// elsewhere (a grid, an init file) is one PROJ does not have, and is not opened. Every context made
+// in the process, GDAL's own included, is held so when it is made (ochrana.cpp defines
+// proj_context_create).
 void chran_proj(PJ_CONTEXT* ctx);
 
 // TChyba when the CRS `s` of the source `jmeno` names a grid file by a path (a datum shift
