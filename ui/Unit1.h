@@ -13,6 +13,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
+#include "ui/napoveda.h"
 #include "ui/opakovana_chyba.h"
 #include "ui/pohled.h"
 #include "ui/stav_okna.h"
@@ -24,9 +25,13 @@ class TForm2;
 
 class TForm1 : public TForm {
  public:
-  // Creates every control with its design settings, then runs FormCreate; an exception there is
-  // shown by the default handler and start-up goes on.
-  TForm1();
+  // Creates every control with its design settings, then starts (spust); with `odlozit_start`
+  // it leaves the start to the caller, who runs spust once the window is on screen, so that the
+  // window shows without waiting for the map.
+  explicit TForm1(bool odlozit_start = false);
+  // The start: the stored design picture in the viewport, then FormCreate (the level-1 map); an
+  // exception there is shown by the default handler and start-up goes on. Once only.
+  void spust();
   ~TForm1() override;
 
   // Controls, in field order.
@@ -82,6 +87,9 @@ class TForm1 : public TForm {
   // The picture out of the program: export to a file, print.
   TButton Button14;
   TButton Button15;
+  // Help: the user's guide (also F1) and the About box (ui/napoveda.h).
+  TButton Button16;
+  TButton Button17;
 
   // Handlers: each reads its control, runs a transition of the state, binds the controls to the
   // new state and repaints.
@@ -119,6 +127,8 @@ class TForm1 : public TForm {
 
   // The colour dialog made last.
   std::unique_ptr<TForm2> Form2;
+  // The guide's window and the About box.
+  TNapoveda Napoveda{Widget()};
 
  private:
   // The state after a transition, and the controls that show it.
@@ -139,6 +149,7 @@ class TForm1 : public TForm {
   void zobraz_upravy();
 
   bool konec_potvrzen_ = false;
+  bool spusteno_ = false;
 
   TStavOkna stav_ = vychozi_stav();
   TVyrez vyrez_{Image1};
