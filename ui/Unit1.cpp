@@ -202,11 +202,21 @@ TForm1::TForm1(bool odlozit_start)
 void TForm1::spust() {
   if (spusteno_) return;
   spusteno_ = true;
-  // The stored design picture, on view until start-up loads the level-1 map.
-  Application().Guard(
-      [this] { Image1.Bitmap().Adopt(DecodeJpeg(kDesignPicture, kDesignPictureSize)); });
-
-  Application().Guard([this] { chyby_.Prikaz([this] { FormCreate(); }); });
+  Application().Guard([this] {
+    chyby_.Prikaz([this] {
+      try {
+        FormCreate();
+      } catch (...) {
+        // The stored design picture stays on view where start-up could not load the level-1
+        // map. Decoded only then: a map loaded replaces it before it is ever seen.
+        if (Image1.Bitmap().Width() == 0) {
+          Application().Guard(
+              [this] { Image1.Bitmap().Adopt(DecodeJpeg(kDesignPicture, kDesignPictureSize)); });
+        }
+        throw;
+      }
+    });
+  });
 }
 
 TForm1::~TForm1() = default;

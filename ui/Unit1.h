@@ -29,8 +29,9 @@ class TForm1 : public TForm {
   // it leaves the start to the caller, who runs spust once the window is on screen, so that the
   // window shows without waiting for the map.
   explicit TForm1(bool odlozit_start = false);
-  // The start: the stored design picture in the viewport, then FormCreate (the level-1 map); an
-  // exception there is shown by the default handler and start-up goes on. Once only.
+  // The start: FormCreate (the level-1 map in the viewport; where it cannot be loaded, the stored
+  // design picture); an exception there is shown by the default handler and start-up goes on.
+  // Once only.
   void spust();
   ~TForm1() override;
 
