@@ -5,7 +5,9 @@
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QtGlobal>
 #include <filesystem>
 
@@ -112,7 +114,20 @@ TEST_F(Pomoc, TheColourButtonsShowTheCirclesColours) {
   constexpr TColor kModra = 0x00FF0000;
   std::vector<TColor> pred(11), po(11);
   ASSERT_TRUE(ChangeColours(f, dialogs, {{3, kModra}}, CloseBy::Ok, [&](TForm2& d) {
-    for (int k = 1; k <= 10; ++k) po[k] = d.Button(k).Swatch().value_or(0xFFFFFFFFu);
+    for (int k = 1; k <= 10; ++k) {
+      po[k] = d.Button(k).Swatch().value_or(0xFFFFFFFFu);
+      // The swatch and the caption fit inside the button's frame together (an icon and its
+      // text stand 4 pixels apart in Qt's styles).
+      auto* b = qobject_cast<QPushButton*>(d.Button(k).Widget());
+      ASSERT_NE(b, nullptr);
+      QStyleOptionButton opt;
+      opt.initFrom(b);
+      opt.rect = b->rect();
+      const QRect uvnitr = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+      const int potreba =
+          b->iconSize().width() + 4 + QFontMetrics(b->font()).horizontalAdvance(b->text());
+      EXPECT_LE(potreba, uvnitr.width()) << k;
+    }
   }));
   const TBarvy puvodni = vychozi_barvy();
   for (int k = 1; k <= 10; ++k) {
