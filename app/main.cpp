@@ -3,9 +3,13 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,6 +137,30 @@ bool ma_displej() {
   return false;
 }
 
+// Runs `then` once, at the event loop's turn after the window's first paint: its picture has
+// gone to the screen by then.
+void po_prvnim_vykresleni(QWidget* okno, std::function<void()> then) {
+  class Hlidka : public QObject {
+   public:
+    Hlidka(QWidget* okno, std::function<void()> then) : QObject(okno), then_(std::move(then)) {}
+    bool eventFilter(QObject* okno, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        okno->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+          const std::function<void()> then = std::move(then_);
+          deleteLater();
+          then();
+        });
+      }
+      return false;
+    }
+
+   private:
+    std::function<void()> then_;
+  };
+  okno->installEventFilter(new Hlidka(okno, std::move(then)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,11 +183,19 @@ int main(int argc, char** argv) {
   app.setWindowIcon(ikona_programu());
   ReadDecimalSeparatorFromLocale();
   InstallLocaleWatcher();
-  // The system dialogs in the user's language, as the program's messages (loaded above).
-  InstallQtTranslations();
 
-  TForm1 form1;
-  form1.Form2 = std::make_unique<TForm2>(form1.Widget());
+  // The window first; what can wait for it comes once it is painted: the map, which the viewport
+  // then shows (or the box saying why it cannot), the system dialogs' translations and the hidden
+  // colour dialog. No box or dialog can open before that.
+  TForm1 form1(/*odlozit_start=*/true);
+  po_prvnim_vykresleni(form1.Widget(), [&form1] {
+    // The system dialogs in the user's language, as the program's messages (loaded above).
+    InstallQtTranslations();
+    form1.spust();
+    // After the map has been painted.
+    QTimer::singleShot(0, form1.Widget(),
+                       [&form1] { form1.Form2 = std::make_unique<TForm2>(form1.Widget()); });
+  });
   form1.Show();
   return app.exec();
 }

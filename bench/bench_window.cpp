@@ -364,7 +364,7 @@ void tah_vysilace(benchmark::State& state, bool pokryti) {
   // The coverage window open with the servers-per-pixel overlay (the analysis made here, not
   // timed): each step then keeps the counts, the overlay and the figures exact.
   if (pokryti) {
-    f.Button16.Click();
+    f.Button18.Click();
     f.Form3->nastav_zobrazeni(TZobrazeniPokryti::servery);
     f.Form3->ListBox1.OnSelect();
   }
@@ -397,7 +397,7 @@ void BM_FirstAnalysis(benchmark::State& state) {
   TForm1& f = *okno().form;
   f.ScrollBar1.SetPosition(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
-    f.Button16.Click();
+    f.Button18.Click();
     state.PauseTiming();
     f.Form3->Button2.Click();
     state.ResumeTiming();

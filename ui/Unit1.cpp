@@ -22,7 +22,7 @@ constexpr TAlignment kRight = TAlignment::taRightJustify;
 
 }  // namespace
 
-TForm1::TForm1()
+TForm1::TForm1(bool odlozit_start)
     : TForm("Vysilmapa", 206, 166, 1066, 730),
       Image1(Client(), 0, 0, kSirkaPohledu, kVyskaPohledu),
       Button1(Client(), 896, 8, 121, 25, "Načti vysílače"),
@@ -77,7 +77,9 @@ TForm1::TForm1()
       Button13(Client(), 980, 384, 77, 25, "Ulož jako"),
       Button14(Client(), 896, 412, 80, 25, "Export…"),
       Button15(Client(), 980, 412, 77, 25, "Tisk…"),
-      Button16(Client(), 1000, 298, 57, 25, "Pokrytí…") {
+      Button16(Client(), 980, 696, 77, 25, "Nápověda"),
+      Button17(Client(), 980, 612, 77, 25, "O programu"),
+      Button18(Client(), 1000, 298, 57, 25, "Pokrytí…") {
   // Controls are created in field order, so the windowed ones lie above the picture, the
   // bevels and the labels that they overlap.
   for (TControl* skryty :
@@ -91,7 +93,8 @@ TForm1::TForm1()
   const std::vector<TControl*> poradi{
       &Button1,  &Button2,  &ScrollBar1, &Edit1,    &Button3,  &Button4,  &ListBox1,
       &ScrollBar2, &ScrollBar3, &CheckBox1, &Button5, &Button6, &Button7, &Button8,
-      &Button9,  &Button10, &Button11,   &Button12, &Button13, &Button14, &Button15, &Button16};
+      &Button9,  &Button10, &Button11,   &Button12, &Button13, &Button14, &Button15,
+      &Button16, &Button17, &Button18};
   for (size_t k = 0; k < poradi.size(); ++k) poradi[k]->SetTabOrder(static_cast<int>(k));
   ApplyTabOrder(poradi);
 
@@ -113,7 +116,9 @@ TForm1::TForm1()
   Button7.OnClick = [this] { chyby_.Prikaz([this] { Button7Click(); }); };
   Button14.OnClick = [this] { chyby_.Prikaz([this] { Button14Click(); }); };
   Button15.OnClick = [this] { chyby_.Prikaz([this] { Button15Click(); }); };
-  Button16.OnClick = [this] { chyby_.Prikaz([this] { Button16Click(); }); };
+  Button16.OnClick = [this] { chyby_.Prikaz([this] { Napoveda.ukaz(); }); };
+  Button17.OnClick = [this] { chyby_.Prikaz([this] { Napoveda.o_programu(); }); };
+  Button18.OnClick = [this] { chyby_.Prikaz([this] { Button18Click(); }); };
   ScrollBar1.OnChange = [this] { chyby_.Prikaz([this] { ScrollBar1Change(); }); };
   Edit1.OnChange = [this] { chyby_.Prikaz([this] { Edit1Change(); }); };
   // The wheel and a drag over the map move the pan bars, as the user's own moves of them do.
@@ -190,13 +195,37 @@ TForm1::TForm1()
   zkratka("Delete", Button9);
   zkratka("Ctrl+E", Button14);
   zkratka("Ctrl+P", Button15);
+  zkratka("F1", Button16);
   OnCloseQuery = [this] { return FormCloseQuery(); };
 
-  // The stored design picture, on view until start-up loads the level-1 map.
-  Application().Guard(
-      [this] { Image1.Bitmap().Adopt(DecodeJpeg(kDesignPicture, kDesignPictureSize)); });
+  if (odlozit_start) {
+    // The pointer goes where FormCreate puts it while the window is not yet on screen, as in a
+    // start without delay: a window on screen that the pointer moves onto fills its read-out at
+    // once. (FormCreate's move to the same place then moves nothing.)
+    SetCursorPos(800, 500);
+    return;
+  }
+  spust();
+}
 
-  Application().Guard([this] { chyby_.Prikaz([this] { FormCreate(); }); });
+void TForm1::spust() {
+  if (spusteno_) return;
+  spusteno_ = true;
+  Application().Guard([this] {
+    chyby_.Prikaz([this] {
+      try {
+        FormCreate();
+      } catch (...) {
+        // The stored design picture stays on view where start-up could not load the level-1
+        // map. Decoded only then: a map loaded replaces it before it is ever seen.
+        if (Image1.Bitmap().Width() == 0) {
+          Application().Guard(
+              [this] { Image1.Bitmap().Adopt(DecodeJpeg(kDesignPicture, kDesignPictureSize)); });
+        }
+        throw;
+      }
+    });
+  });
 }
 
 TForm1::~TForm1() = default;
@@ -434,6 +463,7 @@ void TForm1::Button6Click() { zmen_stav(zobraz_signal(stav_, false)); }
 
 void TForm1::Button7Click() {
   Form2 = std::make_unique<TForm2>(Widget());
+  Form2->ukaz_barvy(stav_.barvy);
   Form2->ShowModal();
   TStavOkna novy = nastav_barvy(stav_, Form2->nove_barvy, Form2->vybrano);
   // The instance has done its work once its colours are copied.
@@ -451,7 +481,7 @@ void TForm1::Button15Click() { vyrez_.tiskni(stav_); }
 
 // ---- Coverage analysis --------------------------------------------------------------------------
 
-void TForm1::Button16Click() {
+void TForm1::Button18Click() {
   if (!Form3) {
     Form3 = std::make_unique<TOknoPokryti>(Widget());
     Form3->nastav_zobrazeni(TZobrazeniPokryti::servery);
@@ -570,14 +600,20 @@ void TForm1::zobraz_upravy() {
 
 bool TForm1::uloz(bool jinam) {
   std::optional<TStavOkna> ulozeno = upravy_.uloz(stav_, jinam);
-  if (ulozeno) zmen_stav(std::move(*ulozeno));
-  return ulozeno.has_value();
+  if (!ulozeno) return false;
+  zmen_stav(std::move(*ulozeno));
+  // The list now comes from the file saved: the next load proposes it.
+  OpenDialog1.FileName = stav_.soubor_vysilacu;
+  return true;
 }
 
 bool TForm1::ulozit_zmeny() {
   std::optional<TStavOkna> ulozeno;
   const bool dale = upravy_.ulozit_zmeny(stav_, ulozeno);
-  if (ulozeno) zmen_stav(std::move(*ulozeno));
+  if (ulozeno) {
+    zmen_stav(std::move(*ulozeno));
+    OpenDialog1.FileName = stav_.soubor_vysilacu;
+  }
   return dale;
 }
 

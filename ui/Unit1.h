@@ -13,6 +13,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
+#include "ui/napoveda.h"
 #include "ui/opakovana_chyba.h"
 #include "ui/pokryti.h"
 #include "ui/pokryti_okno.h"
@@ -26,9 +27,14 @@ class TForm2;
 
 class TForm1 : public TForm {
  public:
-  // Creates every control with its design settings, then runs FormCreate; an exception there is
-  // shown by the default handler and start-up goes on.
-  TForm1();
+  // Creates every control with its design settings, then starts (spust); with `odlozit_start`
+  // it leaves the start to the caller, who runs spust once the window is on screen, so that the
+  // window shows without waiting for the map.
+  explicit TForm1(bool odlozit_start = false);
+  // The start: FormCreate (the level-1 map in the viewport; where it cannot be loaded, the stored
+  // design picture); an exception there is shown by the default handler and start-up goes on.
+  // Once only.
+  void spust();
   ~TForm1() override;
 
   // Controls, in field order.
@@ -84,8 +90,11 @@ class TForm1 : public TForm {
   // The picture out of the program: export to a file, print.
   TButton Button14;
   TButton Button15;
-  // The coverage analysis: opens its window (ui/pokryti_okno.h).
+  // Help: the user's guide (also F1) and the About box (ui/napoveda.h).
   TButton Button16;
+  TButton Button17;
+  // The coverage analysis: opens its window (ui/pokryti_okno.h).
+  TButton Button18;
 
   // Handlers: each reads its control, runs a transition of the state, binds the controls to the
   // new state and repaints.
@@ -104,7 +113,7 @@ class TForm1 : public TForm {
   void Button7Click();
   void Button14Click();  // Export…
   void Button15Click();  // Tisk…
-  void Button16Click();  // Pokrytí…
+  void Button18Click();  // Pokrytí…
   // Shows the view of the state now (from a pan: see TVyrez::ukaz_posun).
   void prekresli();
 
@@ -127,6 +136,8 @@ class TForm1 : public TForm {
   // The coverage window, made when first opened; the analysis runs while it is open.
   std::unique_ptr<TOknoPokryti> Form3;
   const TPokryti& pokryti() const { return pokryti_; }
+  // The guide's window and the About box.
+  TNapoveda Napoveda{Widget()};
 
  private:
   // The state after a transition, and the controls that show it.
@@ -149,6 +160,7 @@ class TForm1 : public TForm {
   void zobraz_upravy();
 
   bool konec_potvrzen_ = false;
+  bool spusteno_ = false;
 
   TStavOkna stav_ = vychozi_stav();
   TVyrez vyrez_{Image1};

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -118,6 +120,20 @@ void TButton::Click() {
     auto handler = OnClick;  // the handler may replace OnClick while it runs
     if (handler) handler();
   });
+}
+
+void TButton::SetSwatch(TColor color) {
+  swatch_ = color;
+  auto* button = static_cast<QPushButton*>(widget_);
+  const int side = std::max(8, button->height() - 12);
+  QPixmap square(side, side);
+  square.fill(ToQColor(color));
+  QPainter frame(&square);
+  frame.setPen(QColor(128, 128, 128));
+  frame.drawRect(0, 0, side - 1, side - 1);
+  frame.end();
+  button->setIconSize(QSize(side, side));
+  button->setIcon(QIcon(square));
 }
 
 // --- TLabel -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ class TButton : public TControl {
   std::function<void()> OnClick;
   // What a click does: runs OnClick under Application().Guard (tests call this).
   void Click();
+  // A square of the colour before the caption, framed in grey; Swatch() is the colour shown,
+  // nothing while the button shows none.
+  void SetSwatch(TColor color);
+  std::optional<TColor> Swatch() const { return swatch_; }
+
+ private:
+  std::optional<TColor> swatch_;
 };
 
 enum class TAlignment { taLeftJustify, taRightJustify };

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -18,6 +19,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -81,6 +83,15 @@ void QtDialogs::ShowError(const std::string& caption, const std::string& text) {
   box.exec();
 }
 
+void QtDialogs::ShowAbout(const std::string& title, const std::string& html) {
+  QMessageBox box(QMessageBox::NoIcon, FromUtf8(title), FromUtf8(html), QMessageBox::Ok,
+                  DialogParent());
+  box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+  box.setTextFormat(Qt::RichText);
+  box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+  box.exec();
+}
+
 TSaveAnswer QtDialogs::AskSave(const std::string& text) {
   // Centred on the screen like the confirmation box.
   QMessageBox box(QMessageBox::Question, QString::fromUtf8("Potvrzení"), FromUtf8(text),
@@ -140,11 +151,26 @@ std::optional<std::string> QtDialogs::SaveFileOfType(const std::string& proposed
   return ToUtf8(files.first());
 }
 
+void QtDialogs::SetUpPrinter(QPrinter& printer, const std::string& title,
+                             const QPageLayout& layout) {
+  printer.setDocName(FromUtf8(title));
+  QString name = FromUtf8(title);
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  const QRegularExpression extension(QStringLiteral("^(.+)\\.\\S+$"));
+  const QRegularExpressionMatch match = extension.match(name);
+  if (match.hasMatch()) name = match.captured(1);
+  if (name.isEmpty()) name = QStringLiteral("tisk");
+  // Setting a file name chooses PDF output; the native printer is chosen again where there is
+  // one, the name kept for a print to a file.
+  printer.setOutputFileName(QDir::current().absoluteFilePath(name + QStringLiteral(".pdf")));
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  printer.setPageLayout(layout);
+}
+
 bool QtDialogs::PrintPreview(const std::string& title, const QPageLayout& layout,
                              const PagePainter& paint) {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(FromUtf8(title));
-  printer.setPageLayout(layout);
+  SetUpPrinter(printer, title, layout);
   QPrintPreviewDialog dialog(&printer, DialogParent());
   dialog.setWindowTitle(FromUtf8(title));
   // The preview paints on its own device and the printer on the printer: each asks for the page.

@@ -12,6 +12,7 @@
 #include "platform/graphics/color.h"
 
 class QPainter;
+class QPrinter;
 class QRectF;
 
 // What the user wants done with unsaved edits before they would be lost.
@@ -32,6 +33,9 @@ class IDialogs {
   virtual bool ConfirmYesNo(const std::string& text) = 0;
   // A modal box with an error icon, an OK button and the caption.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+  // A modal box with the program's icon, the title, the text (simple HTML: paragraphs, links,
+  // which open in the browser) and an OK button.
+  virtual void ShowAbout(const std::string& title, const std::string& html) = 0;
   // A modal box with a question icon, the title "Potvrzení", the text and the buttons "Uložit"
   // (default), "Neukládat" and "Zrušit" (Esc, close box).
   virtual TSaveAnswer AskSave(const std::string& text) = 0;
@@ -85,6 +89,7 @@ class QtDialogs : public IDialogs {
   std::optional<TColor> ChooseColor(TColor initial) override;
   bool ConfirmYesNo(const std::string& text) override;
   void ShowError(const std::string& caption, const std::string& text) override;
+  void ShowAbout(const std::string& title, const std::string& html) override;
   TSaveAnswer AskSave(const std::string& text) override;
   std::optional<std::string> SaveFile(const std::string& proposedPath) override;
   std::optional<std::vector<std::string>> EditFields(
@@ -99,6 +104,11 @@ class QtDialogs : public IDialogs {
                                             const std::vector<std::string>& filters) override;
   bool PrintPreview(const std::string& title, const QPageLayout& layout,
                     const PagePainter& paint) override;
+  // The preview's printer: the document named `title`, the layout, and for a print to a file
+  // the file `title` names (less its extension, "/" made "_") with ".pdf" in the working folder
+  // (Qt would propose the home folder unless the working folder lies in it). It stays on the
+  // system's default printer where there is one.
+  static void SetUpPrinter(QPrinter& printer, const std::string& title, const QPageLayout& layout);
  private:
   // The form of EditFields and ChooseFields.
   std::optional<std::vector<std::string>> Fields(

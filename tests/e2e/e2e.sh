@@ -50,6 +50,21 @@ list_box=$(x11_region 896 440 161 161)
 signal_labels=$(x11_region 976 200 46 49)
 zoom_label=$(x11_region 984 280 12 13)
 
+# The pictures of the user's guide (docs/navod.md names them navod/<name>.png), cut from this
+# run's screenshots: the main window's client area, or another window's. They go to
+# $E2E_PICTURES (CMake sets the build tree's folder), from where scripts/guide-pictures.sh copies
+# them into docs/navod/.
+pictures=${E2E_PICTURES:-$work/navod}
+mkdir -p "$pictures" || fail "cannot make $pictures"
+guide_picture() {  # <name> <screenshot> [geometry on the screen]
+  convert "$2" -crop "${3:-$(x11_region 0 0 1066 730)}" +repage -strip "$pictures/$1.png" ||
+    fail "the guide's picture $1 cannot be cut from $2"
+}
+# A window's place on the screen, as an ImageMagick geometry.
+window_geometry() {
+  (eval "$(xdotool getwindowgeometry --shell "$1")" && echo "${WIDTH}x$HEIGHT+$X+$Y")
+}
+
 # Pixels darker than mid grey: text.
 count_dark() {
   convert "$1" -crop "$2" +repage -colorspace gray -threshold 50% -negate \
@@ -106,6 +121,7 @@ viewport_area=$((873 * 713))
 map_shown() { [ "$(x11_count_colour "$shot" "$viewport" '#F0F0F0')" -lt $((viewport_area / 10)) ]; }
 x11_wait_for 01-start "map in the viewport" 10 map_shown
 start_shot=$shot
+guide_picture start "$start_shot"
 [ "$(x11_count_colour "$start_shot" "$viewport" '#FF0000')" -eq 0 ] ||
   fail "red marks before any transmitter was loaded"
 
@@ -129,6 +145,7 @@ marks_and_list() {
 }
 x11_wait_for 05-transmitters "transmitter marks and list" 10 marks_and_list
 marks_shot=$shot
+guide_picture vysilace "$marks_shot"
 log "red mark pixels: $(x11_count_colour "$marks_shot" "$viewport" '#FF0000')"
 
 # A known point: the top-most red pixel's row, its left-most red pixel.
@@ -166,6 +183,7 @@ circles_drawn() {
 }
 x11_wait_for 09-circles "circles in the three first colours" 10 circles_drawn
 circles_shot=$shot
+guide_picture kruhy "$circles_shot"
 for c in '#F30D0D' '#0606FB' '#047F18'; do
   log "circle $c pixels: $(x11_count_colour "$circles_shot" "$viewport" "$c")"
 done
@@ -183,6 +201,7 @@ point $((mark_x + 30)) $((mark_y + 20))
 signal_shown() { [ "$(count_dark "$shot" "$signal_labels")" -gt 40 ]; }
 x11_wait_for 10-signal "distance and delay read-outs" 10 signal_shown
 signal_a=$shot
+guide_picture signal "$signal_a"
 point $((mark_x + 5)) $((mark_y + 3))
 signal_moved() { [ "$(count_changed "$signal_a" "$shot" "$signal_labels")" -gt 20 ]; }
 x11_wait_for 11-signal-moved "distance read-out follows the pointer" 10 signal_moved
@@ -208,6 +227,7 @@ ringed() {
     [ "$(pixel "$shot" "$drop_x" "$drop_y")" = FF0000 ]
 }
 x11_wait_for 12-dragged "the mark ringed where it was dropped" 10 ringed
+guide_picture upravy "$shot"
 [ "$(pixel "$shot" "$grab_x" "$grab_y")" != FF0000 ] || fail "the mark is still where it was taken"
 wait_title "souradnice.dat* – Vysilmapa" "after the drag"
 cmp -s "$run_dir/souradnice.dat" "$source_dir/samples/souradnice.dat" ||
@@ -235,6 +255,7 @@ zoomed() {
 }
 x11_wait_for 14-zoom-2 "level 2 with marks and circles" 15 zoomed
 map_shown || fail "no map in the viewport at level 2"
+guide_picture uroven2 "$shot"
 
 # 9. Level 3, the map dragged with the real pointer across its whole width and partway back: the
 #    picture the drag steps leave is the one "Vykresli" composes anew for the same view.
@@ -335,7 +356,9 @@ wait_window() {  # <title> <step name>: the id of the visible window of that tit
 }
 timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
 xdotool key ctrl+e
-wait_window '^Export$' 19-export-form >/dev/null
+export_form=$(wait_window '^Export$' 19-export-form)
+[ -n "$export_form" ] || fail "no export form after Ctrl+E"
+guide_picture export "$shots/19-export-form.png" "$(window_geometry "$export_form")"
 xdotool key Return
 wait_window '^Save As$' 20-export-save >/dev/null
 xdotool key Return
@@ -409,6 +432,14 @@ figures_moved() {
 }
 x11_wait_for 25-coverage-drag "the overlap figures follow a mark dragged onto another" 10 \
   figures_moved
+# The guide's picture: both windows, as far as they reach.
+cover_w=$(echo "$cover_geometry" | sed -n 's/^WIDTH=//p')
+cover_h=$(echo "$cover_geometry" | sed -n 's/^HEIGHT=//p')
+left=$((win_x < cover_x ? win_x : cover_x))
+top=$((win_y < cover_y ? win_y : cover_y))
+right=$((win_x + 1066 > cover_x + cover_w ? win_x + 1066 : cover_x + cover_w))
+bottom=$((win_y + 730 > cover_y + cover_h ? win_y + 730 : cover_y + cover_h))
+guide_picture pokryti "$shot" "$((right - left))x$((bottom - top))+$left+$top"
 timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
 xdotool key ctrl+z
 wait_title "souradnice.dat – Vysilmapa" "after undoing the drag with the overlay"
@@ -422,7 +453,24 @@ x11_windows '^Analýza pokrytí$' >/dev/null && fail "the coverage window is sti
 bare() { [ "$(count_changed "$before_cover" "$shot" "$viewport")" -lt $((viewport_area / 100)) ]; }
 x11_wait_for 26-coverage-closed "the map bare again once the coverage window closed" 10 bare
 
-# 12. "Konec" and "Yes": the program ends by itself, with status 0.
+# 12. F1: the user's guide in a window of its own, its pictures shown; the main window stays.
+timeout 5 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
+xdotool key F1
+# (Its title "Nápověda – Vysilmapa" is UTF-8, which xdotool's pattern takes byte by byte.)
+guide=$(wait_window '^N.*pov.*da .* Vysilmapa$' 23-guide)
+[ -n "$guide" ] || fail "no guide's window after F1"
+guide_picture napoveda "$shots/23-guide.png" "$(window_geometry "$guide")"
+# The guide's pictures are shown, not left out: its window is far from one colour.
+colours=$(convert "$shots/23-guide.png" -crop "$(window_geometry "$guide")" +repage \
+  -format '%k' info:)
+[ "$colours" -gt 50 ] || fail "the guide's window shows only $colours colours"
+# Every picture the guide names, made by this run.
+for name in $(grep -o 'navod/[A-Za-z0-9_-]*\.png' "$source_dir/docs/navod.md" | sort -u); do
+  [ -s "$pictures/${name#navod/}" ] || fail "the guide names $name, which this run did not make"
+done
+log "ok: the guide opened by F1; its pictures made in $pictures"
+
+# 13. "Konec" and "Yes": the program ends by itself, with status 0.
 click 933 708
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' 2>/dev/null | head -n1)
 [ -n "$box" ] || fail "no confirmation box after \"Konec\""

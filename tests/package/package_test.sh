@@ -136,6 +136,13 @@ copyright=$usr/share/doc/vysilmapa/copyright
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" &&
   grep -q 'GeoNames' "$copyright" && grep -q '^License: CC-BY-4.0' "$copyright" ||
   fail "the copyright file lacks the format or the GeoNames credit"
+grep -q '^License: GPL-3.0-or-later' "$copyright" ||
+  fail "the copyright file names no licence for the program"
+# The user's guide where the program looks for it, with every picture it names.
+[ -s "$share/navod.md" ] || fail "the package has no share/vysilmapa/navod.md"
+for name in $(grep -o 'navod/[A-Za-z0-9_-]*\.png' "$share/navod.md" | sort -u); do
+  [ -s "$share/$name" ] || fail "the package has no share/vysilmapa/$name, which the guide shows"
+done
 
 desktop=$usr/share/applications/cz.vysilmapa.vysilmapa.desktop
 desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || fail "$(cat "$work/desktop.log")"

@@ -56,6 +56,11 @@ void ScriptedDialogs::ShowError(const std::string& caption, const std::string& t
   boxes.push_back(MakeBox("error", caption, text, 0, {}, {}));
 }
 
+void ScriptedDialogs::ShowAbout(const std::string& title, const std::string& html) {
+  // Like an error box it needs no answer.
+  boxes.push_back(MakeBox("about", title, html, 0, {}, {}));
+}
+
 TSaveAnswer ScriptedDialogs::AskSave(const std::string& text) {
   return Answer(ask_save_, MakeBox("asksave", "Potvrzení", text, 0, {}, {}), TSaveAnswer::Cancel);
 }

@@ -15,10 +15,11 @@
 class ScriptedDialogs : public IDialogs {
  public:
   struct Box {
-    // "open", "colour", "confirm", "error", "asksave", "save", "fields", "menu", "print"
+    // "open", "colour", "confirm", "error", "about", "asksave", "save", "fields", "menu", "print"
     std::string kind;
     std::string caption;  // error boxes: the caption; save questions: the title; forms: the title
-    // error, confirmation and save question boxes: the text; open and save: the proposed path
+    // error, about, confirmation and save question boxes: the text; open and save: the proposed
+  // path
     std::string text;
     TColor initial = 0;  // colour dialogs: the colour the dialog opened on
     std::vector<std::string> labels;  // forms: the labels; menus: the items
@@ -50,6 +51,7 @@ class ScriptedDialogs : public IDialogs {
   std::optional<TColor> ChooseColor(TColor initial) override;
   bool ConfirmYesNo(const std::string& text) override;
   void ShowError(const std::string& caption, const std::string& text) override;
+  void ShowAbout(const std::string& title, const std::string& html) override;
   TSaveAnswer AskSave(const std::string& text) override;
   std::optional<std::string> SaveFile(const std::string& proposedPath) override;
   std::optional<std::vector<std::string>> EditFields(

@@ -384,7 +384,7 @@ TEST_P(TahyPametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
                            Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
     ASSERT_EQ(proved(akce), "");
   }
-  if (pokryti) ASSERT_EQ(proved([](TForm1& f) { f.Button16.Click(); }), "");
+  if (pokryti) ASSERT_EQ(proved([](TForm1& f) { f.Button18.Click(); }), "");
   // Whether the reusing window carries a mark: from a grab it took to its release or cancel.
   bool nese = false;
   TImage& obraz = form->Image1;

@@ -35,7 +35,7 @@ class Pokryti : public OknoTest {
     f.Button3.Click();
     f.Edit1.SetText("3");
     f.Button4.Click();
-    f.Button16.Click();
+    f.Button18.Click();
     ASSERT_TRUE(chyby().empty());
     ASSERT_NE(f.Form3, nullptr);
   }
@@ -269,7 +269,7 @@ TEST_F(Pokryti, ClosingTheWindowShowsTheMapBare) {
   }
   EXPECT_GT(mapy, holy.Width() * holy.Height() / 49 / 2);
   // Opened again, it analyses again.
-  f.Button16.Click();
+  f.Button18.Click();
   EXPECT_EQ(proti_cerstve(true), "");
 }
 
@@ -312,7 +312,7 @@ TEST_F(NeumistenyVysilac, IsLeftOutOfTheLevelAndTheZoomGoesOn) {
   dialogs.QueueOpen(dir.File("plan.dat"));
   f.Button1.Click();
   ASSERT_TRUE(chyby().empty());
-  f.Button16.Click();
+  f.Button18.Click();
   for (const int32_t uroven : {2, 3, 1, 2}) {
     SCOPED_TRACE("level " + std::to_string(uroven));
     f.ScrollBar1.UserMove(uroven);

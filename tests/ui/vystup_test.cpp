@@ -261,7 +261,7 @@ TEST_F(Vystup, ThePdfPageHoldsThePictureItsLegendAndItsTexts) {
 TEST_F(Vystup, ThePageCarriesTheCoverageAnalysis) {
   POTREBUJE_POPPLER();
   TForm1& f = okno(2);
-  f.Button16.Click();
+  f.Button18.Click();
   f.Form3->nastav_zobrazeni(TZobrazeniPokryti::servery);
   f.Form3->ListBox1.OnSelect();
   ASSERT_NE(f.pokryti().podklad(), nullptr);

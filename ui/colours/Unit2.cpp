@@ -11,7 +11,7 @@ std::string popis(int32_t k) { return "Barva " + std::to_string(k); }
 }  // namespace
 
 TForm2::TForm2(QWidget* owner)
-    : TForm("Výběr barev", 463, 142, 142, 465, owner),
+    : TForm("Výběr barev", 463, 142, kSirka, 465, owner),
       Button1(Client(), 8, horni_okraj(1), 75, 25, popis(1)),
       Button2(Client(), 8, horni_okraj(2), 75, 25, popis(2)),
       Button3(Client(), 8, horni_okraj(3), 75, 25, popis(3)),
@@ -80,6 +80,11 @@ void TForm2::ButtonClick(int32_t k) {
   nove_barvy[k] = dialog.Color;
   vybrano[k] = true;
   Label(k).SetColor(dialog.Color);
+  Button(k).SetSwatch(dialog.Color);
+}
+
+void TForm2::ukaz_barvy(const TArray<TColor, 1, kPolomeruProfilu>& barvy) {
+  for (int32_t k = 1; k <= kPolomeruProfilu; ++k) Button(k).SetSwatch(barvy[k]);
 }
 
 void TForm2::Button11Click() { Close(); }

@@ -1,5 +1,7 @@
 // Unit2: the colour selection dialog. Ten rows of a button that opens a colour dialog and a
-// swatch that shows the colour accepted; "OK" closes the window.
+// swatch that shows the colour accepted; "OK" closes the window. Unlike the original form, each
+// button also shows the colour its circles have (ukaz_barvy), then the one accepted, and the
+// form is wide enough for its title to be read in the title bar (kSirka).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,12 @@ class QWidget;
 
 class TForm2 : public TForm {
  public:
+  // The client width: the original 142 left the title bar room for "V… v" only.
+  static constexpr int kSirka = 220;
+
   explicit TForm2(QWidget* owner);
+  // The circles' colours now, on the rows' buttons.
+  void ukaz_barvy(const TArray<TColor, 1, kPolomeruProfilu>& barvy);
 
   TColorDialog ColorDialog1, ColorDialog2, ColorDialog3, ColorDialog4, ColorDialog5,
       ColorDialog6, ColorDialog7, ColorDialog8, ColorDialog9, ColorDialog10;
