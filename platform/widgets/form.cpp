@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QPalette>
 #include <QPointer>
@@ -199,7 +200,8 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter {
   bool done_ = false;
 };
 
-// Asks the form's OnCloseQuery before its window closes.
+// Asks the form's OnCloseQuery before its window closes, and tells OnActivate when it is
+// activated.
 class CloseQuery : public QObject {
  public:
   CloseQuery(QWidget* window, TForm* form) : QObject(window), form_(form) {
@@ -208,6 +210,14 @@ class CloseQuery : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && watched == parent()) {
+      QTimer::singleShot(0, this, [this] {
+        Application().Guard([this] {
+          auto handler = form_->OnActivate;
+          if (handler) handler();
+        });
+      });
+    }
     if (event->type() != QEvent::Close || watched != parent()) {
       return QObject::eventFilter(watched, event);
     }
