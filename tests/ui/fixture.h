@@ -62,12 +62,14 @@ class OknoTest : public ::testing::Test {
     Application().SetDialogs(&dialogs);
     puvodni_ = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
+    // The window's journals and locks: the test's own, looked at where a test needs them.
+    setenv("XDG_STATE_HOME", dir.File("stav").c_str(), 1);
   }
   void TearDown() override {
     form.reset();
     std::filesystem::current_path(puvodni_);
     Application().SetDialogs(nullptr);
-    EXPECT_TRUE(dialogs.unexpected.empty()) << "a box appeared that the test did not expect";
+    EXPECT_TRUE(dialogs.unexpected.empty()) << "a box appeared that the test did not expect: " << (dialogs.unexpected.empty() ? "" : dialogs.unexpected.front().kind + " " + dialogs.unexpected.front().text);
     EXPECT_EQ(dialogs.UnusedAnswers(), "") << "queued answers no box took: a box never came";
   }
   void mapy(int32_t w1, int32_t h1, int32_t w2 = 2000, int32_t h2 = 1500, int32_t w3 = 3126,
