@@ -359,6 +359,7 @@ void TForm1::nacti(const std::optional<TObnova::TNacteni>& nacteni, const std::s
     // The file loaded is where editing starts again.
     upravy_.nacteno();
     obnova_.nacteno(*nacteni);
+    zobraz_upravy();  // the title says whether it is read-only
     zobraz_seznam();
     if (nacteni->obnovit) obnov(*nacteni->obnovit);
   }

@@ -1,0 +1,543 @@
+// Nothing lost: the recovery journal after every edit, its restoring, the change on disk before
+// a save, the second window's lock, the .bak of every save, the reload when the window is active
+// again, and the readout after an edit with the pointer still.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/denik.h"
+#include "data/nejblizsi.h"
+#include "tests/support/pristup_okna.h"
+#include "tests/ui/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string precti(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Obnova : public OknoTest {
+ protected:
+  void SetUp() override {
+    OknoTest::SetUp();
+    mapy(kUrovne[0].sirka, kUrovne[0].vyska, kUrovne[1].sirka, kUrovne[1].vyska,
+         kUrovne[2].sirka, kUrovne[2].vyska);
+    puvodni = precti(std::string(VYSILMAPA_SOURCE_DIR) + "/samples/souradnice.dat");
+    ASSERT_FALSE(puvodni.empty());
+    soubor = dir.Write("souradnice.dat", puvodni);
+    start().Show();
+    nacti(soubor);
+    ASSERT_TRUE(chyby().empty());
+  }
+
+  void nacti(const std::string& cesta) {
+    dialogs.QueueOpen(cesta);
+    form->Button1.Click();
+  }
+  // The window started again, as after a crash: what it asks at start answered first.
+  void znovu_start(std::vector<std::string> odpovedi) {
+    form.reset();
+    for (std::string& o : odpovedi) dialogs.QueueAsk(std::move(o));
+    start().Show();
+  }
+
+  std::pair<int32_t, int32_t> znacka(int32_t i) {
+    const TForm1& f = *form;
+    return {bod(f, i).x - f.stav().x, bod(f, i).y - f.stav().y};
+  }
+  int32_t prvni_v_pohledu() {
+    const int32_t n = static_cast<int32_t>(form->stav().vysilace.size());
+    for (int32_t i = 1; i <= n; ++i) {
+      const auto [x, y] = znacka(i);
+      if (x > 40 && y > 40 && x < 830 && y < 670) return i;
+    }
+    return 0;
+  }
+  void pretahni(int32_t i, int32_t dx, int32_t dy) {
+    const auto [x, y] = znacka(i);
+    form->Image1.MouseDown(x, y);
+    form->Image1.MouseDrag(x + dx / 2, y + dy / 2);
+    form->Image1.MouseDrag(x + dx, y + dy);
+    form->Image1.MouseUp(x + dx, y + dy);
+  }
+  // "Přidat vysílač sem" from the map's menu at (x, y), named `nazev`.
+  void pridej_sem(int32_t x, int32_t y, const std::string& nazev) {
+    dialogs.QueuePopupMenu(0);
+    dialogs.QueueEditFields([nazev](const std::vector<std::string>& v) {
+      std::vector<std::string> t = v;
+      t.at(0) = nazev;
+      return std::optional<std::vector<std::string>>(t);
+    });
+    form->Image1.ContextMenu(x, y);
+  }
+  void uprav_nazev(int32_t i, const std::string& nazev) {
+    dialogs.QueueEditFields([nazev](const std::vector<std::string>& v) {
+      std::vector<std::string> t = v;
+      t.at(0) = nazev;
+      return std::optional<std::vector<std::string>>(t);
+    });
+    form->ListBox1.SetItemIndex(i - 1);
+    form->ListBox1.OnDblClick();
+  }
+
+  std::vector<std::string> radky() const {
+    std::vector<std::string> r;
+    for (const TVysilac& v : form->stav().vysilace) r.push_back(v.radek);
+    return r;
+  }
+  bool ulozeno() const { return form->Caption().find('*') == std::string::npos; }
+  // What a save of the window would write now.
+  std::string obsah() const {
+    return obsah_souboru(form->stav().vysilace, form->stav().format_vysilacu);
+  }
+  std::string denik() const { return cesta_deniku(skutecna_cesta(soubor)); }
+  std::vector<std::string> deniky() const { return seznam_deniku(); }
+
+  std::string puvodni;
+  std::string soubor;
+};
+
+// Every kind of edit, undo and redo leaves a journal that holds exactly the window's lines; a
+// save, and an undo back to the file as saved, leave none.
+TEST_F(Obnova, EveryEditUndoAndRedoIsJournaled) {
+  const int32_t i = prvni_v_pohledu();
+  ASSERT_NE(i, 0);
+  EXPECT_TRUE(deniky().empty());
+  const struct {
+    const char* nazev;
+    std::function<void()> akce;
+  } kroky[] = {
+      {"move", [&] { pretahni(i, 30, 20); }},
+      {"add", [&] { pridej_sem(400, 300, "Novy"); }},
+      {"edit", [&] { uprav_nazev(1, "Prejmenovany"); }},
+      {"delete", [&] {
+         form->ListBox1.SetItemIndex(1);
+         form->ListBox1.OnSelect();
+         form->Button9.Click();
+       }},
+      {"undo", [&] { form->Button10.Click(); }},
+      {"redo", [&] { form->Button11.Click(); }},
+      {"undo twice", [&] {
+         form->Button10.Click();
+         form->Button10.Click();
+       }},
+  };
+  for (const auto& k : kroky) {
+    SCOPED_TRACE(k.nazev);
+    k.akce();
+    ASSERT_TRUE(chyby().empty());
+    ASSERT_FALSE(ulozeno());
+    const TDenik d = precti_denik(denik());
+    std::vector<std::string> r;
+    for (const TVysilac& v : d.vysilace) r.push_back(v.radek);
+    EXPECT_EQ(r, radky());
+    EXPECT_EQ(obsah_souboru(d.vysilace, d.format), obsah());
+    EXPECT_EQ(d.soubor, skutecna_cesta(soubor));
+    EXPECT_EQ(d.otisk.hash, otisk_souboru(soubor).hash);
+  }
+  form->Button12.Click();
+  EXPECT_TRUE(ulozeno());
+  EXPECT_TRUE(deniky().empty()) << "a save leaves no journal";
+  // Undone after the save: unsaved again, journaled again; redone back to the save: none.
+  form->Button10.Click();
+  EXPECT_EQ(deniky(), std::vector<std::string>{denik()});
+  form->Button11.Click();
+  EXPECT_TRUE(ulozeno());
+  EXPECT_TRUE(deniky().empty());
+}
+
+// The window dropped with unsaved edits (as a crash drops it) and started again: loading the file
+// offers them, and each answer does what it says.
+TEST_F(Obnova, LoadingAFileWithAJournalOffersItsEdits) {
+  for (const std::string odpoved : {"Obnovit", "Zahodit", "Zrušit"}) {
+    SCOPED_TRACE(odpoved);
+    dir.Write("souradnice.dat", puvodni);
+    fs::remove_all(dir.File("stav"));
+    znovu_start({});
+    nacti(soubor);
+    const std::vector<std::string> nactene = radky();
+    const int32_t i = prvni_v_pohledu();
+    ASSERT_NE(i, 0);
+    pretahni(i, 25, -15);
+    pridej_sem(300, 200, "Pridany");
+    const std::vector<std::string> upravene = radky();
+    const std::string zapsal_by = obsah();
+    // Dropped: at start the journal is offered, and kept for later.
+    znovu_start({"Zrušit"});
+    ASSERT_EQ(dialogs.boxes.back().kind, "ask");
+    EXPECT_NE(dialogs.boxes.back().text.find("souradnice.dat"), std::string::npos);
+    dialogs.QueueAsk(odpoved);
+    nacti(soubor);
+    ASSERT_TRUE(chyby().empty());
+    ASSERT_EQ(dialogs.boxes.back().kind, "ask");
+    EXPECT_EQ(dialogs.boxes.back().labels,
+              (std::vector<std::string>{"Obnovit", "Zahodit", "Zrušit"}));
+    if (odpoved == "Obnovit") {
+      EXPECT_EQ(radky(), upravene);
+      EXPECT_FALSE(ulozeno());
+      // One undo step back to the file as loaded.
+      ASSERT_TRUE(form->Button10.Enabled());
+      form->Button10.Click();
+      EXPECT_EQ(radky(), nactene);
+      EXPECT_FALSE(form->Button10.Enabled());
+      form->Button11.Click();
+      form->Button12.Click();
+      EXPECT_EQ(precti(soubor), zapsal_by);
+      EXPECT_TRUE(deniky().empty());
+    } else if (odpoved == "Zahodit") {
+      EXPECT_EQ(radky(), nactene);
+      EXPECT_TRUE(ulozeno());
+      EXPECT_TRUE(deniky().empty());
+    } else {
+      // The load itself cancelled: the journal stays for another time.
+      EXPECT_TRUE(form->stav().soubor_vysilacu.empty());
+      EXPECT_EQ(deniky(), std::vector<std::string>{denik()});
+    }
+    EXPECT_EQ(precti(soubor + ".bak").empty(), odpoved != "Obnovit");
+    fs::remove(soubor + ".bak");
+  }
+}
+
+// At start: a journal of a file not loaded restores the file with its edits; one of edits made
+// before any file restores them without a file; one whose file changed says so; one that cannot
+// be read is reported, kept aside, and nothing of it is applied.
+TEST_F(Obnova, JournalsOfFilesNotLoadedAreOfferedAtStart) {
+  const int32_t i = prvni_v_pohledu();
+  pretahni(i, 10, 10);
+  const std::vector<std::string> upravene = radky();
+  const std::string zapsal_by = obsah();
+
+  // Restored with its file.
+  znovu_start({"Obnovit"});
+  EXPECT_EQ(form->stav().soubor_vysilacu, skutecna_cesta(soubor));
+  EXPECT_EQ(radky(), upravene);
+  EXPECT_FALSE(ulozeno());
+  form->Button12.Click();
+  EXPECT_EQ(precti(soubor), zapsal_by);
+
+  // The file changed on disk since: the question says so.
+  pretahni(i, 10, 10);
+  dir.Write("souradnice.dat", puvodni + "PRIDANO JINYM PROGRAMEM\r\n");
+  znovu_start({"Zrušit"});
+  EXPECT_NE(dialogs.boxes.back().text.find("změnil"), std::string::npos);
+
+  // Edits before any file: restored into a window without one, saved under a name asked for.
+  fs::remove_all(dir.File("stav"));
+  znovu_start({});
+  dialogs.QueueOpen(std::nullopt);
+  form->Button1.Click();
+  pridej_sem(300, 300, "BezSouboru");
+  const std::vector<std::string> bez_souboru = radky();
+  ASSERT_EQ(bez_souboru.size(), 1u);
+  znovu_start({"Obnovit"});
+  EXPECT_NE(dialogs.boxes.back().text.find("bez souboru"), std::string::npos);
+  EXPECT_EQ(radky(), bez_souboru);
+  EXPECT_FALSE(ulozeno());
+  dialogs.QueueSaveFile(dir.File("novy.dat"));
+  form->Button12.Click();
+  EXPECT_EQ(precti(dir.File("novy.dat")).substr(0, 10), bez_souboru[0].substr(0, 10));
+  EXPECT_TRUE(deniky().empty());
+
+  // A journal that cannot be read.
+  form.reset();
+  fs::create_directories(dir.File("stav/vysilmapa"));
+  const std::string vadny = dir.Write("stav/vysilmapa/x.0123456789abcdef.denik", "vysilmapa-denik 1\nsoub");
+  start().Show();
+  const std::vector<std::string> e = chyby();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NE(e[0].find("nelze p"), std::string::npos) << e[0];
+  EXPECT_FALSE(fs::exists(vadny));
+  EXPECT_EQ(precti(vadny + ".poskozeny"), "vysilmapa-denik 1\nsoub");
+  EXPECT_TRUE(form->stav().vysilace.empty());
+}
+
+// Another program changed the file before a save: the question comes, each answer does what it
+// says, and nothing that other program wrote is lost without the user having chosen so.
+TEST_F(Obnova, AChangeOnDiskIsAskedAboutBeforeASave) {
+  const std::string cizi = puvodni + "CIZI RADEK\r\n";
+  const struct {
+    const char* nazev;
+    std::function<void()> zmena;
+  } zmeny[] = {
+      {"a line appended", [&] { dir.Write("souradnice.dat", cizi); }},
+      {"the file replaced",
+       [&] {
+         dir.Write("jiny.dat", cizi);
+         fs::rename(dir.File("jiny.dat"), soubor);
+       }},
+      {"the file deleted", [&] { fs::remove(soubor); }},
+      {"a folder in its place",
+       [&] {
+         fs::remove(soubor);
+         fs::create_directory(soubor);
+       }},
+  };
+  for (const auto& z : zmeny) {
+    for (const std::string odpoved : {"Přepsat", "Uložit jako…", "Zrušit"}) {
+      SCOPED_TRACE(std::string(z.nazev) + ", " + odpoved);
+      fs::remove_all(soubor);
+      fs::remove_all(soubor + ".bak");
+      fs::remove_all(dir.File("jinam.dat"));
+      dir.Write("souradnice.dat", puvodni);
+      if (form->upraveno()) dialogs.QueueAskSave(TSaveAnswer::Discard);
+      nacti(soubor);
+      const int32_t i = prvni_v_pohledu();
+      pretahni(i, 12, 12);
+      const std::string zapsal_by = obsah();
+      z.zmena();
+      const std::string na_disku = fs::is_regular_file(soubor) ? precti(soubor) : "";
+      dialogs.QueueAsk(odpoved);
+      if (odpoved == "Uložit jako…") dialogs.QueueSaveFile(dir.File("jinam.dat"));
+      form->Button12.Click();
+      const auto otazka = std::find_if(dialogs.boxes.rbegin(), dialogs.boxes.rend(),
+                                       [](const auto& b) { return b.kind == "ask"; });
+      ASSERT_NE(otazka, dialogs.boxes.rend());
+      EXPECT_NE(otazka->text.find("mezitím"), std::string::npos);
+      EXPECT_EQ(otazka->labels, (std::vector<std::string>{"Přepsat", "Uložit jako…", "Zrušit"}));
+      const std::vector<std::string> e = chyby();
+      const bool slozka = std::string(z.nazev) == "a folder in its place";
+      if (odpoved == "Přepsat" && !slozka) {
+        EXPECT_TRUE(e.empty());
+        EXPECT_EQ(precti(soubor), zapsal_by);
+        // What the other program wrote stays in the .bak.
+        if (!na_disku.empty()) EXPECT_EQ(precti(soubor + ".bak"), na_disku);
+        EXPECT_TRUE(ulozeno());
+      } else if (odpoved == "Uložit jako…") {
+        EXPECT_TRUE(e.empty());
+        EXPECT_EQ(precti(dir.File("jinam.dat")), zapsal_by);
+        EXPECT_EQ(fs::is_regular_file(soubor) ? precti(soubor) : "", na_disku);
+        EXPECT_TRUE(ulozeno());
+      } else {
+        // Cancelled, or the folder refused the write: the edits stay unsaved and journaled.
+        EXPECT_EQ(e.size(), slozka && odpoved == "Přepsat" ? 1u : 0u);
+        EXPECT_EQ(fs::is_regular_file(soubor) ? precti(soubor) : "", na_disku);
+        EXPECT_FALSE(ulozeno());
+        EXPECT_EQ(deniky().size(), 1u);
+      }
+    }
+  }
+  dialogs.QueueAskSave(TSaveAnswer::Discard);
+  dialogs.QueueOpen(std::nullopt);
+  form->Button1.Click();
+}
+
+// Every save keeps the file as it was on disk just before it, so a line another program wrote
+// between two saves survives in the .bak.
+TEST_F(Obnova, EverySaveRefreshesTheBak) {
+  const int32_t i = prvni_v_pohledu();
+  pretahni(i, 5, 5);
+  form->Button12.Click();
+  EXPECT_EQ(precti(soubor + ".bak"), puvodni);
+  const std::string prvni = precti(soubor);
+  pretahni(i, 5, 5);
+  form->Button12.Click();
+  EXPECT_EQ(precti(soubor + ".bak"), prvni);
+  const std::string cizi = precti(soubor) + "CIZI\r\n";
+  dir.Write("souradnice.dat", cizi);
+  pretahni(i, 5, 5);
+  dialogs.QueueAsk("Přepsat");
+  form->Button12.Click();
+  EXPECT_EQ(precti(soubor + ".bak"), cizi);
+}
+
+// Back in the window with no unsaved edits after the file changed on disk: asked once whether
+// to load it again. With unsaved edits nothing asks until the save.
+TEST_F(Obnova, AChangedFileIsOfferedAgainWhenTheWindowIsActive) {
+  form->OnActivate();
+  EXPECT_TRUE(dialogs.boxes.empty() || dialogs.boxes.back().kind != "confirm");
+  const std::string nove = puvodni.substr(0, puvodni.find('\n') + 1);
+  dir.Write("souradnice.dat", nove);
+  dialogs.QueueConfirm(false);
+  form->OnActivate();
+  EXPECT_EQ(dialogs.boxes.back().kind, "confirm");
+  const size_t pocet = dialogs.boxes.size();
+  form->OnActivate();
+  EXPECT_EQ(dialogs.boxes.size(), pocet) << "asked once for one change";
+  EXPECT_GT(radky().size(), 1u);
+  // The same change asked again only once it changes again; yes loads it.
+  dir.Write("souradnice.dat", nove + nove);
+  dialogs.QueueConfirm(true);
+  form->OnActivate();
+  EXPECT_EQ(radky().size(), 2u);
+  EXPECT_TRUE(ulozeno());
+  // With unsaved edits: no question.
+  pretahni(prvni_v_pohledu(), 5, 5);
+  dir.Write("souradnice.dat", puvodni);
+  const size_t pred = dialogs.boxes.size();
+  form->OnActivate();
+  EXPECT_EQ(dialogs.boxes.size(), pred);
+  EXPECT_TRUE(chyby().empty());
+}
+
+// A lock held by another running process, a child here that takes it and waits.
+class DrzitelZamku {
+ public:
+  explicit DrzitelZamku(const std::string& skutecna) {
+    int trubka[2];
+    int zpet[2];
+    if (::pipe(trubka) != 0 || ::pipe(zpet) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(trubka[1]);
+      ::close(zpet[0]);
+      const char ok = zamkni(skutecna) ? '1' : '0';
+      (void)::write(zpet[1], &ok, 1);
+      char c;
+      (void)::read(trubka[0], &c, 1);
+      ::_exit(0);
+    }
+    ::close(trubka[0]);
+    ::close(zpet[1]);
+    konec_ = trubka[1];
+    char ok = 0;
+    (void)::read(zpet[0], &ok, 1);
+    ::close(zpet[0]);
+    drzi_ = ok == '1';
+  }
+  ~DrzitelZamku() { skonci(); }
+  void skonci() {
+    if (pid_ <= 0) return;
+    ::close(konec_);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  bool drzi() const { return drzi_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = 0;
+  int konec_ = -1;
+  bool drzi_ = false;
+};
+
+// A second window (process) on a file another one holds is told who holds it; read-only it saves
+// only elsewhere and journals under a name of its own; taking over makes the lock its own; a
+// lock whose process has ended is taken over without a word.
+TEST_F(Obnova, ASecondWindowIsToldAndMayOpenReadOnlyOrTakeOver) {
+  const std::string skutecna = skutecna_cesta(soubor);
+  // Our own window ends first: another process is to hold the file.
+  form.reset();
+  EXPECT_FALSE(fs::exists(cesta_zamku(skutecna))) << "a window that ends leaves no lock";
+  start().Show();
+  DrzitelZamku jiny(skutecna);
+  ASSERT_TRUE(jiny.drzi());
+
+  dialogs.QueueAsk("Jen pro čtení");
+  nacti(soubor);
+  ASSERT_EQ(dialogs.boxes.back().kind, "ask");
+  EXPECT_NE(dialogs.boxes.back().text.find(std::to_string(jiny.pid())), std::string::npos);
+  EXPECT_NE(form->Caption().find("jen pro čtení"), std::string::npos);
+  pretahni(prvni_v_pohledu(), 8, 8);
+  const std::vector<std::string> d = deniky();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_NE(d[0], denik()) << "a read-only window journals under its own name";
+  // Saving asks for another name; the file stays the other window's.
+  dialogs.QueueSaveFile(dir.File("kopie.dat"));
+  form->Button12.Click();
+  EXPECT_EQ(dialogs.boxes.back().kind, "save");
+  EXPECT_EQ(precti(soubor), puvodni);
+  EXPECT_FALSE(precti(dir.File("kopie.dat")).empty());
+  EXPECT_TRUE(ulozeno());
+  EXPECT_TRUE(deniky().empty());
+  EXPECT_TRUE(drzim_zamek(skutecna_cesta(dir.File("kopie.dat"))));
+
+  // Taken over.
+  dialogs.QueueAsk("Převzít");
+  nacti(soubor);
+  EXPECT_TRUE(drzim_zamek(skutecna));
+  EXPECT_EQ(form->Caption().find("jen pro čtení"), std::string::npos);
+
+  // Stale: its process has ended.
+  jiny.skonci();
+  form.reset();
+  start().Show();
+  {
+    DrzitelZamku mrtvy(skutecna);
+    mrtvy.skonci();
+  }
+  nacti(soubor);
+  EXPECT_TRUE(drzim_zamek(skutecna));
+  EXPECT_TRUE(chyby().empty());
+}
+
+// After an edit, an undo or a redo with the pointer still, the readout and the marker are what a
+// pointer move to the same place shows.
+TEST_F(Obnova, TheReadoutFollowsEditsWithThePointerStill) {
+  TForm1& f = *form;
+  f.Button5.Click();
+  f.CheckBox1.SetChecked(true);
+  const int32_t i = prvni_v_pohledu();
+  ASSERT_NE(i, 0);
+  const auto [mx, my] = znacka(i);
+  const int32_t x = mx + 150, y = my + 90;
+  // The marker's box around the transmitter nearest to the pointer, as a pointer move draws it.
+  // The rest of the picture may differ in the marks' outlines, which follow the canvas state the
+  // last drawing left (a second move recolours them as it would after any move).
+  auto nejblizsi = [&] { return najdi_nejblizsi(f.stav().vysilace, f.stav().x, f.stav().y, x, y).cislo; };
+  auto stejne_jako_po_pohybu = [&] {
+    const std::string metry = f.Label28.Caption(), ns = f.Label27.Caption();
+    TBitmap pred;
+    ukazany_obraz(f, pred);
+    f.Image1.MouseMove(x, y);
+    EXPECT_EQ(metry, f.Label28.Caption());
+    EXPECT_EQ(ns, f.Label27.Caption());
+    TBitmap po;
+    ukazany_obraz(f, po);
+    for (const int32_t cislo : {nejblizsi()}) {
+      if (cislo < 1 || cislo > static_cast<int32_t>(f.stav().vysilace.size())) continue;
+      const TMapovyBod b = f.stav().vysilace[static_cast<size_t>(cislo - 1)].poloha;
+      const int32_t vx = b.x - f.stav().x, vy = b.y - f.stav().y;
+      for (int32_t yy = std::max(0, vy - 6); yy <= std::min(po.Height() - 1, vy + 6); ++yy) {
+        for (int32_t xx = std::max(0, vx - 6); xx <= std::min(po.Width() - 1, vx + 6); ++xx) {
+          ASSERT_EQ(pred.scanline(yy)[xx], po.scanline(yy)[xx])
+              << "the marker around transmitter " << cislo << " differs at " << xx << "," << yy;
+        }
+      }
+    }
+  };
+  f.Image1.MouseMove(x, y);
+  const std::string pred_pridanim = f.Label28.Caption();
+  const struct {
+    const char* nazev;
+    std::function<void()> akce;
+  } kroky[] = {
+      {"add under the pointer", [&] { pridej_sem(x, y, "Pod"); }},
+      {"undo", [&] { f.Button10.Click(); }},
+      {"redo", [&] { f.Button11.Click(); }},
+      {"move", [&] {
+         const auto [px, py] = znacka(i);
+         f.Image1.MouseDown(px, py);
+         f.Image1.MouseDrag(px + 40, py + 20);
+         f.Image1.MouseUp(px + 40, py + 20);
+         // The drag ends where the pointer was before: the still pointer.
+         f.Image1.MouseMove(x, y);
+       }},
+      {"edit", [&] { uprav_nazev(static_cast<int32_t>(f.stav().vysilace.size()), "Jiny"); }},
+      {"delete", [&] {
+         f.ListBox1.SetItemIndex(static_cast<int>(f.stav().vysilace.size()) - 1);
+         f.ListBox1.OnSelect();
+         f.Button9.Click();
+       }},
+  };
+  for (const auto& k : kroky) {
+    SCOPED_TRACE(k.nazev);
+    k.akce();
+    ASSERT_TRUE(chyby().empty());
+    stejne_jako_po_pohybu();
+  }
+  f.Button10.Click();
+  stejne_jako_po_pohybu();
+  EXPECT_NE(f.Label28.Caption(), pred_pridanim) << "the mark added under the pointer is nearest";
+}
+
+}  // namespace
