@@ -1,8 +1,13 @@
 // Nothing lost: the recovery journal after every edit, its restoring, the change on disk before
 // a save, the second window's lock, the .bak of every save, the reload when the window is active
 // again, and the readout after an edit with the pointer still.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -538,6 +543,151 @@ TEST_F(Obnova, TheReadoutFollowsEditsWithThePointerStill) {
   f.Button10.Click();
   stejne_jako_po_pohybu();
   EXPECT_NE(f.Label28.Caption(), pred_pridanim) << "the mark added under the pointer is nearest";
+}
+
+// ---- Crashes ------------------------------------------------------------------------------
+
+// What a killed child did: what a save would have written after each step it finished, and
+// whether it stopped at the rename it was told to stop at (or ran all its steps).
+struct TBehDitete {
+  std::vector<std::string> obsahy;
+  bool zastaveno = false;
+  bool hotovo = false;
+};
+
+std::string z_hex(const std::string& h) {
+  std::string s;
+  for (size_t k = 0; k + 1 < h.size(); k += 2) s += static_cast<char>(std::stoi(h.substr(k, 2), nullptr, 16));
+  return s;
+}
+
+// Runs the child on the file with these steps, stopping at the rename onto a name that ends with
+// `zastav` after `po` such renames; kills it with SIGKILL once it stopped or finished. Bounded.
+TBehDitete spust_a_zabij(const std::string& slozka, const std::string& soubor,
+                         const std::vector<std::string>& kroky, const std::string& zastav, int po) {
+  int trubka[2];
+  if (::pipe(trubka) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(trubka[1], STDOUT_FILENO);
+    ::close(trubka[0]);
+    ::close(trubka[1]);
+    if (!zastav.empty()) {
+      setenv("VYSILMAPA_ZASTAV_RENAME", zastav.c_str(), 1);
+      setenv("VYSILMAPA_ZASTAV_PO", std::to_string(po).c_str(), 1);
+    }
+    std::vector<std::string> args = {OBNOVA_DITE, slozka, soubor};
+    args.insert(args.end(), kroky.begin(), kroky.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(trubka[1]);
+  TBehDitete beh;
+  std::string vstup;
+  const auto konec = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto precti_co_je = [&] {
+    pollfd p{trubka[0], POLLIN, 0};
+    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+      char blok[65536];
+      const ssize_t n = ::read(trubka[0], blok, sizeof blok);
+      if (n <= 0) break;
+      vstup.append(blok, static_cast<size_t>(n));
+    }
+    size_t nl;
+    while ((nl = vstup.find('\n')) != std::string::npos) {
+      const std::string radek = vstup.substr(0, nl);
+      vstup.erase(0, nl + 1);
+      if (radek.rfind("krok ", 0) == 0) {
+        beh.obsahy.push_back(z_hex(radek.substr(radek.find(' ', 5) + 1)));
+      } else if (radek == "hotovo") {
+        beh.hotovo = true;
+      } else if (radek == "chyba") {
+        ADD_FAILURE() << "the child met a box its steps did not expect";
+        beh.hotovo = true;
+      }
+    }
+  };
+  bool skoncilo = false;
+  while (!beh.hotovo && !beh.zastaveno && !skoncilo) {
+    if (std::chrono::steady_clock::now() > konec) {
+      ADD_FAILURE() << "the child neither finished nor stopped within a minute";
+      break;
+    }
+    pollfd p{trubka[0], POLLIN, 0};
+    ::poll(&p, 1, 50);
+    precti_co_je();
+    int stav = 0;
+    const pid_t w = ::waitpid(pid, &stav, WNOHANG | WUNTRACED);
+    if (w == pid && WIFSTOPPED(stav)) beh.zastaveno = true;
+    if (w == pid && (WIFEXITED(stav) || WIFSIGNALED(stav))) {
+      ADD_FAILURE() << "the child ended by itself";
+      skoncilo = true;
+    }
+  }
+  precti_co_je();
+  if (!skoncilo) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(trubka[0]);
+  return beh;
+}
+
+// A window killed with SIGKILL after each kind of edit, during a save between its write and its
+// rename, and during the journal's own write: started again, it offers exactly the edits made
+// before the kill, and the file on disk is the old one or the new one, never anything between.
+TEST_F(Obnova, AKilledWindowLosesNoEdit) {
+  const struct {
+    const char* nazev;
+    std::vector<std::string> kroky;
+    std::string zastav;  // the end of the name whose rename the child stops at
+    int po;
+    size_t obnoveno;  // the step whose edits are restored (0: nothing is offered)
+    size_t na_disku;  // the step whose save the file holds (0: the file as it was)
+  } pripady[] = {
+      {"after a drag", {"tah"}, "", 0, 1, 0},
+      {"after an add", {"tah", "pridej"}, "", 0, 2, 0},
+      {"after an edit", {"uprav"}, "", 0, 1, 0},
+      {"after a delete", {"smaz"}, "", 0, 1, 0},
+      {"after an undo", {"tah", "pridej", "zpet"}, "", 0, 3, 0},
+      {"after a redo", {"tah", "pridej", "zpet", "znovu"}, "", 0, 4, 0},
+      {"after an undo back to the file", {"tah", "zpet"}, "", 0, 0, 0},
+      {"after a save", {"tah", "uloz"}, "", 0, 0, 2},
+      {"after a save and an edit", {"tah", "uloz", "pridej"}, "", 0, 3, 2},
+      {"during a save, between its write and its rename", {"tah", "pridej", "uloz"},
+       "souradnice.dat", 0, 2, 0},
+      {"during the journal's write", {"tah", "pridej"}, ".denik", 1, 1, 0},
+  };
+  for (const auto& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    form.reset();
+    fs::remove_all(dir.File("stav"));
+    dir.Write("souradnice.dat", puvodni);
+    const TBehDitete beh = spust_a_zabij(dir.path().string(), soubor, p.kroky, p.zastav, p.po);
+    ASSERT_EQ(beh.zastaveno, !p.zastav.empty());
+    ASSERT_EQ(beh.hotovo, p.zastav.empty());
+    ASSERT_GE(beh.obsahy.size(), std::max(p.obnoveno, p.na_disku));
+    EXPECT_EQ(precti(soubor), p.na_disku == 0 ? puvodni : beh.obsahy[p.na_disku - 1]);
+    if (p.obnoveno == 0) {
+      start().Show();
+      EXPECT_TRUE(std::none_of(dialogs.boxes.begin(), dialogs.boxes.end(),
+                               [](const auto& b) { return b.kind == "ask"; }));
+      continue;
+    }
+    dialogs.QueueAsk("Obnovit");
+    start().Show();
+    ASSERT_TRUE(chyby().empty());
+    EXPECT_EQ(obsah(), beh.obsahy[p.obnoveno - 1]);
+    EXPECT_FALSE(ulozeno());
+    // Saved, it writes what the killed window would have.
+    form->Button12.Click();
+    EXPECT_EQ(precti(soubor), beh.obsahy[p.obnoveno - 1]);
+    EXPECT_TRUE(deniky().empty());
+    dialogs.boxes.clear();
+  }
 }
 
 }  // namespace
