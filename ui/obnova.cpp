@@ -30,9 +30,9 @@ std::string otazka_deniku(const TDenik& d, bool pri_startu) {
     t = "Z minula zůstaly neuložené úpravy vysílačů bez souboru (" +
         pocet_vysilacu(d.vysilace.size()) + ").";
   } else {
-    t = std::string(pri_startu ? "Z minula zůstaly" : "K tomuto souboru zůstaly z minula") +
-        " neuložené úpravy souboru " + v_uvozovkach(d.soubor) + " (" +
-        pocet_vysilacu(d.vysilace.size()) + ").";
+    t = (pri_startu ? "Z minula zůstaly neuložené úpravy souboru " + v_uvozovkach(d.soubor)
+                    : "K souboru " + v_uvozovkach(d.soubor) + " zůstaly z minula neuložené úpravy") +
+        " (" + pocet_vysilacu(d.vysilace.size()) + ").";
     if (d.otisk.druh == TOtisk::TDruh::soubor && zmenen_od(d)) {
       t += " Soubor se od té doby na disku změnil; obnovené úpravy by při uložení nahradily jeho "
            "nový obsah (ten zůstane v záloze .bak).";

@@ -38,7 +38,6 @@ start_program() {
   app_pid=$!
 }
 
-viewport=$(x11_region 0 0 873 713)
 pixel() {
   convert "$1" -format "%[hex:p{$((win_x + $2)),$((win_y + $3))}]" info: | cut -c1-6
 }
@@ -77,6 +76,7 @@ map_shown() { [ "$(x11_count_colour "$shot" "$viewport" '#F0F0F0')" -lt $((873 *
 log "display $DISPLAY"
 start_program
 x11_wait_main_window
+viewport=$(x11_region 0 0 873 713)
 x11_wait_for 01-start "map in the viewport" 10 map_shown
 load_transmitters 02-open
 x11_wait_for 03-loaded "transmitter marks" 10 marks
@@ -115,6 +115,7 @@ log "ok: killed with the drag unsaved"
 start_program
 answer_box "Potvrzení" Escape 05-offered-at-start
 x11_wait_main_window
+viewport=$(x11_region 0 0 873 713)
 x11_wait_for 06-restart "map in the viewport" 10 map_shown
 journaled || fail "the journal is gone though its question was cancelled"
 load_transmitters 07-open
