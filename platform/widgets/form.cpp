@@ -200,8 +200,7 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter {
   bool done_ = false;
 };
 
-// Asks the form's OnCloseQuery before its window closes, and tells OnActivate when it is
-// activated.
+// Asks the form's OnCloseQuery before its window closes.
 class CloseQuery : public QObject {
  public:
   CloseQuery(QWidget* window, TForm* form) : QObject(window), form_(form) {
@@ -210,14 +209,6 @@ class CloseQuery : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowActivate && watched == parent()) {
-      QTimer::singleShot(0, this, [this] {
-        Application().Guard([this] {
-          auto handler = form_->OnActivate;
-          if (handler) handler();
-        });
-      });
-    }
     if (event->type() != QEvent::Close || watched != parent()) {
       return QObject::eventFilter(watched, event);
     }
@@ -270,6 +261,18 @@ TForm::TForm(const std::string& caption, int left, int top, int clientWidth, int
   // An owner may delete the window first; then there is nothing left for us to delete.
   QObject::connect(window_, &QObject::destroyed, [this] { window_ = nullptr; });
   new CloseQuery(window_, this);
+  // The program's own boxes closing hand the activation back within it; only a return from
+  // another program counts.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window_,
+                   [this](Qt::ApplicationState state) {
+                     if (state != Qt::ApplicationActive || !window_->isVisible()) return;
+                     QTimer::singleShot(0, window_, [this] {
+                       Application().Guard([this] {
+                         auto handler = OnActivate;
+                         if (handler) handler();
+                       });
+                     });
+                   });
 }
 
 TForm::~TForm() {
