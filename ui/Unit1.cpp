@@ -169,8 +169,8 @@ TForm1::TForm1()
   };
   // Every edit, undo and redo reaches the journal; a save or a load clears it.
   upravy_.OnHistorie = [this] {
-    zobraz_upravy();
     obnova_.zapis(stav_, upravy_.upraveno());
+    zobraz_upravy();  // after: the journal finds whether the window is read-only now
   };
   upravy_.PredUlozenim = [this](const std::string& cesta) {
     return obnova_.pred_ulozenim(cesta);

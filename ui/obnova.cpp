@@ -50,6 +50,14 @@ void odloz_a_ohlas(const std::string& cesta, const std::exception& e) {
   Application().ShowException(Exception(Utf8ToCp1250(t)));
 }
 
+// Told once, when the window finds it out.
+void ohlas_prevzeti(const std::string& cesta, const TProces& p) {
+  Application().ShowException(Exception(Utf8ToCp1250(
+      "Soubor " + v_uvozovkach(cesta) + " mezitím převzalo jiné okno Vysilmapy (proces " +
+      std::to_string(p.pid) + "). Toto okno je teď jen pro čtení: úpravy uložíte jen pod jiným "
+      "jménem.")));
+}
+
 void odstran_tise(const std::string& cesta) {
   if (cesta.empty()) return;
   try {
@@ -164,11 +172,7 @@ void TObnova::zapis(const TStavOkna& s, bool upraveno) {
     return;
   }
   try {
-    // Another window took the file over: this one goes on read-only.
-    if (zamceno_ && !drzim_zamek(soubor_)) {
-      zamceno_ = false;
-      jen_cteni_ = true;
-    }
+    if (const std::optional<TProces> p = prevzato()) ohlas_prevzeti(s.soubor_vysilacu, *p);
     const TProces ja = tento_proces();
     const std::string cesta = jen_cteni_ || soubor_.empty() ? cesta_vlastniho_deniku(soubor_, ja)
                                                             : cesta_deniku(soubor_);
@@ -198,10 +202,12 @@ TPredUlozenim TObnova::pred_ulozenim(const std::string& cesta) {
     }
     return TPredUlozenim::zapsat;
   }
-  if (jen_cteni_ || (zamceno_ && !drzim_zamek(soubor_))) {
-    // Read-only: the save is a save under another name.
+  if (const std::optional<TProces> p = prevzato()) {
+    ohlas_prevzeti(cesta, *p);
     return TPredUlozenim::jinam;
   }
+  // Read-only: the save is a save under another name.
+  if (jen_cteni_) return TPredUlozenim::jinam;
   const TOtisk ted = otisk_souboru(cesta);
   if (ted.stejny_obsah(otisk_)) return TPredUlozenim::zapsat;
   std::string t = "Soubor " + v_uvozovkach(cesta) +
@@ -283,6 +289,18 @@ std::optional<std::pair<std::string, TDenik>> TObnova::pri_startu() {
         break;  // kept for another time
     }
   }
+  return std::nullopt;
+}
+
+std::optional<TProces> TObnova::prevzato() {
+  if (!zamceno_) return std::nullopt;
+  if (std::optional<TProces> p = drzitel_zamku(soubor_)) {
+    zamceno_ = false;
+    jen_cteni_ = true;
+    return p;
+  }
+  // Gone (a state folder cleared by hand) or stale: still this window's to hold.
+  if (!drzim_zamek(soubor_)) zamkni(soubor_);
   return std::nullopt;
 }
 

@@ -77,4 +77,8 @@ class TObnova {
   std::string k_odstraneni_;  // restored from: removed once the window's own journal stands
   std::optional<TOtisk> otazano_;  // the change on disk last asked about
   bool chyba_hlasena_ = false;
+
+  // Another running window took the file's lock since it was taken: this one goes on read-only,
+  // and that window's process is told. A lock gone meanwhile is taken again.
+  std::optional<TProces> prevzato();
 };

@@ -387,7 +387,7 @@ TEST_F(Obnova, AChangedFileIsOfferedAgainWhenTheWindowIsActive) {
 // A lock held by another running process, a child here that takes it and waits.
 class DrzitelZamku {
  public:
-  explicit DrzitelZamku(const std::string& skutecna) {
+  explicit DrzitelZamku(const std::string& skutecna, bool prevzit = false) {
     int trubka[2];
     int zpet[2];
     if (::pipe(trubka) != 0 || ::pipe(zpet) != 0) throw std::runtime_error("pipe");
@@ -395,7 +395,7 @@ class DrzitelZamku {
     if (pid_ == 0) {
       ::close(trubka[1]);
       ::close(zpet[0]);
-      const char ok = zamkni(skutecna) ? '1' : '0';
+      const char ok = zamkni(skutecna, prevzit) ? '1' : '0';
       (void)::write(zpet[1], &ok, 1);
       char c;
       (void)::read(trubka[0], &c, 1);
@@ -462,8 +462,29 @@ TEST_F(Obnova, ASecondWindowIsToldAndMayOpenReadOnlyOrTakeOver) {
   EXPECT_TRUE(drzim_zamek(skutecna));
   EXPECT_EQ(form->Caption().find("jen pro čtení"), std::string::npos);
 
-  // Stale: its process has ended.
+  // Taken over from this window while it edits: it goes on read-only, and its save says why and
+  // asks for another name.
+  pretahni(prvni_v_pohledu(), 8, 8);
+  EXPECT_EQ(deniky(), std::vector<std::string>{denik()});
   jiny.skonci();
+  DrzitelZamku treti(skutecna, /*prevzit=*/true);
+  ASSERT_TRUE(treti.drzi());
+  pretahni(prvni_v_pohledu(), 8, 8);
+  const std::vector<std::string> e = chyby();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NE(e[0].find(std::to_string(treti.pid())), std::string::npos) << e[0];
+  ASSERT_EQ(deniky().size(), 1u);
+  EXPECT_NE(deniky()[0], denik()) << "journaled under its own name once the file was taken";
+  EXPECT_NE(form->Caption().find("jen pro čtení"), std::string::npos);
+  dialogs.QueueSaveFile(dir.File("kopie2.dat"));
+  form->Button12.Click();
+  EXPECT_EQ(dialogs.boxes.back().kind, "save");
+  EXPECT_TRUE(chyby().empty());
+  EXPECT_EQ(precti(soubor), puvodni);
+  EXPECT_TRUE(ulozeno());
+  treti.skonci();
+
+  // Stale: its process has ended.
   form.reset();
   start().Show();
   {
