@@ -583,9 +583,11 @@ std::string z_hex(const std::string& h) {
 }
 
 // Runs the child on the file with these steps, stopping at the rename onto a name that ends with
-// `zastav` after `po` such renames; kills it with SIGKILL once it stopped or finished. Bounded.
+// `zastav` after `po` such renames; once it stopped or finished, runs `mezitim` with the child
+// still there, then kills it with SIGKILL. Bounded.
 TBehDitete spust_a_zabij(const std::string& slozka, const std::string& soubor,
-                         const std::vector<std::string>& kroky, const std::string& zastav, int po) {
+                         const std::vector<std::string>& kroky, const std::string& zastav, int po,
+                         const std::function<void(pid_t)>& mezitim = {}) {
   int trubka[2];
   if (::pipe(trubka) != 0) throw std::runtime_error("pipe");
   const pid_t pid = ::fork();
@@ -649,6 +651,7 @@ TBehDitete spust_a_zabij(const std::string& slozka, const std::string& soubor,
     }
   }
   precti_co_je();
+  if (!skoncilo && mezitim) mezitim(pid);
   if (!skoncilo) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -709,6 +712,48 @@ TEST_F(Obnova, AKilledWindowLosesNoEdit) {
     EXPECT_TRUE(deniky().empty());
     dialogs.boxes.clear();
   }
+}
+
+// Two windows, two processes, one file: the first (a child) loads and edits it; the second is
+// told who holds it, is not offered the first one's live edits, opens it read-only and saves
+// elsewhere. Once the first is killed, its lock is stale and taken over, its edits offered.
+TEST_F(Obnova, TwoWindowProcessesOnOneFile) {
+  form.reset();
+  dialogs.boxes.clear();
+  const std::string skutecna = skutecna_cesta(soubor);
+  const TBehDitete beh = spust_a_zabij(dir.path().string(), soubor, {"tah"}, "", 0, [&](pid_t pid) {
+    start().Show();
+    EXPECT_TRUE(dialogs.boxes.empty()) << "a running window's journal offered at start";
+    dialogs.QueueAsk("Jen pro čtení");
+    nacti(soubor);
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes.back().kind, "ask");
+    EXPECT_NE(dialogs.boxes.back().text.find("(proces " + std::to_string(pid) + ")"),
+              std::string::npos)
+        << dialogs.boxes.back().text;
+    EXPECT_TRUE(ulozeno()) << "the other window's edits are its own";
+    EXPECT_EQ(obsah(), puvodni);
+    pretahni(prvni_v_pohledu(), 8, 8);
+    EXPECT_EQ(deniky().size(), 2u) << "each window journals its own edits";
+    dialogs.QueueSaveFile(dir.File("kopie.dat"));
+    form->Button12.Click();
+    EXPECT_EQ(dialogs.boxes.back().kind, "save");
+    EXPECT_EQ(precti(soubor), puvodni);
+    EXPECT_EQ(precti(dir.File("kopie.dat")), obsah());
+    form.reset();
+  });
+  ASSERT_TRUE(beh.hotovo);
+  ASSERT_EQ(beh.obsahy.size(), 1u);
+  // Killed: its edits are offered at the next start, its lock is stale.
+  dialogs.boxes.clear();
+  dialogs.QueueAsk("Zrušit");
+  start().Show();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  dialogs.QueueAsk("Obnovit");
+  nacti(soubor);
+  EXPECT_TRUE(drzim_zamek(skutecna));
+  EXPECT_EQ(obsah(), beh.obsahy[0]);
+  EXPECT_TRUE(chyby().empty());
 }
 
 }  // namespace
