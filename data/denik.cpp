@@ -27,7 +27,8 @@ constexpr std::string_view kHlavicka = "vysilmapa-denik 1\n";
 constexpr std::string_view kPriponaDeniku = ".denik";
 constexpr std::string_view kPriponaZamku = ".zamek";
 // A journal holds at most the table's lines and the rest of the file kept for saving.
-constexpr uint64_t kMaxDeniku = kMaxZbytek + (uint64_t{kMaxVysilacu} * 2 + 16) * (kMaxLineLength + 64);
+constexpr uint64_t kMaxDeniku =
+    kMaxZbytek + (uint64_t{kMaxVysilacu} * 2 + 16) * (kMaxLineLength + 64);
 
 [[noreturn]] void chyba_cteni(const std::string& cesta, int err) {
   throw EInOutError(InOutErrorFromErrno(err).ErrorCode,
@@ -88,9 +89,9 @@ void vytvor_slozku(const std::string& slozka) {
   std::error_code ec;
   fs::create_directories(slozka, ec);
   if (ec) {
-    throw EInOutError(InOutErrorFromErrno(ec.value()).ErrorCode,
-                      Utf8ToCp1250("Nelze vytvořit složku \"" + slozka + "\". ") +
-                          SysErrorMessage(ec.value()));
+    throw EInOutError(
+        InOutErrorFromErrno(ec.value()).ErrorCode,
+        Utf8ToCp1250("Nelze vytvořit složku \"" + slozka + "\". ") + SysErrorMessage(ec.value()));
   }
   // Unsaved edits are nobody else's to read.
   ::chmod(slozka.c_str(), 0700);
@@ -369,9 +370,9 @@ std::string odloz_denik(const std::string& cesta) {
 void odstran_denik(const std::string& cesta) {
   if (::unlink(cesta.c_str()) != 0 && errno != ENOENT) {
     const int err = errno;
-    throw EInOutError(InOutErrorFromErrno(err).ErrorCode,
-                      Utf8ToCp1250("Nelze odstranit deník obnovy \"" + cesta + "\". ") +
-                          SysErrorMessage(err));
+    throw EInOutError(
+        InOutErrorFromErrno(err).ErrorCode,
+        Utf8ToCp1250("Nelze odstranit deník obnovy \"" + cesta + "\". ") + SysErrorMessage(err));
   }
 }
 
@@ -415,7 +416,8 @@ bool zamkni(const std::string& soubor, bool prevzit) {
     // A free lock is made new, so that of two windows taking it at once one finds it held.
     const int fd = ::open(cesta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
-      const bool cely = ::write(fd, obsah.data(), obsah.size()) == static_cast<ssize_t>(obsah.size());
+      const bool cely =
+          ::write(fd, obsah.data(), obsah.size()) == static_cast<ssize_t>(obsah.size());
       ::close(fd);
       if (cely) return true;
     } else if (errno == EEXIST && drzitel_zamku(soubor)) {

@@ -15,8 +15,8 @@ void TForm1::obnov(const TDenik& d) {
   }
   TUprava u{zmen_vysilace(stav_, std::move(vysilace), 0), TUprava::TSeznam::cely};
   u.stav.format_vysilacu = d.format;
-  u.krok = TKrokUpravy{"Obnovení neuložených úprav", stav_.vysilace, stav_.vybrany,
-                       u.stav.vysilace, 0};
+  u.krok =
+      TKrokUpravy{"Obnovení neuložených úprav", stav_.vysilace, stav_.vybrany, u.stav.vysilace, 0};
   ukaz(std::move(u));
 }
 

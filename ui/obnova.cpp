@@ -30,8 +30,9 @@ std::string otazka_deniku(const TDenik& d, bool pri_startu) {
     t = "Z minula zůstaly neuložené úpravy vysílačů bez souboru (" +
         pocet_vysilacu(d.vysilace.size()) + ").";
   } else {
-    t = (pri_startu ? "Z minula zůstaly neuložené úpravy souboru " + v_uvozovkach(d.soubor)
-                    : "K souboru " + v_uvozovkach(d.soubor) + " zůstaly z minula neuložené úpravy") +
+    t = (pri_startu
+             ? "Z minula zůstaly neuložené úpravy souboru " + v_uvozovkach(d.soubor)
+             : "K souboru " + v_uvozovkach(d.soubor) + " zůstaly z minula neuložené úpravy") +
         " (" + pocet_vysilacu(d.vysilace.size()) + ").";
     if (d.otisk.druh == TOtisk::TDruh::soubor && zmenen_od(d)) {
       t += " Soubor se od té doby na disku změnil; obnovené úpravy by při uložení nahradily jeho "
@@ -44,18 +45,19 @@ std::string otazka_deniku(const TDenik& d, bool pri_startu) {
 // A journal that cannot be read is kept aside and named to the user; the load goes on.
 void odloz_a_ohlas(const std::string& cesta, const std::exception& e) {
   const std::string kam = odloz_denik(cesta);
-  std::string t = "Deník obnovy " + v_uvozovkach(cesta) + " nelze přečíst: " +
-                  Cp1250ToUtf8(e.what()) + "\nNic z něj nebylo použito";
+  std::string t = "Deník obnovy " + v_uvozovkach(cesta) +
+                  " nelze přečíst: " + Cp1250ToUtf8(e.what()) + "\nNic z něj nebylo použito";
   t += kam.empty() ? "; zůstal na svém místě." : "; byl odložen jako " + v_uvozovkach(kam) + ".";
   Application().ShowException(Exception(Utf8ToCp1250(t)));
 }
 
 // Told once, when the window finds it out.
 void ohlas_prevzeti(const std::string& cesta, const TProces& p) {
-  Application().ShowException(Exception(Utf8ToCp1250(
-      "Soubor " + v_uvozovkach(cesta) + " mezitím převzalo jiné okno Vysilmapy (proces " +
-      std::to_string(p.pid) + "). Toto okno je teď jen pro čtení: úpravy uložíte jen pod jiným "
-      "jménem.")));
+  Application().ShowException(Exception(
+      Utf8ToCp1250("Soubor " + v_uvozovkach(cesta) +
+                   " mezitím převzalo jiné okno Vysilmapy (proces " + std::to_string(p.pid) +
+                   "). Toto okno je teď jen pro čtení: úpravy uložíte jen pod jiným "
+                   "jménem.")));
 }
 
 void odstran_tise(const std::string& cesta) {
@@ -174,8 +176,8 @@ void TObnova::zapis(const TStavOkna& s, bool upraveno) {
   try {
     if (const std::optional<TProces> p = prevzato()) ohlas_prevzeti(s.soubor_vysilacu, *p);
     const TProces ja = tento_proces();
-    const std::string cesta = jen_cteni_ || soubor_.empty() ? cesta_vlastniho_deniku(soubor_, ja)
-                                                            : cesta_deniku(soubor_);
+    const std::string cesta =
+        jen_cteni_ || soubor_.empty() ? cesta_vlastniho_deniku(soubor_, ja) : cesta_deniku(soubor_);
     zapis_denik(cesta, TDenik{soubor_, otisk_, ja, s.vysilace, s.format_vysilacu});
     if (denik_ != cesta) odstran_tise(denik_);
     denik_ = cesta;
@@ -213,7 +215,8 @@ TPredUlozenim TObnova::pred_ulozenim(const std::string& cesta) {
   std::string t = "Soubor " + v_uvozovkach(cesta) +
                   " se mezitím na disku změnil (jiný program ho upravil, nahradil nebo smazal).";
   if (ted.druh == TOtisk::TDruh::soubor) {
-    t += " Přepíše-li se, jeho nynější obsah zůstane v záloze " + v_uvozovkach(cesta + ".bak") + ".";
+    t +=
+        " Přepíše-li se, jeho nynější obsah zůstane v záloze " + v_uvozovkach(cesta + ".bak") + ".";
   }
   t += "\n\nPřepsat ho vysílači z tohoto okna, nebo je uložit jinam?";
   switch (Application().Dialogs().Ask(t, {"Přepsat", "Uložit jako…", "Zrušit"})) {

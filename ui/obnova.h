@@ -24,9 +24,9 @@ class TObnova {
 
   // What loading a file was agreed to be.
   struct TNacteni {
-    std::string cesta;      // as the user named it
-    std::string skutecna;   // its real path
-    TOtisk otisk;           // the file as it was before it was read
+    std::string cesta;     // as the user named it
+    std::string skutecna;  // its real path
+    TOtisk otisk;          // the file as it was before it was read
     bool jen_cteni = false;
     bool prevzit = false;
     // The edits to restore once the file is loaded, and the journal they came from.
@@ -74,7 +74,7 @@ class TObnova {
   bool jen_cteni_ = false;
   bool zamceno_ = false;
   std::string denik_;
-  std::string k_odstraneni_;  // restored from: removed once the window's own journal stands
+  std::string k_odstraneni_;       // restored from: removed once the window's own journal stands
   std::optional<TOtisk> otazano_;  // the change on disk last asked about
   bool chyba_hlasena_ = false;
 

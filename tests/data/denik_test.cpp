@@ -1,10 +1,9 @@
 #include "data/denik.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -142,7 +141,8 @@ TEST_F(DenikTest, NamedFromTheRealPath) {
   EXPECT_EQ(pres_tecky, skutecna_cesta(soubor));
   EXPECT_EQ(cesta_deniku(pres_odkaz), cesta_deniku(skutecna_cesta(soubor)));
   // A file still to be made is named through its folder's real path.
-  EXPECT_EQ(skutecna_cesta(dir.File("sub/../novy.dat")), skutecna_cesta(dir.File(".")) + "/novy.dat");
+  EXPECT_EQ(skutecna_cesta(dir.File("sub/../novy.dat")),
+            skutecna_cesta(dir.File(".")) + "/novy.dat");
   // Two files of one name in two folders have two journals; a window's own name is its own.
   const std::string jiny = dir.Write("sub/vysilace.dat", "A\r\n");
   EXPECT_NE(cesta_deniku(skutecna_cesta(jiny)), cesta_deniku(skutecna_cesta(soubor)));
@@ -232,8 +232,7 @@ TEST_F(DenikTest, LockOfAReusedProcessNumberIsStale) {
   const TProces ja = tento_proces();
   // This process's number with another start time: the process that wrote it has ended.
   fs::create_directories(fs::path(cesta_zamku(soubor)).parent_path());
-  std::ofstream(cesta_zamku(soubor))
-      << ja.pid << " " << ja.start + 1 << "\n";
+  std::ofstream(cesta_zamku(soubor)) << ja.pid << " " << ja.start + 1 << "\n";
   EXPECT_FALSE(drzitel_zamku(soubor));
   EXPECT_FALSE(drzim_zamek(soubor));
   EXPECT_TRUE(zamkni(soubor));

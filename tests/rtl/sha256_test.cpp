@@ -35,7 +35,8 @@ TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
   for (const size_t piece : {1u, 7u, 63u, 64u, 65u}) {
     SCOPED_TRACE(piece);
     TSha256 s;
-    for (size_t k = 0; k < whole.size(); k += piece) s.Update(std::string_view(whole).substr(k, piece));
+    for (size_t k = 0; k < whole.size(); k += piece)
+      s.Update(std::string_view(whole).substr(k, piece));
     std::string hex;
     for (const uint8_t b : s.Final()) {
       hex += "0123456789abcdef"[b >> 4];

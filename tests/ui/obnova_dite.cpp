@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   // Boxes the steps did not expect would make the parent's expectations wrong.
-  std::printf("%s\n", dialogs.unexpected.empty() && dialogs.TakeErrors().empty() ? "hotovo"
-                                                                                  : "chyba");
+  std::printf("%s\n",
+              dialogs.unexpected.empty() && dialogs.TakeErrors().empty() ? "hotovo" : "chyba");
   std::fflush(stdout);
   for (;;) ::pause();
 }

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,8 +34,8 @@ class Obnova : public OknoTest {
  protected:
   void SetUp() override {
     OknoTest::SetUp();
-    mapy(kUrovne[0].sirka, kUrovne[0].vyska, kUrovne[1].sirka, kUrovne[1].vyska,
-         kUrovne[2].sirka, kUrovne[2].vyska);
+    mapy(kUrovne[0].sirka, kUrovne[0].vyska, kUrovne[1].sirka, kUrovne[1].vyska, kUrovne[2].sirka,
+         kUrovne[2].vyska);
     puvodni = precti(std::string(VYSILMAPA_SOURCE_DIR) + "/samples/souradnice.dat");
     ASSERT_FALSE(puvodni.empty());
     soubor = dir.Write("souradnice.dat", puvodni);
@@ -125,14 +124,16 @@ TEST_F(Obnova, EveryEditUndoAndRedoIsJournaled) {
       {"move", [&] { pretahni(i, 30, 20); }},
       {"add", [&] { pridej_sem(400, 300, "Novy"); }},
       {"edit", [&] { uprav_nazev(1, "Prejmenovany"); }},
-      {"delete", [&] {
+      {"delete",
+       [&] {
          form->ListBox1.SetItemIndex(1);
          form->ListBox1.OnSelect();
          form->Button9.Click();
        }},
       {"undo", [&] { form->Button10.Click(); }},
       {"redo", [&] { form->Button11.Click(); }},
-      {"undo twice", [&] {
+      {"undo twice",
+       [&] {
          form->Button10.Click();
          form->Button10.Click();
        }},
@@ -256,7 +257,8 @@ TEST_F(Obnova, JournalsOfFilesNotLoadedAreOfferedAtStart) {
   // A journal that cannot be read.
   form.reset();
   fs::create_directories(dir.File("stav/vysilmapa"));
-  const std::string vadny = dir.Write("stav/vysilmapa/x.0123456789abcdef.denik", "vysilmapa-denik 1\nsoub");
+  const std::string vadny =
+      dir.Write("stav/vysilmapa/x.0123456789abcdef.denik", "vysilmapa-denik 1\nsoub");
   start().Show();
   const std::vector<std::string> e = chyby();
   ASSERT_EQ(e.size(), 1u);
@@ -509,7 +511,9 @@ TEST_F(Obnova, TheReadoutFollowsEditsWithThePointerStill) {
   // The marker's box around the transmitter nearest to the pointer, as a pointer move draws it.
   // The rest of the picture may differ in the marks' outlines, which follow the canvas state the
   // last drawing left (a second move recolours them as it would after any move).
-  auto nejblizsi = [&] { return najdi_nejblizsi(f.stav().vysilace, f.stav().x, f.stav().y, x, y).cislo; };
+  auto nejblizsi = [&] {
+    return najdi_nejblizsi(f.stav().vysilace, f.stav().x, f.stav().y, x, y).cislo;
+  };
   auto stejne_jako_po_pohybu = [&] {
     const std::string metry = f.Label28.Caption(), ns = f.Label27.Caption();
     TBitmap pred;
@@ -540,7 +544,8 @@ TEST_F(Obnova, TheReadoutFollowsEditsWithThePointerStill) {
       {"add under the pointer", [&] { pridej_sem(x, y, "Pod"); }},
       {"undo", [&] { f.Button10.Click(); }},
       {"redo", [&] { f.Button11.Click(); }},
-      {"move", [&] {
+      {"move",
+       [&] {
          const auto [px, py] = znacka(i);
          f.Image1.MouseDown(px, py);
          f.Image1.MouseDrag(px + 40, py + 20);
@@ -549,7 +554,8 @@ TEST_F(Obnova, TheReadoutFollowsEditsWithThePointerStill) {
          f.Image1.MouseMove(x, y);
        }},
       {"edit", [&] { uprav_nazev(static_cast<int32_t>(f.stav().vysilace.size()), "Jiny"); }},
-      {"delete", [&] {
+      {"delete",
+       [&] {
          f.ListBox1.SetItemIndex(static_cast<int>(f.stav().vysilace.size()) - 1);
          f.ListBox1.OnSelect();
          f.Button9.Click();
@@ -578,7 +584,8 @@ struct TBehDitete {
 
 std::string z_hex(const std::string& h) {
   std::string s;
-  for (size_t k = 0; k + 1 < h.size(); k += 2) s += static_cast<char>(std::stoi(h.substr(k, 2), nullptr, 16));
+  for (size_t k = 0; k + 1 < h.size(); k += 2)
+    s += static_cast<char>(std::stoi(h.substr(k, 2), nullptr, 16));
   return s;
 }
 
@@ -681,8 +688,12 @@ TEST_F(Obnova, AKilledWindowLosesNoEdit) {
       {"after an undo back to the file", {"tah", "zpet"}, "", 0, 0, 0},
       {"after a save", {"tah", "uloz"}, "", 0, 0, 2},
       {"after a save and an edit", {"tah", "uloz", "pridej"}, "", 0, 3, 2},
-      {"during a save, between its write and its rename", {"tah", "pridej", "uloz"},
-       "souradnice.dat", 0, 2, 0},
+      {"during a save, between its write and its rename",
+       {"tah", "pridej", "uloz"},
+       "souradnice.dat",
+       0,
+       2,
+       0},
       {"during the journal's write", {"tah", "pridej"}, ".denik", 1, 1, 0},
   };
   for (const auto& p : pripady) {
