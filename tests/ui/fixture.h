@@ -69,7 +69,7 @@ class OknoTest : public ::testing::Test {
     form.reset();
     std::filesystem::current_path(puvodni_);
     Application().SetDialogs(nullptr);
-    EXPECT_TRUE(dialogs.unexpected.empty()) << "a box appeared that the test did not expect: " << (dialogs.unexpected.empty() ? "" : dialogs.unexpected.front().kind + " " + dialogs.unexpected.front().text);
+    EXPECT_TRUE(dialogs.unexpected.empty()) << "a box appeared that the test did not expect";
     EXPECT_EQ(dialogs.UnusedAnswers(), "") << "queued answers no box took: a box never came";
   }
   void mapy(int32_t w1, int32_t h1, int32_t w2 = 2000, int32_t h2 = 1500, int32_t w3 = 3126,
