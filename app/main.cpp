@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
   }
   const TSettingsSandbox no_settings;
   QApplication app(argc, argv);
+  // A session's end or a kill without -9 lets the window give up its lock on the way out.
+  QuitOnTerminationSignals(app);
   ApplyDefaultFont(app);
   app.setWindowIcon(ikona_programu());
   ReadDecimalSeparatorFromLocale();

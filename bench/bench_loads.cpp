@@ -19,6 +19,7 @@
 #include "platform/rtl/numbers.h"
 #include "platform/widgets/application.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_dir.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -99,6 +100,9 @@ BENCHMARK_CAPTURE(BM_LoadWrongFile, Polomery4GiB, false, true)->Unit(benchmark::
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The windows' recovery journals and locks in the run's own folder, never the user's.
+  const TempDir stav;
+  setenv("XDG_STATE_HOME", stav.path().c_str(), 1);
   QApplication app(argc, argv);
   ApplyDefaultFont(app);
   SetDecimalSeparator('.');

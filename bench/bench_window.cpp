@@ -465,6 +465,8 @@ BENCHMARK(BM_ExportWholeMap)
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The windows' recovery journals and locks in the run's own folder, never the user's.
+  setenv("XDG_STATE_HOME", (slozka().path() / "stav").c_str(), 1);
   QApplication app(argc, argv);
   SetDecimalSeparator('.');
   benchmark::Initialize(&argc, argv);

@@ -141,6 +141,7 @@ TForm1::TForm1(bool odlozit_start)
     return vzato;
   };
   Image1.OnGrabMove = [this](int x, int y) {
+    ukazatel_ = std::make_pair(x, y);
     chyby_.Prekresleni([this, x, y] { ukaz(upravy_.tahni(stav_, x, y)); });
   };
   Image1.OnGrabRelease = [this](int, int) {
@@ -180,7 +181,19 @@ TForm1::TForm1(bool odlozit_start)
     TUprava u{zmen_vysilace(stav_, vysilace, vybrany), TUprava::TSeznam::cely};
     ukaz(std::move(u));
   };
-  upravy_.OnHistorie = [this] { zobraz_upravy(); };
+  // Every edit, undo and redo reaches the journal; a save or a load clears it.
+  upravy_.OnHistorie = [this] {
+    obnova_.zapis(stav_, upravy_.upraveno());
+    zobraz_upravy();  // after: the journal finds whether the window is read-only now
+  };
+  upravy_.PredUlozenim = [this](const std::string& cesta) {
+    return obnova_.pred_ulozenim(cesta);
+  };
+  upravy_.PoUlozeni = [this](const TStavOkna& s, const std::string& cesta) {
+    obnova_.ulozeno(s, cesta);
+  };
+  // Coming back to the window is no command of the user's: only a reload agreed to is one.
+  OnActivate = [this] { pri_aktivaci(); };
   // The shortcuts work where their buttons are offered.
   auto zkratka = [this](const char* klavesy, TButton& tlacitko) {
     AddShortcut(klavesy, [this, &tlacitko] {
@@ -226,6 +239,8 @@ void TForm1::spust() {
       }
     });
   });
+  // Journals of edits no window saved, offered once start-up has shown the window.
+  Application().Guard([this] { chyby_.Prikaz([this] { obnov_pri_startu(); }); });
 }
 
 TForm1::~TForm1() = default;
@@ -368,6 +383,7 @@ void TForm1::ScrollBar1Change() {
 
 void TForm1::Image1MouseMove(int32_t X, int32_t Y) {
   if (!stav_.mapa_nactena) return;
+  ukazatel_ = std::make_pair(X, Y);
   // One view for the readout, the repaint and the search: nothing changes between them.
   TPohled ted = pohled();
   const TSouradnice vychodne = ted.vychodne(X);
@@ -392,13 +408,23 @@ void TForm1::Button1Click() {
   // fails leaves the list, the transmitters and the flags as they were.
   // Unsaved edits are asked about before another file can replace them.
   if (upraveno() && !ulozit_zmeny()) return;
+  // Another window's lock and a journal of the file are asked about before it is read.
+  std::optional<TObnova::TNacteni> nacteni;
+  if (OpenDialog1.Execute()) nacteni = obnova_.pred_nactenim(OpenDialog1.FileName);
+  nacti(nacteni, OpenDialog1.FileName);
+}
+
+void TForm1::nacti(const std::optional<TObnova::TNacteni>& nacteni, const std::string& cesta) {
   std::optional<TSouborVysilacu> soubor;
-  if (OpenDialog1.Execute()) soubor = precti_soubor_vysilacu(OpenDialog1.FileName, stav_.kalibrace);
-  zmen_stav(nacti_vysilace(stav_, soubor ? &*soubor : nullptr, OpenDialog1.FileName));
+  if (nacteni) soubor = precti_soubor_vysilacu(nacteni->cesta, stav_.kalibrace);
+  zmen_stav(nacti_vysilace(stav_, soubor ? &*soubor : nullptr, cesta));
   if (soubor) {
     // The file loaded is where editing starts again.
     upravy_.nacteno();
+    obnova_.nacteno(*nacteni);
+    zobraz_upravy();  // the title says whether it is read-only
     zobraz_seznam();
+    if (nacteni->obnovit) obnov(*nacteni->obnovit);
   }
   // Repainted at once, as by a pan: marks drawn over the old picture would leave the marks and
   // circles of transmitters no longer loaded on view.
@@ -561,6 +587,9 @@ void TForm1::ukaz(std::optional<TUprava> u) {
     ScrollBar3.UserMove(u->posun->y);
   }
   prekresli();
+  // The readout follows the edit as it follows a pointer move: a transmitter added, moved or
+  // taken away under a pointer standing still changes what lies nearest to it.
+  obnov_udaje();
   if (u->krok) upravy_.zaznamenej(std::move(*u->krok));
 }
 
@@ -588,7 +617,8 @@ void TForm1::zobraz_upravy() {
   } else {
     const std::string jmeno =
         stav_.soubor_vysilacu.empty() ? "bez názvu" : jmeno_souboru(stav_.soubor_vysilacu);
-    SetCaption(jmeno + (upraveno ? "*" : "") + " – Vysilmapa");
+    SetCaption(jmeno + (upraveno ? "*" : "") + (obnova_.jen_cteni() ? " (jen pro čtení)" : "") +
+               " – Vysilmapa");
   }
   Button9.SetEnabled(stav_.vybrany != 0);
   // Their tooltips name the edit they take back or make again.
@@ -617,4 +647,9 @@ bool TForm1::ulozit_zmeny() {
   return dale;
 }
 
-bool TForm1::FormCloseQuery() { return konec_potvrzen_ || !upraveno() || ulozit_zmeny(); }
+bool TForm1::FormCloseQuery() {
+  const bool zavrit = konec_potvrzen_ || !upraveno() || ulozit_zmeny();
+  // Saved or discarded: nothing is left for the journal to keep.
+  if (zavrit) obnova_.konec();
+  return zavrit;
+}

@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/standard_dialogs.h"
 #include "ui/napoveda.h"
+#include "ui/obnova.h"
 #include "ui/opakovana_chyba.h"
 #include "ui/pokryti.h"
 #include "ui/pokryti_okno.h"
@@ -154,6 +156,17 @@ class TForm1 : public TForm {
   bool uloz(bool jinam);
   // Asks about unsaved edits; false when they are kept (see TUpravy::ulozit_zmeny).
   bool ulozit_zmeny();
+  // Loads the transmitter file agreed on (none: the load was cancelled; `cesta` is still what
+  // the dialog names), restoring the edits of its journal when the user chose that.
+  void nacti(const std::optional<TObnova::TNacteni>& nacteni, const std::string& cesta);
+  // Nothing lost (Unit1_obnova.cpp): a journal's edits made the window's unsaved edits, one undo
+  // step back to the file as loaded; the journals offered at start; the file loaded again when
+  // the window is active again and it changed on disk.
+  void obnov(const TDenik& d);
+  void obnov_pri_startu();
+  void pri_aktivaci();
+  // The readout of the pointer's last place over the map, as a pointer move makes it.
+  void obnov_udaje();
   // The list, a row of it (1..count); the title and the edit buttons.
   void zobraz_seznam();
   void zobraz_radek(int32_t cislo);
@@ -165,6 +178,9 @@ class TForm1 : public TForm {
   TStavOkna stav_ = vychozi_stav();
   TVyrez vyrez_{Image1};
   TUpravy upravy_;
+  TObnova obnova_;
+  // The pointer's last place over the map, for the readout after an edit.
+  std::optional<std::pair<int32_t, int32_t>> ukazatel_;
   TOpakovanaChyba chyby_;
   TPokryti pokryti_;
   bool pokryti_zapnuto_ = false;

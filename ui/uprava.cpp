@@ -218,23 +218,32 @@ std::optional<TUprava> TUpravy::nabidka(const TStavOkna& s, int32_t X, int32_t Y
 // ---- Saving ---------------------------------------------------------------------------------
 
 TStavOkna TUpravy::uloz_do(const TStavOkna& s, const std::string& path) {
-  // The old file is kept once a session: a second save must not replace the first backup with
-  // the edits of the first save.
-  const bool zaloha =
-      std::find(zalohovano_.begin(), zalohovano_.end(), path) == zalohovano_.end();
-  uloz_soubor_vysilacu(path, s.vysilace, s.format_vysilacu, zaloha);
-  if (zaloha) zalohovano_.push_back(path);
+  uloz_soubor_vysilacu(path, s.vysilace, s.format_vysilacu, /*zaloha=*/true);
   TStavOkna novy = ulozeno(s, path);
+  if (PoUlozeni) PoUlozeni(novy, path);
   zpet_.SetClean();
   return novy;
 }
 
 std::optional<TStavOkna> TUpravy::uloz(const TStavOkna& s, bool jinam) {
-  if (!jinam && !s.soubor_vysilacu.empty()) return uloz_do(s, s.soubor_vysilacu);
-  const std::optional<std::string> cesta = Application().Dialogs().SaveFile(
-      s.soubor_vysilacu.empty() ? std::string("souradnice.dat") : s.soubor_vysilacu);
-  if (!cesta) return std::nullopt;
-  return uloz_do(s, *cesta);
+  std::string cesta = jinam ? std::string() : s.soubor_vysilacu;
+  for (;;) {
+    if (cesta.empty()) {
+      const std::optional<std::string> zvolena = Application().Dialogs().SaveFile(
+          s.soubor_vysilacu.empty() ? std::string("souradnice.dat") : s.soubor_vysilacu);
+      if (!zvolena) return std::nullopt;
+      cesta = *zvolena;
+    }
+    switch (PredUlozenim ? PredUlozenim(cesta) : TPredUlozenim::zapsat) {
+      case TPredUlozenim::zapsat:
+        return uloz_do(s, cesta);
+      case TPredUlozenim::jinam:
+        cesta.clear();
+        break;
+      case TPredUlozenim::zrusit:
+        return std::nullopt;
+    }
+  }
 }
 
 bool TUpravy::ulozit_zmeny(const TStavOkna& s, std::optional<TStavOkna>& ulozeno) {

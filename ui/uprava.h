@@ -15,6 +15,7 @@
 #include "data/uprava_vysilacu.h"
 #include "geo/kalibrace.h"
 #include "platform/widgets/undo.h"
+#include "ui/obnova.h"
 #include "ui/stav_okna.h"
 
 // An undo step: the transmitters before and after an edit, and the one selected then.
@@ -45,6 +46,11 @@ class TUpravy {
   std::function<void(const std::vector<TVysilac>&, int32_t)> OnObnov;
   // The history changed: what undo and redo can do, or whether edits are unsaved.
   std::function<void()> OnHistorie;
+  // Asked before the transmitters are written to a file: write, ask for another name, or cancel
+  // (ui/obnova.h). None: write.
+  std::function<TPredUlozenim(const std::string&)> PredUlozenim;
+  // The transmitters of this state were written to this file.
+  std::function<void(const TStavOkna&, const std::string&)> PoUlozeni;
 
   // Whether there are edits since the last load or save, what undo and redo can do, and the
   // names of the edits they would take back or make again ("" for none).
@@ -87,7 +93,9 @@ class TUpravy {
                                  const TMapovyBod& bod) const;
 
   // Writes the transmitters to the file they came from, or to another (`jinam`, or while there
-  // is none) that a dialog asks for: the state after it, nothing when the dialog was cancelled.
+  // is none, or when PredUlozenim wants one) that a dialog asks for: the state after it, nothing
+  // when the dialog or the question was cancelled. The file as it was on disk just before is
+  // kept as its .bak at every save, so that what another program wrote between two saves stays.
   std::optional<TStavOkna> uloz(const TStavOkna& s, bool jinam);
   // Asks "Uložit změny?" while edits are unsaved: false when the user keeps them (Zrušit) or
   // saving them failed (reported); `ulozeno` is the state after a save.
@@ -109,8 +117,6 @@ class TUpravy {
   };
   std::optional<TTah> tah_;
   TUndoStack zpet_;
-  // Files whose old version was kept as .bak in this session: once is enough.
-  std::vector<std::string> zalohovano_;
 };
 
 // The add/edit dialog until its values convert or it is cancelled.

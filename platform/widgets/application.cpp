@@ -16,6 +16,11 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -145,3 +150,34 @@ TSettingsSandbox::TSettingsSandbox() : dir_(std::make_unique<QTemporaryDir>()) {
 }
 
 TSettingsSandbox::~TSettingsSandbox() = default;
+
+namespace {
+
+int termination_pipe[2] = {-1, -1};
+
+void OnTerminationSignal(int signal_number) {
+  // Only what a signal handler may do: a byte down the pipe; the event loop does the rest. The
+  // next signal of the kind has its default effect, so a program that hangs can still be ended.
+  ::signal(signal_number, SIG_DFL);
+  const char byte = 1;
+  (void)!::write(termination_pipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void QuitOnTerminationSignals(QApplication& app) {
+  if (termination_pipe[0] >= 0) return;
+  if (::pipe2(termination_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(termination_pipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+    char buffer[16];
+    while (::read(termination_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+    QCoreApplication::exit(0);
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &action, nullptr);
+}

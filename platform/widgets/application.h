@@ -57,6 +57,10 @@ inline constexpr const char* kDefaultFontFamily = "Carlito";
 QFont DefaultFont(int fontHeight);
 // Makes the default face at height -11 the application's font; call before creating windows.
 void ApplyDefaultFont(QApplication& app);
+// SIGTERM, SIGHUP (the end of a session) and SIGINT end the event loop, every nested one
+// included, instead of the process: what the windows hold is then given up as at a normal end
+// (a lock is released; unsaved edits stay in their journal). A second signal ends the process.
+void QuitOnTerminationSignals(QApplication& app);
 // Reads the decimal separator again whenever Qt announces a change of the regional settings.
 void InstallLocaleWatcher();
 

@@ -109,6 +109,26 @@ TSaveAnswer QtDialogs::AskSave(const std::string& text) {
   return TSaveAnswer::Cancel;
 }
 
+int QtDialogs::Ask(const std::string& text, const std::vector<std::string>& buttons) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8("Potvrzení"), FromUtf8(text),
+                  QMessageBox::NoButton, nullptr);
+  box.setTextFormat(Qt::PlainText);
+  std::vector<QPushButton*> tlacitka;
+  for (size_t k = 0; k < buttons.size(); ++k) {
+    const bool cancel = k + 1 == buttons.size();
+    tlacitka.push_back(box.addButton(FromUtf8(buttons[k]), cancel ? QMessageBox::RejectRole
+                                                                   : QMessageBox::AcceptRole));
+  }
+  if (tlacitka.empty()) return -1;
+  box.setDefaultButton(tlacitka.front());
+  box.setEscapeButton(tlacitka.back());
+  box.exec();
+  for (size_t k = 0; k < tlacitka.size(); ++k) {
+    if (box.clickedButton() == tlacitka[k]) return static_cast<int>(k);
+  }
+  return static_cast<int>(tlacitka.size()) - 1;
+}
+
 std::optional<std::string> QtDialogs::SaveFile(const std::string& proposedPath) {
   return SaveFileOfType(proposedPath, {});
 }

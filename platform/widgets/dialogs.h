@@ -39,6 +39,10 @@ class IDialogs {
   // A modal box with a question icon, the title "Potvrzení", the text and the buttons "Uložit"
   // (default), "Neukládat" and "Zrušit" (Esc, close box).
   virtual TSaveAnswer AskSave(const std::string& text) = 0;
+  // A modal box with a question icon, the title "Potvrzení", the text and one button a label
+  // (the first the default, the last the cancel: Esc and the close box). The index of the button
+  // chosen.
+  virtual int Ask(const std::string& text, const std::vector<std::string>& buttons) = 0;
   // The save-file dialog proposing `proposedPath` (a bare name or a full path); it asks before
   // overwriting a file. The chosen full path, or nothing when cancelled.
   virtual std::optional<std::string> SaveFile(const std::string& proposedPath) = 0;
@@ -91,6 +95,7 @@ class QtDialogs : public IDialogs {
   void ShowError(const std::string& caption, const std::string& text) override;
   void ShowAbout(const std::string& title, const std::string& html) override;
   TSaveAnswer AskSave(const std::string& text) override;
+  int Ask(const std::string& text, const std::vector<std::string>& buttons) override;
   std::optional<std::string> SaveFile(const std::string& proposedPath) override;
   std::optional<std::vector<std::string>> EditFields(
       const std::string& title, const std::vector<std::string>& labels,

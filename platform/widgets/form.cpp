@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QPalette>
 #include <QPointer>
@@ -260,6 +261,18 @@ TForm::TForm(const std::string& caption, int left, int top, int clientWidth, int
   // An owner may delete the window first; then there is nothing left for us to delete.
   QObject::connect(window_, &QObject::destroyed, [this] { window_ = nullptr; });
   new CloseQuery(window_, this);
+  // The program's own boxes closing hand the activation back within it; only a return from
+  // another program counts.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, window_,
+                   [this](Qt::ApplicationState state) {
+                     if (state != Qt::ApplicationActive || !window_->isVisible()) return;
+                     QTimer::singleShot(0, window_, [this] {
+                       Application().Guard([this] {
+                         auto handler = OnActivate;
+                         if (handler) handler();
+                       });
+                     });
+                   });
 }
 
 TForm::~TForm() {

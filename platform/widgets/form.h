@@ -33,6 +33,10 @@ class TForm {
   // Asked before the window closes (the close box, Close, the end of the session); false keeps
   // it open. Runs under Application().Guard; an exception keeps the window open.
   std::function<bool()> OnCloseQuery;
+  // The user came back to the program from another one while the window is shown. Runs under
+  // Application().Guard once the activation has been handled, so a box it shows does not nest
+  // in it.
+  std::function<void()> OnActivate;
   // Shows the window modally (its owner disabled) and returns when it closes.
   void ShowModal();
   // Applies the tab order of the controls that have one (lowest first); hidden controls are left

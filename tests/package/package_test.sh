@@ -243,10 +243,17 @@ run_as_user() {
   x11_wait_for "$name-3-answered" "the window answers the pointer after the load" 10 answered
   [ "$(boxes_shown)" -eq 0 ] || fail "a box appeared on loading (see $name-3-answered.png)"
 
+  # Stopped as a session's end stops it: it gives up its lock on the way out.
   x11_stop "$app_pid"
   app_pid=""
-  find "$home" -path "$folder" -prune -o -type f -print | grep -q . &&
-    fail "files written outside the working folder: $(find "$home" -path "$folder" -prune -o -type f -print)"
+  # Outside the working folder only the state folder is the program's, for the recovery journals
+  # and the locks of the files it edits; with nothing edited and the program stopped, it holds
+  # neither.
+  local state=$home/.local/state/vysilmapa
+  [ -z "$(find "$state" -type f 2>/dev/null)" ] ||
+    fail "left in the state folder after the program stopped: $(find "$state" -type f)"
+  find "$home" \( -path "$folder" -o -path "$state" \) -prune -o -type f -print | grep -q . &&
+    fail "files written outside the working folder: $(find "$home" \( -path "$folder" -o -path "$state" \) -prune -o -type f -print)"
   return 0
 }
 

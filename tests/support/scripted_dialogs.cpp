@@ -65,6 +65,18 @@ TSaveAnswer ScriptedDialogs::AskSave(const std::string& text) {
   return Answer(ask_save_, MakeBox("asksave", "Potvrzení", text, 0, {}, {}), TSaveAnswer::Cancel);
 }
 
+int ScriptedDialogs::Ask(const std::string& text, const std::vector<std::string>& buttons) {
+  const int cancel = static_cast<int>(buttons.size()) - 1;
+  const std::string label = Answer<std::string>(
+      ask_, MakeBox("ask", "Potvrzení", text, 0, buttons, {}), cancel >= 0 ? buttons.back() : "");
+  const auto it = std::find(buttons.begin(), buttons.end(), label);
+  if (it == buttons.end()) {
+    ADD_FAILURE() << "the question \"" << text << "\" has no button \"" << label << "\"";
+    return cancel;
+  }
+  return static_cast<int>(it - buttons.begin());
+}
+
 std::optional<std::string> ScriptedDialogs::SaveFile(const std::string& proposedPath) {
   return Answer<std::optional<std::string>>(
       save_, MakeBox("save", "", proposedPath, 0, {}, {}), std::nullopt);
@@ -155,7 +167,7 @@ std::vector<std::string> ScriptedDialogs::TakeErrors() {
 std::string ScriptedDialogs::UnusedAnswers() const {
   const std::pair<const char*, size_t> queues[] = {
       {"open", open_.size()},       {"colour", colour_.size()}, {"confirm", confirm_.size()},
-      {"asksave", ask_save_.size()}, {"save", save_.size()},     {"fields", fields_.size()},
+      {"asksave", ask_save_.size()}, {"ask", ask_.size()}, {"save", save_.size()},     {"fields", fields_.size()},
       {"menu", menu_.size()},       {"print", print_.size()}};
   std::string left;
   for (const auto& [kind, count] : queues) {

@@ -15,11 +15,12 @@
 class ScriptedDialogs : public IDialogs {
  public:
   struct Box {
-    // "open", "colour", "confirm", "error", "about", "asksave", "save", "fields", "menu", "print"
+    // "open", "colour", "confirm", "error", "about", "asksave", "ask", "save", "fields", "menu",
+    // "print"
     std::string kind;
     std::string caption;  // error boxes: the caption; save questions: the title; forms: the title
     // error, about, confirmation and save question boxes: the text; open and save: the proposed
-  // path
+    // path
     std::string text;
     TColor initial = 0;  // colour dialogs: the colour the dialog opened on
     std::vector<std::string> labels;  // forms: the labels; menus: the items
@@ -37,6 +38,8 @@ class ScriptedDialogs : public IDialogs {
   void QueueColour(std::optional<TColor> colour) { colour_.push_back(colour); }
   void QueueConfirm(bool yes) { confirm_.push_back(yes); }
   void QueueAskSave(TSaveAnswer answer) { ask_save_.push_back(answer); }
+  // The button of a question (Ask) chosen, by its label; a label the box lacks fails the test.
+  void QueueAsk(std::string button) { ask_.push_back(std::move(button)); }
   void QueueSaveFile(std::optional<std::string> path) { save_.push_back(std::move(path)); }
   // The texts the form returns as they are, or nothing (cancelled).
   void QueueEditFields(std::optional<std::vector<std::string>> texts);
@@ -53,6 +56,8 @@ class ScriptedDialogs : public IDialogs {
   void ShowError(const std::string& caption, const std::string& text) override;
   void ShowAbout(const std::string& title, const std::string& html) override;
   TSaveAnswer AskSave(const std::string& text) override;
+  // The box's buttons are in labels; with no answer queued the last (cancel) is chosen.
+  int Ask(const std::string& text, const std::vector<std::string>& buttons) override;
   std::optional<std::string> SaveFile(const std::string& proposedPath) override;
   std::optional<std::vector<std::string>> EditFields(
       const std::string& title, const std::vector<std::string>& labels,
@@ -86,6 +91,7 @@ class ScriptedDialogs : public IDialogs {
   std::deque<std::optional<TColor>> colour_;
   std::deque<bool> confirm_;
   std::deque<TSaveAnswer> ask_save_;
+  std::deque<std::string> ask_;
   std::deque<std::optional<std::string>> save_;
   std::deque<FieldsAnswer> fields_;
   std::deque<int> menu_;

@@ -327,6 +327,9 @@ class CloseLater : public IDialogs {
   std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
   bool ConfirmYesNo(const std::string&) override { return false; }
   void ShowAbout(const std::string&, const std::string&) override {}
+  int Ask(const std::string&, const std::vector<std::string>& buttons) override {
+    return static_cast<int>(buttons.size()) - 1;
+  }
   TSaveAnswer AskSave(const std::string&) override { return TSaveAnswer::Cancel; }
   std::optional<std::string> SaveFile(const std::string&) override { return std::nullopt; }
   std::optional<std::vector<std::string>> EditFields(const std::string&,

@@ -62,6 +62,8 @@ class OknoTest : public ::testing::Test {
     Application().SetDialogs(&dialogs);
     puvodni_ = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
+    // The window's journals and locks: the test's own, looked at where a test needs them.
+    setenv("XDG_STATE_HOME", dir.File("stav").c_str(), 1);
   }
   void TearDown() override {
     form.reset();

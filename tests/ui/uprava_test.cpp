@@ -334,6 +334,8 @@ TEST_F(Uprava, AFailedSaveKeepsTheFileAndTheEdits) {
       ASSERT_EQ(mkfifo(cesta.c_str(), 0600), 0);
     }
     if (std::string(p.jako).empty()) {
+      // What stands there now is no longer the file loaded: asked first, overwritten.
+      dialogs.QueueAsk("Přepsat");
       form->Button12.Click();
     } else {
       std::string cil = p.jako;
@@ -369,7 +371,10 @@ TEST_F(Uprava, UnsavedEditsAreAskedAboutBeforeTheyAreLost) {
          {TSaveAnswer::Save, TSaveAnswer::Discard, TSaveAnswer::Cancel}) {
       SCOPED_TRACE(std::to_string(cesta) + " " + std::to_string(static_cast<int>(odpoved)));
       dir.Write("souradnice.dat", puvodni);
+      // A window dropped with its edits kept leaves their journal, offered at the next start:
+      // each case here starts without one.
       form.reset();
+      std::filesystem::remove_all(dir.File("stav"));
       start().Show();
       nacti(soubor);
       const int32_t i = prvni_v_pohledu();
@@ -407,6 +412,7 @@ TEST_F(Uprava, UnsavedEditsAreAskedAboutBeforeTheyAreLost) {
   }
   // Without edits: the close box closes at once, "Konec" asks whether to quit.
   form.reset();
+  std::filesystem::remove_all(dir.File("stav"));
   start().Show();
   nacti(soubor);
   form->Widget()->close();

@@ -240,6 +240,37 @@ INSTANTIATE_TEST_SUITE_P(
         SaveAnswerCase{"close_box", [](QMessageBox* box) { box->close(); }, TSaveAnswer::Cancel}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A question with buttons of its own: the first is the default (Enter), the last the cancel
+// (Esc, the close box); each button gives its index.
+TEST_F(QtDialogsTest, AQuestionGivesTheButtonChosen) {
+  const std::vector<std::string> tlacitka = {"Přepsat", "Uložit jako…", "Zrušit"};
+  const struct {
+    const char* name;
+    std::function<void(QMessageBox*)> act;
+    int answer;
+  } cases[] = {
+      {"enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
+      {"second", [](QMessageBox* box) { ButtonWithText(box, "Uložit jako…")->click(); }, 1},
+      {"esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 2},
+      {"close_box", [](QMessageBox* box) { box->close(); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen_box = false;
+    QString title;
+    int buttons = 0;
+    WhenOpen<QMessageBox>([&](QMessageBox* box) {
+      title = box->windowTitle();
+      buttons = static_cast<int>(box->buttons().size());
+      c.act(box);
+    });
+    EXPECT_EQ(qt.Ask("Soubor se mezitím změnil.", tlacitka), c.answer);
+    EXPECT_TRUE(seen_box);
+    EXPECT_EQ(title, QString::fromUtf8("Potvrzení"));
+    EXPECT_EQ(buttons, 3);
+  }
+}
+
 TEST_F(QtDialogsTest, SaveDialogGivesTheFullPathOfANewName) {
   TempDir dir;
   const std::string proposed = dir.File("vysilace.dat");

@@ -1,0 +1,49 @@
+#include "platform/rtl/sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// FIPS 180-4's examples, and lengths around the padding's edge (55, 56, 64 bytes) where a
+// wrong length field or block count shows.
+TEST(Sha256, KnownDigests) {
+  const struct {
+    std::string data;
+    const char* hex;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data.size());
+    EXPECT_EQ(Sha256Hex(c.data), c.hex);
+  }
+}
+
+// Fed in pieces that cross the blocks, the digest is the one of the whole.
+TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
+  const std::string whole(300, 'x');
+  for (const size_t piece : {1u, 7u, 63u, 64u, 65u}) {
+    SCOPED_TRACE(piece);
+    TSha256 s;
+    for (size_t k = 0; k < whole.size(); k += piece)
+      s.Update(std::string_view(whole).substr(k, piece));
+    std::string hex;
+    for (const uint8_t b : s.Final()) {
+      hex += "0123456789abcdef"[b >> 4];
+      hex += "0123456789abcdef"[b & 15];
+    }
+    EXPECT_EQ(hex, Sha256Hex(whole));
+  }
+}
+
+}  // namespace
