@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/uprava_vysilacu.h"
@@ -31,8 +32,10 @@ struct TKrokUpravy {
 // again, or only its selection; the pan that brings the selected transmitter into view; and the
 // undo step to record once all that is shown.
 struct TUprava {
+  enum class TSeznam : uint8_t { nic, vyber, radek, cely };
+  explicit TUprava(TStavOkna s, TSeznam z = TSeznam::nic) : stav(std::move(s)), seznam(z) {}
   TStavOkna stav;
-  enum class TSeznam : uint8_t { nic, vyber, radek, cely } seznam = TSeznam::nic;
+  TSeznam seznam = TSeznam::nic;
   int32_t radek = 0;  // TSeznam::radek: the transmitter (1..count)
   std::optional<TMapovyBod> posun;
   std::optional<TKrokUpravy> krok;

@@ -317,7 +317,9 @@ TEST_F(Obnova, AChangeOnDiskIsAskedAboutBeforeASave) {
         EXPECT_TRUE(e.empty());
         EXPECT_EQ(precti(soubor), zapsal_by);
         // What the other program wrote stays in the .bak.
-        if (!na_disku.empty()) EXPECT_EQ(precti(soubor + ".bak"), na_disku);
+        if (!na_disku.empty()) {
+          EXPECT_EQ(precti(soubor + ".bak"), na_disku);
+        }
         EXPECT_TRUE(ulozeno());
       } else if (odpoved == "Uložit jako…") {
         EXPECT_TRUE(e.empty());

@@ -384,7 +384,9 @@ TEST_P(TahyPametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
                            Akce([](TForm1& f) { f.CheckBox1.SetChecked(true); })}) {
     ASSERT_EQ(proved(akce), "");
   }
-  if (pokryti) ASSERT_EQ(proved([](TForm1& f) { f.Button18.Click(); }), "");
+  if (pokryti) {
+    ASSERT_EQ(proved([](TForm1& f) { f.Button18.Click(); }), "");
+  }
   // Whether the reusing window carries a mark: from a grab it took to its release or cancel.
   bool nese = false;
   TImage& obraz = form->Image1;
@@ -502,7 +504,9 @@ TEST_P(TahyPametPohledu, TransmitterDragsMatchAWindowThatComposesEveryRepaint) {
     std::cout << "seed " << seed << ": " << pouzito << " of " << kroku_tahu
               << " drag steps reused the picture\n";
     // An overlay that a step changes is a new picture to compose from.
-    if (!pokryti) EXPECT_GT(pouzito, kroku_tahu / 2);
+    if (!pokryti) {
+      EXPECT_GT(pouzito, kroku_tahu / 2);
+    }
   }
 }
 

@@ -84,7 +84,7 @@ TEST_F(Pomoc, TheAboutBoxNamesVersionLicenceDataAndQt) {
   const ScriptedDialogs::Box* box = posledni("about");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->caption, "O programu");
-  for (const std::string kus :
+  for (const std::string& kus :
        {std::string("Vysilmapa ") + VYSILMAPA_VERSION, std::string("GPL-3.0-or-later"),
         std::string("GNU General Public License"), std::string("GeoNames"),
         std::string("https://www.geonames.org"), std::string("CC BY 4.0"),
