@@ -165,7 +165,7 @@ std::string bez_konce(std::string_view t) {
 
 std::string slozka_stavu() {
   const char* stav = std::getenv("XDG_STATE_HOME");
-  // The base directory specification ignores a relative path.
+  // A relative XDG_STATE_HOME counts as unset: the state would move with the working folder.
   if (stav != nullptr && stav[0] == '/') return (fs::path(stav) / "vysilmapa").string();
   const char* domov = std::getenv("HOME");
   if (domov != nullptr && domov[0] == '/') {

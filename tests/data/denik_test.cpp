@@ -56,7 +56,7 @@ TEST_F(DenikTest, StateFolderFromTheEnvironment) {
     std::string cekano;
   } cases[] = {
       {"/x/stav", "/home/u", "/x/stav/vysilmapa"},
-      // A relative XDG_STATE_HOME is ignored, as the base directory specification says.
+      // A relative XDG_STATE_HOME counts as unset: the state would move with the working folder.
       {"relativni", "/home/u", "/home/u/.local/state/vysilmapa"},
       {nullptr, "/home/u", "/home/u/.local/state/vysilmapa"},
       {nullptr, nullptr, ""},
