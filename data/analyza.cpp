@@ -411,6 +411,17 @@ std::vector<TMistoSouboru> nacti_mista(const std::string& cesta) {
   return mista;
 }
 
+std::vector<int32_t> pokryvajici(const TAnalyzaPokryti& a, int64_t x, int64_t y) {
+  std::vector<int32_t> kdo;
+  for (size_t i = 0; i < a.vysilace().size(); ++i) {
+    const TVysilacAnalyzy& v = a.vysilace()[i];
+    if (!pokryva(v)) continue;
+    const TUsek s = usek_kruhu(v.x, v.y, *v.polomer, y);
+    if (s.od <= x && x <= s.po) kdo.push_back(static_cast<int32_t>(i + 1));
+  }
+  return kdo;
+}
+
 TMistaVAnalyze mista_v_analyze(const TAnalyzaPokryti& a, std::span<const TMistoSouboru> mista,
                                int32_t uroven) {
   const TUroven* u = najdi_uroven(uroven);
@@ -432,12 +443,7 @@ TMistaVAnalyze mista_v_analyze(const TAnalyzaPokryti& a, std::span<const TMistoS
       const auto x = static_cast<int32_t>(t.x), y = static_cast<int32_t>(t.y);
       t.servery = a.servery(x, y);
       t.nejblizsi = a.nejblizsi(x, y);
-      for (size_t i = 0; i < a.vysilace().size(); ++i) {
-        const TVysilacAnalyzy& v = a.vysilace()[i];
-        if (!pokryva(v)) continue;
-        const TUsek s = usek_kruhu(v.x, v.y, *v.polomer, t.y);
-        if (s.od <= t.x && t.x <= s.po) t.pokryvajici.push_back(static_cast<int32_t>(i + 1));
-      }
+      t.pokryvajici = pokryvajici(a, t.x, t.y);
       if (misto.obyvatel) {
         vysledek.obyvatel_celkem += *misto.obyvatel;
         if (t.servery > 0) vysledek.obyvatel_pokryto += *misto.obyvatel;

@@ -157,6 +157,9 @@ struct TUsek {
 };
 TUsek usek_kruhu(int64_t x, int64_t y, int64_t polomer, int64_t radek);
 
+// The transmitters (1-based, in order) whose ring covers map pixel (x, y) of the analysis.
+std::vector<int32_t> pokryvajici(const TAnalyzaPokryti& a, int64_t x, int64_t y);
+
 // ---- Places ----
 
 // A place of a places file (UTF-8 CSV "name,latitude,longitude[,population]" in decimal

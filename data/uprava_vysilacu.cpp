@@ -219,9 +219,13 @@ std::string uprav_radek(std::string_view radek, const TUdajeVysilace& u) {
   return r;
 }
 
+std::string nazev_radku(std::string_view radek) {
+  return bez_mezer_na_konci(Copy(radek, 1, kDelkaNazvu));
+}
+
 TUdajeVysilace udaje_radku(std::string_view radek) {
   TUdajeVysilace u;
-  u.nazev = bez_mezer_na_konci(Copy(radek, 1, kDelkaNazvu));
+  u.nazev = nazev_radku(radek);
   u.sever = predelej_na_souradnice(Copy(radek, 13, 12));
   u.vychod = predelej_na_souradnice(Copy(radek, 28, 12));
   u.typ = std::string(Copy(radek, 50, kDelkaTypu));

@@ -70,6 +70,8 @@ std::string uprav_radek(std::string_view radek, const TUdajeVysilace& u);
 // coordinates as the reader reads them (raising its conversion error for a bad one), the type
 // code and the description as they stand (shorter, or empty, on a shorter line).
 TUdajeVysilace udaje_radku(std::string_view radek);
+// A line's name alone, as udaje_radku reads it: positions 1-12 without the blanks at its end.
+std::string nazev_radku(std::string_view radek);
 
 // The dialog's nine texts (in TPoleVysilace's order, windows-1250) checked and converted. Blanks
 // around the numbers and at the end of the name and the type code do not count. Raises

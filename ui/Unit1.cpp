@@ -142,7 +142,7 @@ TForm1::TForm1(bool odlozit_start)
   };
   Image1.OnGrabMove = [this](int x, int y) {
     ukazatel_ = std::make_pair(x, y);
-    chyby_.Prekresleni([this, x, y] { ukaz(upravy_.tahni(stav_, x, y)); });
+    chyby_.Prekresleni([this, x, y] { ukaz(upravy_.tahni(stav_, x, y), false); });
   };
   Image1.OnGrabRelease = [this](int, int) {
     chyby_.Prikaz([this] {
@@ -566,7 +566,7 @@ void TForm1::obnov_pokryti(const TStavOkna& s) {
 
 // ---- Editing: what the window shows of it -------------------------------------------------------
 
-void TForm1::ukaz(std::optional<TUprava> u) {
+void TForm1::ukaz(std::optional<TUprava> u, bool udaje) {
   if (!u) return;
   zmen_stav(std::move(u->stav));
   switch (u->seznam) {
@@ -589,7 +589,7 @@ void TForm1::ukaz(std::optional<TUprava> u) {
   prekresli();
   // The readout follows the edit as it follows a pointer move: a transmitter added, moved or
   // taken away under a pointer standing still changes what lies nearest to it.
-  obnov_udaje();
+  if (udaje) obnov_udaje();
   if (u->krok) upravy_.zaznamenej(std::move(*u->krok));
 }
 

@@ -151,7 +151,9 @@ class TForm1 : public TForm {
   void obnov_pokryti(const TStavOkna& s);
 
   // What an editing command makes the window show, and the undo step it records then.
-  void ukaz(std::optional<TUprava> uprava);
+  // `udaje`: the readout follows it, as after a pointer move (a drag step's own pointer move,
+  // which follows it, does that for it).
+  void ukaz(std::optional<TUprava> uprava, bool udaje = true);
   // Saves (elsewhere: `jinam`); false when cancelled.
   bool uloz(bool jinam);
   // Asks about unsaved edits; false when they are kept (see TUpravy::ulozit_zmeny).

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
+#include "data/tabulka_analyzy.h"
 #include "geo/urovne.h"
 
 int32_t kruh_analyzy(const TStavOkna& s, int32_t zvoleny) {
@@ -224,13 +224,9 @@ void TPokryti::poloz_zmenu(const TBitmap& mapa, const TVysilacAnalyzy& stary,
 
 std::string cislo_cesky(double hodnota, int32_t mist) {
   if (!std::isfinite(hodnota)) return "–";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", mist, hodnota);
-  std::string s = buf;
-  const size_t tecka = s.find('.');
-  if (tecka != std::string::npos) s[tecka] = ',';
+  const std::string s = desetinne_carkou(hodnota, mist);
   // Thousands apart by a (non-breaking) space, from the whole part's end.
-  const size_t konec = tecka != std::string::npos ? tecka : s.size();
+  const size_t konec = std::min(s.find(','), s.size());
   const size_t zacatek = s[0] == '-' ? 1 : 0;
   std::string cele;
   for (size_t i = zacatek; i < konec; ++i) {

@@ -1,11 +1,11 @@
 #include "ui/pokryti_okno.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "platform/rtl/translations.h"
 
+#include "data/uprava_vysilacu.h"
 #include "platform/rtl/cp1250.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numbers.h"
@@ -19,13 +19,6 @@ constexpr int32_t kVzorku = 5;
 const std::vector<TZobrazeniPokryti> kZobrazeni{
     TZobrazeniPokryti::nic, TZobrazeniPokryti::nepokryto, TZobrazeniPokryti::servery,
     TZobrazeniPokryti::obsluha};
-
-// The transmitter's name: the line's first twelve characters without the blanks after them.
-std::string nazev(const TVysilac& v) {
-  std::string n = v.radek.substr(0, std::min<size_t>(12, v.radek.size()));
-  while (!n.empty() && (n.back() == ' ' || n.back() == '\t')) n.pop_back();
-  return n;
-}
 
 std::string procent(int64_t pixelu, int64_t z) {
   return cislo_cesky(z > 0 ? 100.0 * static_cast<double>(pixelu) / static_cast<double>(z) : 0.0,
@@ -165,7 +158,7 @@ void TOknoPokryti::ukaz(const TAnalyzaPokryti* a, int32_t uroven, int32_t kruh, 
   for (size_t i = 0; i < sa.vysilace.size(); ++i) {
     const TSouhrnVysilace& v = sa.vysilace[i];
     std::string r = std::to_string(i + 1) + " ";
-    std::string jmeno = i < s.vysilace.size() ? nazev(s.vysilace[i]) : std::string();
+    std::string jmeno = i < s.vysilace.size() ? nazev_radku(s.vysilace[i].radek) : std::string();
     std::string zbytek;
     switch (v.stav) {
       case TStavVysilace::pokryva:
@@ -226,14 +219,7 @@ void TOknoPokryti::ukaz_pod_ukazatelem(const TAnalyzaPokryti* a, std::optional<T
     Label5.SetCaption("");
     return;
   }
-  std::vector<int32_t> kdo;
-  for (size_t i = 0; i < a->vysilace().size(); ++i) {
-    const TVysilacAnalyzy& v = a->vysilace()[i];
-    if (!v.umisten || !v.polomer || *v.polomer == 0) continue;
-    const TUsek u = usek_kruhu(v.x, v.y, *v.polomer, bod->y);
-    if (bod->x >= u.od && bod->x <= u.po) kdo.push_back(static_cast<int32_t>(i) + 1);
-  }
-  std::string t = "Pod ukazatelem: vysílače " + seznam_cisel(kdo);
+  std::string t = "Pod ukazatelem: vysílače " + seznam_cisel(pokryvajici(*a, bod->x, bod->y));
   if (a->nejblizsi_plati()) {
     const int32_t n = a->nejblizsi(bod->x, bod->y);
     t += n > 0 ? ", nejbližší " + std::to_string(n) : std::string(", nejbližší žádný");

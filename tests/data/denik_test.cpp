@@ -181,7 +181,9 @@ TEST_F(DenikTest, FingerprintTellsContentChanges) {
     dir.Write("v.dat", "A\r\nB\r\n");
     c.zmena();
     EXPECT_EQ(otisk_souboru(soubor).stejny_obsah(puvodni), c.stejny);
-    if (!c.stejny) EXPECT_TRUE(mozna_zmenen(puvodni, soubor));
+    if (!c.stejny) {
+      EXPECT_TRUE(mozna_zmenen(puvodni, soubor));
+    }
   }
 }
 
